@@ -1,0 +1,20 @@
+// The ids that belong to the maker and its OEMs. These are placeholders: an owner replaces them here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace maker {
+
+inline constexpr uint16_t kVendorId = 0x5A10;
+inline constexpr uint16_t kSecondVendorId = 0x5A11;
+
+inline constexpr uint16_t kOemA = 0x5A21;
+inline constexpr uint16_t kOemB = 0x5A22;
+inline constexpr uint16_t kOemC = 0x5A23;
+inline constexpr uint16_t kOemD = 0x5A24;
+inline constexpr uint16_t kOemE = 0x5A25;
+
+inline constexpr std::array<uint8_t, 3> kOui{0x02, 0x56, 0x4B};
+
+}  // namespace maker
