@@ -1,0 +1,70 @@
+#pragma once
+
+#include <hlk/status.h>
+
+#include <initializer_list>
+
+#include "base/buffer.h"
+#include "base/bytes.h"
+#include "transport/log.h"
+#include "transport/signature.h"
+
+namespace hlk {
+
+/// One request to the driver: the zeroed header that names the board, the invocation and its three log lines.
+///
+///   DriverCall call(board, TMFC_MGMT_READ_PCI);
+///   call.header.offset = offset;
+///   if (!call.invoke(reply)) return kResults(call.driverStatus());
+class DriverCall {
+ public:
+  DriverCall(uint32_t board, Callback callback, Site site = Site());
+
+  /// For a request that names no board.
+  explicit DriverCall(Callback callback, Site site = Site());
+
+  /// Runs the callback with the parameters behind the header: records, Buffers, MutableBytes or an MgmtVector. True
+  /// when it ran and the driver reported no error. Parameters that the callback would overrun are never sent.
+  template <class... Parameters>
+  [[nodiscard]] bool invoke(Parameters&&... parameters) {
+    return send({memoryOf(parameters)...});
+  }
+
+  /// 0 also when the callback did not run.
+  uint32_t driverStatus() const { return header.status; }
+  /// 0 when the callback ran.
+  int platformResult() const { return platformResult_; }
+
+  /// Leaves out the error line, for a request whose failure is an ordinary answer.
+  void expectFailure() { failureExpected_ = true; }
+
+  TMFC_MGMT_HDR header{};
+
+ private:
+  static MutableBytes memoryOf(Buffer& buffer) { return buffer.bytes(); }
+  static MutableBytes memoryOf(MutableBytes bytes) { return bytes; }
+  template <Record T>
+  static MutableBytes memoryOf(T& record) {
+    return mutableBytesOf(record);
+  }
+
+  bool send(std::initializer_list<MutableBytes> parameters);
+  int run(std::span<const MutableBytes> parameters);
+
+  uint32_t board_ = 0;
+  const CallbackRow& row_;
+  Site site_;
+  int platformResult_ = 0;
+  bool failureExpected_ = false;
+};
+
+/// A request without arguments whose reply is one record. A failure gives HLK_ERROR and leaves the caller's as it was.
+template <Record T>
+uint32_t readRecord(uint32_t board, Callback callback, T* record, Site site = Site()) {
+  T reply{};
+  if (!DriverCall(board, callback, site).invoke(reply)) return HLK_ERROR;
+  *record = reply;
+  return HLK_OK;
+}
+
+}  // namespace hlk
