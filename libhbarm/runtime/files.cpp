@@ -1,0 +1,62 @@
+#include "runtime/files.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+
+#include "base/text.h"
+
+namespace hbarm {
+namespace {
+
+bool writeAndClose(Stream file, std::string_view contents) {
+  if (!contents.empty()) std::fwrite(contents.data(), 1, contents.size(), file.get());
+  // Some file systems have nothing to synchronise and say so with EINVAL.
+  const bool stored = std::fflush(file.get()) == 0 && (fsync(fileno(file.get())) == 0 || errno == EINVAL);
+  return closeWritten(std::move(file)) && stored;
+}
+
+}  // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  const Stream file = openStream(path, "r");
+  if (!file) return std::nullopt;
+  std::string contents;
+  std::array<char, 4096> block;
+  while (const size_t size = std::fread(block.data(), 1, block.size(), file.get())) contents.append(block.data(), size);
+  if (std::ferror(file.get()) != 0) return std::nullopt;
+  return contents;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text, size_t longest) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, longest);
+    const size_t newline = piece.find('\n');
+    lines.push_back(newline == piece.npos ? piece : piece.substr(0, newline + 1));
+    text.remove_prefix(lines.back().size());
+  }
+  return lines;
+}
+
+bool writeWholeFile(const std::string& path, std::string_view contents) {
+  Stream file = openStream(path, "w");
+  return file && writeAndClose(std::move(file), contents);
+}
+
+bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary) {
+  Stream file = openStream(temporary, "w");
+  if (!file) return false;
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0) fchmod(fileno(file.get()), old.st_mode & ALLPERMS);
+  if (writeAndClose(std::move(file), contents) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+bool replaceFile(const std::string& path, std::string_view contents) {
+  return replaceFile(path, contents, formatText("%s.%d.tmp", path.c_str(), gettid()));
+}
+
+}  // namespace hbarm

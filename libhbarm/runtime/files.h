@@ -1,0 +1,30 @@
+// Whole files: reading one, and changing one so that it is never seen half written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file.h"
+
+namespace hbarm {
+
+/// None when the file cannot be opened or read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+/// The lines of a text, each with its newline if it has one. A line longer than `longest` comes in pieces, as from
+/// fgets with a buffer one byte larger.
+std::vector<std::string_view> linesOf(std::string_view text, size_t longest = std::string_view::npos);
+
+/// Creates or truncates the file. False unless all of `contents` reached the disk.
+[[nodiscard]] bool writeWholeFile(const std::string& path, std::string_view contents);
+
+/// Writes `temporary` and renames it over `path`, whose permissions it takes. After a failure `path` is as it was and
+/// `temporary` is gone. Callers keep other writers of the same temporary away.
+[[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary);
+
+/// The same with a temporary name beside `path` that no other thread or process uses.
+[[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents);
+
+}  // namespace hbarm

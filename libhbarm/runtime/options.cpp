@@ -1,0 +1,7 @@
+#include "runtime/options.h"
+
+namespace hbarm {
+
+OptionRecord Options;
+
+}  // namespace hbarm
