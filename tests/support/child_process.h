@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+
+namespace test {
+
+/// A second process on the same simulated host. It starts with a copy of this one's memory, adapters included, so
+/// start it before the libraries have opened files or started threads that the two must not share.
+class ChildProcess {
+ public:
+  /// The child runs `body` and exits with its result.
+  explicit ChildProcess(const std::function<int()>& body);
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() { kill(); }
+
+  /// The exit status, or -1 when a signal ended the child.
+  int wait();
+  void kill();
+
+ private:
+  pid_t pid_;
+};
+
+/// Lets one process or thread wait for another. Make it before the child.
+class Signal {
+ public:
+  Signal();
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  ~Signal();
+
+  void send();
+  /// False when nothing was sent within so many real milliseconds.
+  bool await(int milliseconds = 60'000);
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace test

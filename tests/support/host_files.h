@@ -1,0 +1,32 @@
+// The files of the simulated host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test {
+
+/// Empty when there is no such file.
+std::string readFile(const std::string& path);
+/// Creates the folders on the way.
+void writeFile(const std::string& path, std::string_view contents);
+void writeFile(const std::string& path, std::span<const uint8_t> contents);
+bool exists(const std::string& path);
+/// The names in a folder, sorted.
+std::vector<std::string> filesIn(const std::string& folder);
+
+/// Puts an empty volume of about this size at `folder`.
+void mountVolume(const std::string& folder, size_t bytes);
+/// Uses up all room that is left on the volume that holds `folder`.
+void fillVolume(const std::string& folder);
+/// Keeps what is in `folder` and refuses every change to it.
+void makeReadOnly(const std::string& folder);
+
+/// What `action` writes to standard output.
+std::string consoleOf(const std::function<void()>& action);
+
+}  // namespace test
