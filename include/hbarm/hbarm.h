@@ -2,5 +2,10 @@
 #pragma once
 
 #include <hbarm/attribute_list.h>
+#include <hbarm/ip_info.h>
+#include <hbarm/oob.h>
+#include <hbarm/secrets.h>
+#include <hbarm/secure_management.h>
+#include <hbarm/sha1.h>
 #include <hbarm/status.h>
 #include <hbarm/types.h>
