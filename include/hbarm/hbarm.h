@@ -2,10 +2,12 @@
 #pragma once
 
 #include <hbarm/attribute_list.h>
+#include <hbarm/ip_address_table.h>
 #include <hbarm/ip_info.h>
 #include <hbarm/oob.h>
 #include <hbarm/secrets.h>
 #include <hbarm/secure_management.h>
 #include <hbarm/sha1.h>
 #include <hbarm/status.h>
+#include <hbarm/status_text.h>
 #include <hbarm/types.h>

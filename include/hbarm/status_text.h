@@ -1,0 +1,12 @@
+/* The message for a user that belongs to a status. */
+#pragma once
+
+#include <hbarm/types.h>
+
+/* Holds every text with its terminator. */
+#define RM_STATUS_TEXT_SIZE 255u
+
+/* Fills `size` bytes of `text`; a text that fills them has no terminator. The first byte is always written. A status
+ * without a text gives RM_STATUS_ERROR_ARG and an empty one. */
+RM_API RM_STATUS RM_StatusString(RM_STATUS status, char* text, uint32_t size);
+RM_API RM_STATUS CRM_StatusString(RM_STATUS status, char* text, uint32_t size);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/file.h"
+#include "runtime/threads/thread_lock.h"
+
+namespace hbarm {
+
+/// The debug log of the feature model or of the converged model. Each write reaches the file whole.
+class HBAFeatureLogFile {
+ public:
+  /// Truncates the file. When it cannot be opened, writes go nowhere.
+  explicit HBAFeatureLogFile(const std::string& path);
+
+  bool isLogValid() const { return file_ != nullptr; }
+
+  void writeHeader(std::string_view title);
+  /// The text and a newline.
+  void entry(std::string_view text);
+  /// The text in a frame of stars.
+  void comment(std::string_view text);
+  void writerTerminator() {}
+
+  /// The local time as ctime gives it, with its newline.
+  static std::string todayDate();
+
+ private:
+  void write(std::initializer_list<std::string_view> pieces);
+
+  CCvnThreadLock lock_;
+  Stream file_;
+};
+
+/// A log with its header written; null when the file cannot be opened.
+std::unique_ptr<HBAFeatureLogFile> openDebugLog(const std::string& path, std::string_view title);
+
+/// "featuremgmt.log"; null unless the INI file at its default place asks for it.
+std::unique_ptr<HBAFeatureLogFile> openFeatureLog();
+
+}  // namespace hbarm

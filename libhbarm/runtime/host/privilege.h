@@ -1,0 +1,9 @@
+#pragma once
+
+#include <unistd.h>
+
+namespace hbarm {
+
+inline bool IsPrivilegedUser() { return getuid() == 0; }
+
+}  // namespace hbarm

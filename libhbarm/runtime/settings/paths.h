@@ -1,0 +1,28 @@
+// Where the library keeps its files on the host.
+#pragma once
+
+#include <hbarm/status.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hbarm {
+
+/// The size of the path buffers that the library and the agent pass around.
+inline constexpr size_t kPathSize = 256;
+
+inline constexpr char kInstallDir[] = "/etc/cim/vorkad/";
+inline constexpr char kRepositoryConfigPath[] = "/etc/cim/vorkad/vorkadRMConfig";
+inline constexpr char kDiscoveryConfigPath[] = "/etc/cim/vorkad/vorkadDiscConfig";
+inline constexpr char kDefaultIniPath[] = "/etc/cim/vorkad/rm.conf";
+
+/// For settings files, and for the repository directory too: root, the only user, needs no search bit.
+inline constexpr mode_t kSettingsMode = 0660;
+
+/// Copies kInstallDir. The buffer must hold 17 bytes, whatever `size` says.
+RM_STATUS GetAppInstallDirA(char* buffer, uint32_t size);
+/// There are no wide paths on this platform: RM_STATUS_ERROR_INSTALL_DIR_NOT_FOUND.
+RM_STATUS GetAppInstallDirW(wchar_t* buffer, uint32_t size);
+
+}  // namespace hbarm
