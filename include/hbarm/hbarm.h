@@ -8,6 +8,9 @@
 #include <hbarm/secrets.h>
 #include <hbarm/secure_management.h>
 #include <hbarm/sha1.h>
+#include <hbarm/library.h>
+#include <hbarm/named_lock.h>
 #include <hbarm/status.h>
 #include <hbarm/status_text.h>
 #include <hbarm/types.h>
+#include <hbarm/vpd.h>

@@ -1,0 +1,16 @@
+/* Named locks, which keep the management processes of one host off a shared file. They answer 1 or 0, not a status. */
+#pragma once
+
+#include <hbarm/types.h>
+
+/* Opens the lock's file, creating it when needed. 1 with a descriptor that the caller closes; 0 on failure. */
+RM_API uint32_t RM_createSemaphore(uint32_t unused, const char* name, int* descriptor);
+
+/* Waits for the lock. 0 after five failed tries a second apart. */
+RM_API uint32_t RM_acquireSemaphore(int descriptor);
+
+/* 0 when the unlock fails. */
+RM_API uint32_t RM_releaseSemaphore(int descriptor);
+
+/* Always 1. */
+RM_API uint32_t RM_closeSemaphore(int descriptor);

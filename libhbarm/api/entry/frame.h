@@ -1,0 +1,46 @@
+// What the LRM_ entry points are made of. Each uses only the steps that it needs, in its own order:
+//
+//   traceEntry();
+//   if (out == nullptr) return RM_STATUS_ERROR_ARG;
+//   if (lacksFeature(wwpn, Feature::PciRegs)) return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
+//   return withBoard(wwpn, [&](uint32_t board) { return worker(board, out); });
+#pragma once
+
+#include "runtime/attribute_list.h"
+#include "runtime/log.h"
+#include "runtime/registry/adapter_locks.h"
+#include "runtime/registry/board_map.h"
+#include "runtime/registry/features.h"
+#include "runtime/registry/hba_handle.h"
+
+namespace hbarm {
+
+/// The entry line: the calling function's name and a colon. For any other text use traceLine with LogBit::Entry.
+inline void traceEntry(const char* entryPoint = __builtin_FUNCTION()) { traceLine(LogBit::Entry, "%s:", entryPoint); }
+
+/// Runs `worker` with the port's board number.
+template <class Worker>
+RM_STATUS withBoard(const HBA_NAME& wwpn, Worker worker, RM_STATUS unknownPort = RM_STATUS_ERROR_INVALID_HANDLE) {
+  const auto board = boardOf(wwpn);
+  return board ? worker(*board) : unknownPort;
+}
+
+/// Runs `worker` with the port's HBA API handle, which is closed afterwards.
+template <class Worker>
+RM_STATUS withHbaHandle(const HBA_NAME& wwpn, Worker worker) {
+  const HbaHandle hba(wwpn);
+  return hba ? worker(hba.get()) : RM_STATUS_ERROR_ILLEGAL_WWN;
+}
+
+/// Runs `build` on an AttributeWriter over the caller's list. Count and size are written back only on success.
+template <class Builder>
+RM_STATUS fillAttributeList(RM_ATTR_LIST* list, uint32_t* size, Builder build) {
+  AttributeWriter out(list + 1, static_cast<uint16_t>(*size));
+  const RM_STATUS status = build(out);
+  if (status != RM_STATUS_OK) return status;
+  list->count = out.count();
+  *size = out.used();
+  return RM_STATUS_OK;
+}
+
+}  // namespace hbarm

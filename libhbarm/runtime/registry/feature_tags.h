@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+
+namespace hbarm {
+
+/// What a port can be asked about. Tags below 100 are granted unless the adapter is known to lack them; the others
+/// each have a rule. Those from 400 to 449 describe converged functions.
+enum class Feature : uint32_t {
+  Reset = 1,
+  FwDownload = 2,
+  BootFromSan = 3,
+  ChangeWwn = 4,
+  TargetMap = 5,
+  DrvParams = 6,
+  QuickTest = 7,
+  PostTest = 8,
+  PciRegs = 9,
+  FlashLoadList = 10,
+  Wakeups = 11,
+  Beacon = 12,
+  AdvDiag = 13,
+  PciLoop = 14,
+  IntLoop = 15,
+  ExtLoop = 16,
+  EchoTest = 17,
+  DhChap = 18,
+  LunMasking = 19,
+  Vport = 20,
+  CeeDownload = 21,
+  CeeConfig = 22,
+  DiagDump = 23,
+  InfiniteTest = 24,
+  PatternTest = 25,
+  Statistics = 26,
+  Transceiver = 27,
+  Vpd = 28,
+  LoopMap = 29,
+  WwnMgmtDialog = 30,
+  EnableBfs = 31,
+  PortDisable = 32,
+  OsSupportsSriov = 35,
+  SecureMgmt = 36,
+
+  Blade = 101,
+  NvLog = 102,
+  Temperature = 103,
+  Comstar = 104,
+  Fcoe = 105,
+  OemPlatform = 106,
+  Sabrel = 107,
+  UlmarEnterprise = 108,
+  UlmarBlade = 109,
+  Trosk = 110,
+  Wyvell = 111,
+  Nordel = 112,
+  Ulmar = 113,
+  BrevikFc = 200,
+  BrevikCna = 201,
+  BrevikG6 = 202,
+  Fennix = 300,
+  RefreshAttrs = 380,
+
+  Dravon = 400,
+  Iscsi = 401,
+  Nic = 402,
+  FcoeFunction = 403,
+  NicOrIscsi = 404,
+  CnaCount = 405,
+  IscsiCount = 406,
+  FcoeCount = 407,
+  NicCount = 408,
+  CnaFwDownload = 410,
+  CnaReboot = 411,
+  NicFcoeCombo = 412,
+  NicIscsiCombo = 413,
+  DdrDmaTest = 414,
+  MacLoopTest = 415,
+  PhyLoopTest = 416,
+  CnaFullPort = 417,
+  Melvant = 421,
+  Personality = 422,
+  ExtFatDump = 424,
+  Quessa = 425,
+  BaseT = 426,
+  MdioTest = 427,
+  TdrTest = 428,
+  CopperPhy = 429,
+  CoreDump = 430,
+  Umc = 431,
+  UmcEnabled = 432,
+  CnaReserved = 433,
+  SriovEnabled = 434,
+  SriovSettable = 435,
+  Vellor = 436,
+  VellorManagement = 437,
+  ChannelManagement = 438,
+  Roce = 439,
+  Dcb = 440,
+  Ets = 441,
+  RoceFunction = 442,
+  CnaFullOffload = 443,
+  ReadOnlyRoot = 444,
+  Qcn = 445,
+  OemVp = 446,
+  CnaLoopback = 447,
+  PortRemove = 448,
+  LinkReconfig = 449,
+
+  Fec = 450,
+  Oas = 451,
+  Brelvo = 452,
+  Nvme = 453,
+  SecureFw = 454,
+  FaPwwn = 455,
+  FwParams = 456,
+  Sli4Fc = 457,
+  DynamicDPort = 458,
+  Trunking = 460,
+  BeaconDuration = 461,
+  Ras = 462,
+  TrunkingDiag = 463,
+  Fabl = 464,
+  CongestionParam = 465,
+  PersistentTopology = 466,
+  LoopTopology = 467,
+  NvmeBootFromSan = 468,
+};
+
+using HBA_FEATURE_TAG = uint32_t;
+
+constexpr HBA_FEATURE_TAG tagOf(Feature feature) { return static_cast<HBA_FEATURE_TAG>(feature); }
+
+inline constexpr uint32_t kFeatureTagCount = 512;
+
+// The answers. A few converged tags answer with a count instead.
+inline constexpr uint32_t kFeatureAbsent = 0;
+inline constexpr uint32_t kFeaturePresent = 1;
+inline constexpr uint32_t kFeatureRestricted = 2;  ///< In a form that the asking operation defines.
+inline constexpr uint32_t kFeatureUnknown = 255;
+
+}  // namespace hbarm

@@ -1,0 +1,34 @@
+// Asking what a port can do. The first question about a port sends adapter commands, without taking its lock.
+#pragma once
+
+#include <hbarm/types.h>
+
+#include <optional>
+
+#include "runtime/registry/feature_tags.h"
+
+namespace hbarm {
+
+/// An unknown name gives RM_STATUS_ERROR_NOT_VORKAD_PORT, or RM_STATUS_ERROR before LRM_InitLib.
+RM_STATUS _IntGetHBAFeature(HBA_NAME name, HBA_FEATURE_TAG tag, uint32_t* value);
+
+/// The answers to the first `size` tags, one byte each.
+RM_STATUS _IntGetHBAFeatureList(HBA_NAME name, uint32_t size, uint8_t* answers);
+
+inline RM_STATUS _IntGetHBAFeature(HBA_NAME name, Feature feature, uint32_t* value) {
+  return _IntGetHBAFeature(name, tagOf(feature), value);
+}
+
+/// None when the query fails.
+inline std::optional<uint32_t> featureAnswer(HBA_NAME name, Feature feature) {
+  uint32_t answer = 0;
+  return _IntGetHBAFeature(name, feature, &answer) == RM_STATUS_OK ? std::optional(answer) : std::nullopt;
+}
+
+/// The query succeeds and answers exactly 1.
+inline bool hasFeature(HBA_NAME name, Feature feature) { return featureAnswer(name, feature) == kFeaturePresent; }
+
+/// The gate: the query succeeds and answers 0. A failed query passes, and the operation then fails in its own way.
+inline bool lacksFeature(HBA_NAME name, Feature feature) { return featureAnswer(name, feature) == kFeatureAbsent; }
+
+}  // namespace hbarm
