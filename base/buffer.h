@@ -5,7 +5,7 @@
 
 #include "base/bytes.h"
 
-namespace hlk::inline base {
+namespace hlk::base {
 
 /// Zeroed scratch memory. A failed allocation does not throw: the buffer tests false and is empty.
 class Buffer {
@@ -34,4 +34,4 @@ class Buffer {
   size_t size_ = 0;
 };
 
-}  // namespace hlk::inline base
+}  // namespace hlk::base

@@ -12,7 +12,7 @@
 
 #include "base/namespace.h"
 
-namespace hlk::inline base {
+namespace hlk::base {
 
 static_assert(std::endian::native == std::endian::little, "The driver's and the agent's records are little-endian.");
 
@@ -176,4 +176,4 @@ class ByteWriter : public ByteCursor<uint8_t> {
   }
 };
 
-}  // namespace hlk::inline base
+}  // namespace hlk::base

@@ -10,7 +10,7 @@
 
 #include "base/namespace.h"
 
-namespace hlk::inline base {
+namespace hlk::base {
 
 class Descriptor {
  public:
@@ -54,4 +54,4 @@ inline Stream openStream(const std::string& path, const char* mode) { return ope
   return std::fclose(stream.release()) == 0 && written;
 }
 
-}  // namespace hlk::inline base
+}  // namespace hlk::base

@@ -4,7 +4,7 @@
 
 #include "base/namespace.h"
 
-namespace hlk::inline base {
+namespace hlk::base {
 
 /// Runs a step when the scope is left, unless it was dismissed.
 template <class Step>
@@ -24,4 +24,4 @@ class ScopeExit {
   bool armed_ = true;
 };
 
-}  // namespace hlk::inline base
+}  // namespace hlk::base

@@ -6,7 +6,7 @@
 
 #include "base/namespace.h"
 
-namespace hlk::inline base {
+namespace hlk::base {
 
 /// Translates one layer's statuses into another's. Declare it constexpr: too many rows then fail to compile.
 class StatusMap {
@@ -40,4 +40,4 @@ class StatusMap {
   uint32_t otherwise_ = 0;
 };
 
-}  // namespace hlk::inline base
+}  // namespace hlk::base

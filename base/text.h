@@ -14,7 +14,7 @@
 
 #include "base/namespace.h"
 
-namespace hlk::inline base {
+namespace hlk::base {
 
 /// The text of a fixed field, which need not be terminated.
 inline std::string_view textOf(std::span<const char> field) {
@@ -131,4 +131,4 @@ std::optional<Number> leadingNumber(std::string_view text, int base = 10) {
   return number;
 }
 
-}  // namespace hlk::inline base
+}  // namespace hlk::base
