@@ -2,6 +2,9 @@
 #pragma once
 
 #include <hbarm/attribute_list.h>
+#include <hbarm/attribute_tags.h>
+#include <hbarm/converged.h>
+#include <hbarm/diag_results.h>
 #include <hbarm/ip_address_table.h>
 #include <hbarm/ip_info.h>
 #include <hbarm/oob.h>

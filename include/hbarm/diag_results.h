@@ -1,0 +1,65 @@
+/* What the diagnostic tests report. */
+#pragma once
+
+#include <hbarm/types.h>
+
+typedef uint32_t RM_DIAG_TEST;
+#define RM_DIAG_TEST_POST 1u
+#define RM_DIAG_TEST_FC_LOOPBACK 2u
+#define RM_DIAG_TEST_PCI_LOOPBACK 3u
+#define RM_DIAG_TEST_ECHO 4u
+#define RM_DIAG_TEST_DDR_DMA 8u
+#define RM_DIAG_TEST_MAC_LOOPBACK 9u
+#define RM_DIAG_TEST_PHY_LOOPBACK 10u
+#define RM_DIAG_TEST_EXTERNAL_LOOPBACK 11u
+#define RM_DIAG_TEST_MDIO 12u
+#define RM_DIAG_TEST_TDR 13u
+#define RM_DIAG_TEST_DOWNLOAD 14u
+#define RM_DIAG_TEST_DPORT 15u
+#define RM_DIAG_TEST_FTR 16u
+
+/* DiagState. */
+#define RM_DIAG_STATE_QUEUED 1u
+#define RM_DIAG_STATE_RUNNING 2u
+#define RM_DIAG_STATE_PAUSED 3u
+#define RM_DIAG_STATE_CANCELING 4u
+#define RM_DIAG_STATE_CANCELED 5u
+#define RM_DIAG_STATE_FINISHED 6u
+
+/* DiagStatus. */
+#define RM_DIAG_STATUS_PASSED 0u
+#define RM_DIAG_STATUS_FAILED 1u
+#define RM_DIAG_STATUS_ERROR_TRANSMIT 5u
+#define RM_DIAG_STATUS_ERROR_MISCOMPARE 6u
+#define RM_DIAG_STATUS_ERROR_UNKNOWN_TEST 20u
+#define RM_DIAG_STATUS_ERROR_MDIO_INCOMPLETE 21u
+#define RM_DIAG_STATUS_ERROR_MDIO_FAILED 22u
+
+typedef struct rm_diag_results {
+  RM_DIAG_TEST DiagTest;
+  uint32_t DiagState;
+  uint32_t NumCycles;
+  uint32_t ComplCycles;
+  uint32_t TimeToExecute; /* milliseconds */
+  uint32_t DiagStatus;
+  uint32_t AddlErrInfo;
+  uint32_t CycleErrors;
+  uint32_t XmitErrors;
+  uint32_t RecvErrors;
+  uint32_t DataMiscompares;
+  uint8_t TrunkLink; /* 0: none; n: link n - 1 of a trunk */
+  uint8_t reserved[3];
+} rm_diag_results;
+static_assert(sizeof(rm_diag_results) == 48 && offsetof(rm_diag_results, DiagStatus) == 20, "rm_diag_results");
+
+/* A cable test's findings for the pairs A to D. */
+typedef struct _RM_TDR_RESULTS {
+  uint8_t PairResult[4];
+  uint32_t PairLengthEstimation[4];
+} _RM_TDR_RESULTS;
+static_assert(sizeof(_RM_TDR_RESULTS) == 20, "_RM_TDR_RESULTS");
+
+typedef uint32_t RM_BEACON_STATE;
+#define RM_BEACON_UNKNOWN 1u /* or the port has no beacon */
+#define RM_BEACON_OFF 2u
+#define RM_BEACON_ON 3u
