@@ -1,6 +1,7 @@
 /* The whole interface of libhbarm. */
 #pragma once
 
+#include <hbarm/adapter_records.h>
 #include <hbarm/attribute_list.h>
 #include <hbarm/attribute_tags.h>
 #include <hbarm/converged.h>
@@ -13,6 +14,7 @@
 #include <hbarm/sha1.h>
 #include <hbarm/library.h>
 #include <hbarm/named_lock.h>
+#include <hbarm/config_regions.h>
 #include <hbarm/status.h>
 #include <hbarm/status_text.h>
 #include <hbarm/types.h>
