@@ -63,3 +63,34 @@ typedef uint32_t RM_BEACON_STATE;
 #define RM_BEACON_UNKNOWN 1u /* or the port has no beacon */
 #define RM_BEACON_OFF 2u
 #define RM_BEACON_ON 3u
+
+#define RM_DPORT_PHASE_ERR 0x01u
+#define RM_DPORT_MAX_PHASES 32u
+
+typedef struct RM_DPORT_PHASE {
+  uint8_t PhaseResult;
+  uint8_t Phase;
+  uint8_t Err; /* RM_DPORT_PHASE_ERR */
+  uint8_t reserved;
+  union {
+    uint32_t PhaseLatency; /* without errors */
+    uint32_t LocDetErrs;   /* with errors */
+  };
+  uint32_t RemDetErrs;
+} RM_DPORT_PHASE;
+static_assert(sizeof(RM_DPORT_PHASE) == 12, "RM_DPORT_PHASE");
+
+typedef struct _RM_DIAG_RESULTS_DPORT {
+  rm_diag_results header;
+  uint8_t OverallTestResult; /* for a refused test, the status of the refusal */
+  uint8_t NumPhases;
+  uint8_t reserved0[2];
+  uint32_t RoundTripLatency;
+  uint32_t LinkDistance;
+  uint16_t FrameSize;
+  uint16_t BuffersRequired;
+  RM_DPORT_PHASE phases[RM_DPORT_MAX_PHASES];
+  uint8_t reserved1[64];
+} _RM_DIAG_RESULTS_DPORT;
+static_assert(sizeof(_RM_DIAG_RESULTS_DPORT) == 512 && offsetof(_RM_DIAG_RESULTS_DPORT, phases) == 64,
+              "_RM_DIAG_RESULTS_DPORT");
