@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 
 #include "base/text.h"
 
@@ -38,6 +39,15 @@ std::vector<std::string_view> linesOf(std::string_view text, size_t longest) {
     text.remove_prefix(lines.back().size());
   }
   return lines;
+}
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(directory, error), end; entry != end; entry.increment(error)) {
+    names.push_back(entry->path().filename());
+  }
+  return names;
 }
 
 bool writeWholeFile(const std::string& path, std::string_view contents) {

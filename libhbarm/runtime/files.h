@@ -17,6 +17,9 @@ std::optional<std::string> readWholeFile(const std::string& path);
 /// fgets with a buffer one byte larger.
 std::vector<std::string_view> linesOf(std::string_view text, size_t longest = std::string_view::npos);
 
+/// The names in a directory, without "." and ".."; none when it cannot be opened.
+std::vector<std::string> namesIn(const std::string& directory);
+
 /// Creates or truncates the file. False unless all of `contents` reached the disk.
 [[nodiscard]] bool writeWholeFile(const std::string& path, std::string_view contents);
 

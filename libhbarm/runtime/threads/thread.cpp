@@ -1,0 +1,91 @@
+#include "runtime/threads/thread.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+#include "base/scope_exit.h"
+#include "runtime/log.h"
+#include "runtime/pause.h"
+
+namespace hbarm {
+namespace {
+
+constexpr uint32_t kEndlessPollMilliseconds = 500;
+constexpr int32_t kTimedPollMilliseconds = 1000;
+
+void alarm_signal(int /*signal*/) { std::signal(SIGALRM, alarm_signal); }
+
+}  // namespace
+
+CCvnThread::CCvnThread() { std::signal(SIGALRM, alarm_signal); }
+
+CCvnThread::~CCvnThread() { CleanUp(); }
+
+pthread_t CCvnThread::Create(Routine routine, void* argument, int /*unused*/, int /*direct*/) {
+  if (thread_ != 0) return 0;
+  terminate_ = false;
+  routine_ = routine;
+  argument_ = argument;
+  running_ = true;
+  pthread_t thread{};
+  if (pthread_create(&thread, nullptr, RunThread, this) != 0) {
+    running_ = false;
+    rm_fprintf(stdout, "ERROR: CCvnThread::Create: pthread_create\n");
+    return 0;
+  }
+  thread_ = thread;
+  return thread;
+}
+
+void* CCvnThread::RunThread(void* self) {
+  confineCancellationToPauses();
+  auto& thread = *static_cast<CCvnThread*>(self);
+  const ScopeExit ended([&thread] { thread.running_ = false; });
+  return thread.routine_(thread.argument_);
+}
+
+void CCvnThread::Terminate() {
+  TerminateImmediate();
+  WaitForTermination();
+}
+
+void CCvnThread::TerminateImmediate() {
+  if (thread_ == 0) return;
+  terminate_ = true;
+  Signal();
+}
+
+uint32_t CCvnThread::WaitForTermination(uint32_t /*milliseconds*/) {
+  if (const pthread_t thread = thread_) {
+    pthread_join(thread, nullptr);
+    thread_ = 0;
+  }
+  return 1;
+}
+
+void CCvnThread::CleanUp() {
+  if (thread_ == 0) return;
+  // The flag ends a body that never pauses.
+  TerminateImmediate();
+  pthread_cancel(thread_);
+  WaitForTermination();
+}
+
+void CCvnThread::Resume() {
+  if (thread_ != 0) terminate_ = false;
+}
+
+uint32_t CCvnThread::WaitForSignal(uint32_t milliseconds) {
+  const std::lock_guard guard(waitLock_);
+  auto remaining = static_cast<int32_t>(milliseconds);
+  if (remaining < 0) {
+    while (!signalled_) cvn_usleep(kEndlessPollMilliseconds * kMillisecond);
+  }
+  for (; remaining > 0 && !signalled_; remaining -= kTimedPollMilliseconds) {
+    cvn_usleep(static_cast<uint32_t>(std::min(remaining, kTimedPollMilliseconds)) * kMillisecond);
+  }
+  return signalled_.exchange(false) ? kSignalled : kTimedOut;
+}
+
+}  // namespace hbarm

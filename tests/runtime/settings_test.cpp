@@ -1,0 +1,149 @@
+#include <sys/mount.h>
+
+#include "runtime/log.h"
+#include "runtime/settings/host_settings.h"
+#include "runtime/settings/ini_file.h"
+#include "runtime/settings/key_value_file.h"
+#include "runtime/settings/repository.h"
+#include "support/child_process.h"
+#include "support/host_files.h"
+#include "support/host_test.h"
+
+namespace test {
+namespace {
+
+using namespace hbarm;
+
+constexpr char kConfig[] = "/etc/cim/vorkad/vorkadRMConfig";
+
+TEST(IniFile, SetsTheOptionsAndReportsUnknownKeysByLine) {
+  writeFile("/etc/cim/vorkad/rm.conf",
+            "// LOG_MODE=1\n\tlog_mode = 0x1000 and a remark\n\n# no comment\nOUTSIZER=12abc\nInSizeR=none\n"
+            "FILLBYTE 511\nREMOTE_HBA_WWPN=10:00:00:00:00:00:00:01\nPARAM01=7" +
+                std::string(122, ' ') + "tail\n");
+  setOptionDefaults();
+  ASSERT_EQ(OpenIniFile(), 1u);
+  EXPECT_EQ(consoleOf(ProcessIniFile),
+            "\nError, Unknown Token: file=/etc/cim/vorkad/rm.conf, line=4, token=#"
+            "\nError, Unknown Token: file=/etc/cim/vorkad/rm.conf, line=10, token=TAIL");
+  EXPECT_THAT(Options, testing::FieldsAre(0, 0x1000, 7, 0, 0, 0, 0, 12, 32, 128, 0xFF));
+
+  OpenLogFile();
+  traceLine(LogBit::Locks, "wanted");
+  traceLine(LogBit::Errors, "not wanted");
+  EXPECT_EQ(readFile("/tmp/rm.log"), "\n\nQLX VERSION:  12.8.132.0\nwanted");
+}
+
+TEST(IniFile, FilesThatCannotBeOpenedAreOnlyReported) {
+  EXPECT_EQ(consoleOf([] { EXPECT_EQ(OpenIniFile(), 0u); }), "\nFile Open Error:   file=/etc/cim/vorkad/rm.conf");
+  OpenLogFile();
+  writeFile(kConfig, "LogFilePath:/nowhere/log\n");
+  EXPECT_EQ(consoleOf(OpenLogFile), "\nFile Open Error:   file=/nowhere/log");
+  EXPECT_EQ(LogFp, nullptr);
+}
+
+TEST(KeyValueFile, ALeadingPartMatchesButAnEmptyKeyDoesNot) {
+  writeFile("/tmp/f", ":empty\nremark\nKeyLonger:no\nKe:abcdef\nKey:second");
+  char value[4] = "old";
+  EXPECT_EQ(getKeyValue("/tmp/f", "Other", value, 4), 199u);
+  EXPECT_STREQ(value, "");
+  EXPECT_EQ(getKeyValue("/tmp/f", "Key", value, 4), 0u);
+  EXPECT_STREQ(value, "abc");
+  EXPECT_EQ(getKeyValue("/tmp/none", "Key", value, 4), 200u);
+  EXPECT_EQ(getKeyValue("/tmp/f", "Key", nullptr, 4), 193u);
+
+  EXPECT_EQ(replaceKeyValue("/tmp/f", "Key", "new"), 0u);
+  EXPECT_EQ(readFile("/tmp/f"), ":empty\nremark\nKeyLonger:no\nKey:new\nKey:new\n");
+}
+
+TEST(KeyValueFile, BothWritersKeepOneSettingToALine) {
+  for (const auto write : {setKeyValue, replaceKeyValue}) {
+    writeFile("/tmp/f", "A:1");
+    EXPECT_EQ(write("/tmp/f", "B", "x\nLogFilePath:/etc/passwd"), 200u);
+    EXPECT_EQ(write("/tmp/f", "B\nC", "x"), 200u);
+    EXPECT_EQ(write("/tmp/f", "B", std::string(252, 'x')), 200u);
+    EXPECT_EQ(readFile("/tmp/f"), "A:1");
+    EXPECT_EQ(write("/tmp/f", "B", std::string(251, 'x')), 0u);
+    EXPECT_EQ(readFile("/tmp/f"), "A:1\nB:" + std::string(251, 'x') + "\n");
+  }
+}
+
+TEST(KeyValueFile, AFullDiskLeavesTheFileAsItWas) {
+  mountVolume("/small", 64 << 10);
+  const std::string almostAPage = std::string(4090, '-') + "\n";
+  writeFile("/small/f", almostAPage);
+  fillVolume("/small");
+  EXPECT_EQ(setKeyValue("/small/f", "Key", "value"), 200u);
+  EXPECT_EQ(replaceKeyValue("/small/f", "Key", "value"), 200u);
+  EXPECT_EQ(readFile("/small/f"), almostAPage);
+  EXPECT_THAT(filesIn("/small"), ElementsAre("f", "filler"));
+}
+
+TEST(HostSettings, ManagementHostValuesOutliveTheProcess) {
+  writeFile(kConfig, "DumpDir:/vmfs/volumes/a\nManagementHost:false\n");
+  ChildProcess writer([] {
+    const uint32_t on = 5;
+    return static_cast<int>(setManagementHostMode(&on) | setExclusiveHostMgmnt(&on) |
+                            setMgmntHostIpAddress("10.0.0.9"));
+  });
+  ASSERT_EQ(writer.wait(), 0);
+  EXPECT_EQ(consoleOf([] { EXPECT_EQ(setMgmntHostIpAddress("1.2.3.4\nLogFilePath:/x"), 200u); }),
+            "setMgmntHostIpAddress: call to replaceKeyValue failed\n");
+
+  uint32_t managing = 0, exclusive = 0, remote = 1;
+  char address[256];
+  EXPECT_EQ(getManagementHostMode(&managing) | getExclusiveHostMgmnt(&exclusive) | getServerOperatingMode(&remote) |
+                getMgmntHostIpAddress(address),
+            0u);
+  EXPECT_EQ(std::tuple(managing, exclusive, remote), std::tuple(1u, 1u, 0u));
+  EXPECT_STREQ(address, "10.0.0.9");
+  EXPECT_THAT(readFile(kConfig), testing::AllOf(testing::StartsWith("DumpDir:/vmfs/volumes/a\nManagementHost:true\n"),
+                                                testing::EndsWith("\nServerRemoteOperation:disabled\n")));
+}
+
+TEST(HostSettings, TheRepositoryIsCreatedFromItsDefault) {
+  writeFile(kConfig, "RepositoryDir:\n");
+  ASSERT_EQ(getRepository(clientRepository), 0u);
+  EXPECT_EQ(readFile(kConfig), "RepositoryDir:/tmp/RMRepository\nLastFWDir:/tmp/RMRepository\n");
+  EXPECT_TRUE(exists("/tmp/RMRepository"));
+
+  char name[256];
+  EXPECT_STREQ(GenerateRepositoryNameA("/var/t.p/My Image.a l", name), "/tmp/RMRepository/My_Image.a l");
+  EXPECT_STREQ(GenerateRepositoryNameA("/a.b/c d", name), "/tmp/RMRepository/c_d");
+  EXPECT_EQ(strlen(GenerateRepositoryNameA(std::string(300, 'x'), name)), 255u);
+
+  writeFile(kConfig, "RepositoryDir:/no/parent\n");
+  EXPECT_EQ(consoleOf([&] { EXPECT_EQ(getRepository(name), 200u); }),
+            "getRepository: call to mkdir failed. repository is </no/parent>\n");
+}
+
+TEST(HostSettings, AReadOnlyRootHasNoRepository) {
+  ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr), 0);
+  char text[256] = "untouched";
+  EXPECT_EQ(getRepository(text), 0u);
+  EXPECT_STREQ(text, "untouched");
+  EXPECT_STREQ(GenerateRepositoryNameUNIX("/a/b c.all", text), "/a/b c.all");
+  EXPECT_EQ(getLogFilePath(text), 200u);
+}
+
+TEST(HostSettings, TheTcpPortComesFromTheLastLineThatNamesIt) {
+  uint16_t port = 0;
+  EXPECT_EQ(getTcpPortNumber(&port), 178u);
+  const struct {
+    const char* contents;
+    uint32_t status;
+    uint16_t port;
+  } cases[] = {{"Other:1\n", 199, 23333},
+               {"TcpSocketPortNumber:2000\n#TcpSocketPortNumber:0x1000\n", 0, 4096},
+               {"TcpSocketPortNumber:0\n", 0, 0},
+               {"TcpSocketPortNumber:1023\n", 107, 23333},
+               {"TcpSocketPortNumber:65536\n", 107, 23333}};
+  for (const auto& row : cases) {
+    writeFile("/etc/cim/vorkad/vorkadDiscConfig", row.contents);
+    EXPECT_EQ(getTcpPortNumber(&port), row.status) << row.contents;
+    EXPECT_EQ(port, row.port) << row.contents;
+  }
+}
+
+}  // namespace
+}  // namespace test
