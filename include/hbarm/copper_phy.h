@@ -3,12 +3,6 @@
 
 #include <hbarm/types.h>
 
-/* The outcome of the cable test, for pairs A to D. */
-typedef struct _RM_TDR_RESULTS {
-  uint8_t PairResult[4];
-  uint32_t PairLengthEstimation[4];
-} RM_TDR_RESULTS;
-
 /* The tags of the port and its controller in the property tree. A name that is no converged port's fails. */
 RM_API RM_STATUS GetTags_10GBaseT(HBA_NAME name, uint32_t* adapterTag, uint32_t* portTag);
 

@@ -23,11 +23,13 @@ typedef struct RM_EVENTLOG_MODE_ENTRY {
   int32_t TraceLevel;
   char Mode[8]; /* "UART", "RAM", "NVRAM" or "TFTP"; an empty one ends the list */
 } RM_EVENTLOG_MODE_ENTRY;
+static_assert(sizeof(RM_EVENTLOG_MODE_ENTRY) == 20, "RM_EVENTLOG_MODE_ENTRY");
 
 typedef struct RM_EVENTLOG_MODULE_CONFIG {
   RM_EVENTLOG_MODE_ENTRY Entries[RM_EVENTLOG_MAX_MODES];
   char ModuleName[32];
 } RM_EVENTLOG_MODULE_CONFIG;
+static_assert(sizeof(RM_EVENTLOG_MODULE_CONFIG) == 112, "RM_EVENTLOG_MODULE_CONFIG");
 
 typedef struct RM_EVENTLOG_CONFIG_DATA {
   uint32_t MaxLogEntries;
@@ -38,3 +40,4 @@ typedef struct RM_EVENTLOG_CONFIG_DATA {
   char LoggingType[32];
   RM_EVENTLOG_MODULE_CONFIG Modules[RM_EVENTLOG_MAX_MODULES];
 } RM_EVENTLOG_CONFIG_DATA;
+static_assert(sizeof(RM_EVENTLOG_CONFIG_DATA) == 7220, "RM_EVENTLOG_CONFIG_DATA");

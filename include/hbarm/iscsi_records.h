@@ -10,6 +10,7 @@ typedef struct RM_ISCSI_PORTAL {
   uint16_t port;
   uint8_t flags;
 } RM_ISCSI_PORTAL;
+static_assert(sizeof(RM_ISCSI_PORTAL) == 20, "RM_ISCSI_PORTAL");
 
 /* The library fills the portals and the id; the rest is the agent's. */
 typedef struct RM_ISCSI_CONNECTION {
@@ -20,6 +21,7 @@ typedef struct RM_ISCSI_CONNECTION {
   uint32_t connectionId;
   uint32_t status;
 } RM_ISCSI_CONNECTION;
+static_assert(sizeof(RM_ISCSI_CONNECTION) == 88, "RM_ISCSI_CONNECTION");
 
 /* Login authentication. The library touches only the two secrets and their flags; the rest is the agent's. */
 typedef struct RM_ISCSI_CHAP_RECORD {

@@ -41,6 +41,7 @@ typedef struct MAL_10GBASET_ATTRIBUTES {
   uint32_t CableNVP; /* 0 when the PHY has none */
   uint32_t LinkDownReason;
 } MAL_10GBASET_ATTRIBUTES;
+static_assert(sizeof(MAL_10GBASET_ATTRIBUTES) == 72, "MAL_10GBASET_ATTRIBUTES");
 
 typedef struct MAL_10GBASET_STATISTICS {
   uint32_t MDIPLLEventCounter;
@@ -49,6 +50,7 @@ typedef struct MAL_10GBASET_STATISTICS {
   uint64_t PHYFrameCounter;
   uint64_t MDICRC8Counter; /* never filled */
 } MAL_10GBASET_STATISTICS;
+static_assert(sizeof(MAL_10GBASET_STATISTICS) == 32, "MAL_10GBASET_STATISTICS");
 
 typedef struct MAL_TDR_RESULT {
   uint32_t PairAResult;
@@ -61,6 +63,7 @@ typedef struct MAL_TDR_RESULT {
   uint32_t PairDLengthEstimation;
   uint32_t NVPUsed;
 } MAL_TDR_RESULT;
+static_assert(sizeof(MAL_TDR_RESULT) == 36, "MAL_TDR_RESULT");
 
 /* The PHY's state and its counters. */
 RM_API RM_STATUS MAL_10GBaseT_GetAttributes(MAL_TAG port, MAL_10GBASET_ATTRIBUTES* attributes);

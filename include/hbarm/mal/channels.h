@@ -11,6 +11,7 @@ typedef struct MAL_CHANNEL_MGMT_INFO {
   char ConfiguredManagementType[32];
   char SupportedMCTypes[32]; /* separated by ',' */
 } MAL_CHANNEL_MGMT_INFO;
+static_assert(sizeof(MAL_CHANNEL_MGMT_INFO) == 96, "MAL_CHANNEL_MGMT_INFO");
 
 typedef struct MAL_CHANNEL_INFO {
   char Type[32];
@@ -23,6 +24,7 @@ typedef struct MAL_CHANNEL_INFO {
   uint32_t MinBandwidth;
   uint32_t MaxBandwidth;
 } MAL_CHANNEL_INFO;
+static_assert(sizeof(MAL_CHANNEL_INFO) == 96, "MAL_CHANNEL_INFO");
 
 /* The controller's mode. The Vellor generation keeps it in its profiles. */
 RM_API RM_STATUS MAL_GetChannelMgmtCnaInfo(MAL_TAG controller, MAL_CHANNEL_MGMT_INFO* info);

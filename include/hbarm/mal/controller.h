@@ -41,6 +41,7 @@ typedef struct MAL_ADAPTER_PROPERTIES {
   char FFVName[36];
   char PXEBIOSVersion[32];
 } MAL_ADAPTER_PROPERTIES;
+static_assert(sizeof(MAL_ADAPTER_PROPERTIES) == 2772, "MAL_ADAPTER_PROPERTIES");
 
 /* Fails only when busy: a text that cannot be read is "Not Available" or empty. */
 RM_API RM_STATUS MAL_GetQZProperties(MAL_TAG controller, MAL_ADAPTER_PROPERTIES* properties);
@@ -61,6 +62,7 @@ typedef struct MAL_EVENT_LOG_ENTRY {
   char Description[256];
   uint32_t ErrorCode;
 } MAL_EVENT_LOG_ENTRY;
+static_assert(sizeof(MAL_EVENT_LOG_ENTRY) == 524, "MAL_EVENT_LOG_ENTRY");
 
 /* Index 0 refreshes the log first, so a pass from 0 upwards sees one state of it. */
 RM_API RM_STATUS MAL_GetEventLogEntry(MAL_TAG controller, uint32_t index, MAL_EVENT_LOG_ENTRY* entry);
@@ -70,7 +72,7 @@ RM_API RM_STATUS MAL_ClearEventLog(MAL_TAG controller);
 RM_API RM_STATUS MAL_GetFatData(MAL_TAG controller, const char* fileName);
 RM_API RM_STATUS MAL_ClearFatData(MAL_TAG controller);
 
-/* Returns the provider's last-status code. When that cannot be read: RM_STATUS_ERROR_RESTART_PENDING after a good
+/* Returns the provider's last-status code. When that cannot be read: RM_STATUS_ERROR_ACTION_NEEDS_REBOOT after a good
  * action, 0xFFFFFFFF after a failed one. */
 RM_API RM_STATUS MAL_UpgradeFlash(MAL_TAG controller, const char* fileName);
 /* A failure is the provider's last-status code or, without one, its status. */
@@ -94,6 +96,7 @@ typedef struct MAL_PERSONALITY_INFO {
   uint32_t NumAvailable;
   char Available[MAL_MAX_PERSONALITIES][MAL_PERSONALITY_NAME_SIZE];
 } MAL_PERSONALITY_INFO;
+static_assert(sizeof(MAL_PERSONALITY_INFO) == 1004, "MAL_PERSONALITY_INFO");
 
 /* RM_STATUS_ERROR_AVAILABLE_PERSONALITIES and RM_STATUS_ERROR_CONFIGURED_PERSONALITY tell which read failed. */
 RM_API RM_STATUS MAL_GetAdapterPersonalityInfo(MAL_TAG controller, MAL_PERSONALITY_INFO* info);

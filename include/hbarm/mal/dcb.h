@@ -12,6 +12,7 @@ typedef struct MAL_LLDP_PROPERTIES {
   uint32_t SystemNameTLV;
   uint32_t SystemCapabilitiesTLV;
 } MAL_LLDP_PROPERTIES;
+static_assert(sizeof(MAL_LLDP_PROPERTIES) == 24, "MAL_LLDP_PROPERTIES");
 
 /* The port's own LLDP configuration. */
 RM_API RM_STATUS MAL_GetLldpProperties(MAL_TAG port, MAL_LLDP_PROPERTIES* lldp);
@@ -23,6 +24,7 @@ typedef struct MAL_DCBX_PORT_VARS {
   uint32_t DCBXMode; /* on is CEE, off is CIN */
   uint32_t DCBXState;
 } MAL_DCBX_PORT_VARS;
+static_assert(sizeof(MAL_DCBX_PORT_VARS) == 16, "MAL_DCBX_PORT_VARS");
 
 /* The versions read 0 when they are missing, and are never written. */
 RM_API RM_STATUS MAL_GetDcbxPortVars(MAL_TAG port, MAL_DCBX_PORT_VARS* vars);
@@ -45,6 +47,7 @@ typedef struct MAL_PFC_PROPERTIES {
     uint32_t PriorityBitMap; /* all ones when the read did not get this far */
   } Oper;
 } MAL_PFC_PROPERTIES;
+static_assert(sizeof(MAL_PFC_PROPERTIES) == 40, "MAL_PFC_PROPERTIES");
 
 /* Priority flow control. The writer applies the administrator's part. */
 RM_API RM_STATUS MAL_GetTags_PFC(MAL_TAG port, MAL_TAG* admin, MAL_TAG* oper);
@@ -58,6 +61,7 @@ typedef struct MAL_PG_ENTRY {
   uint32_t PriorityMembership;
   uint32_t Bandwidth;
 } MAL_PG_ENTRY;
+static_assert(sizeof(MAL_PG_ENTRY) == 12, "MAL_PG_ENTRY");
 
 typedef struct MAL_PG_PROPERTIES {
   struct {
@@ -79,6 +83,7 @@ typedef struct MAL_PG_PROPERTIES {
     uint32_t PG15PriorityMembership;
   } Oper;
 } MAL_PG_PROPERTIES;
+static_assert(sizeof(MAL_PG_PROPERTIES) == 240, "MAL_PG_PROPERTIES");
 
 /* Priority groups. MAL_SetPGProperties writes the administrator's three flags only. */
 RM_API RM_STATUS MAL_GetTags_PGSettings(MAL_TAG port, MAL_TAG* admin, MAL_TAG* oper);
@@ -112,6 +117,7 @@ typedef struct MAL_QCN_PROPERTIES {
     uint32_t Synced;
   } Oper;
 } MAL_QCN_PROPERTIES;
+static_assert(sizeof(MAL_QCN_PROPERTIES) == 64, "MAL_QCN_PROPERTIES");
 
 /* Congestion notification. The writer applies the administrator's three flags. */
 RM_API RM_STATUS MAL_GetTags_QCN(MAL_TAG port, MAL_TAG* admin, MAL_TAG* oper, MAL_TAG* peer);
@@ -126,6 +132,7 @@ typedef struct MAL_APP_TLV_ENTRY {
   uint32_t PriorityBitMap;
   uint32_t OUI;
 } MAL_APP_TLV_ENTRY;
+static_assert(sizeof(MAL_APP_TLV_ENTRY) == 16, "MAL_APP_TLV_ENTRY");
 
 typedef struct MAL_APP_TLV_PROPERTIES {
   struct {
@@ -143,6 +150,7 @@ typedef struct MAL_APP_TLV_PROPERTIES {
     MAL_APP_TLV_ENTRY TLV[MAL_MAX_APP_TLVS];
   } Oper;
 } MAL_APP_TLV_PROPERTIES;
+static_assert(sizeof(MAL_APP_TLV_PROPERTIES) == 512, "MAL_APP_TLV_PROPERTIES");
 
 /* Application TLVs. Entries behind the last stay as they were; the writer applies the administrator's three flags. */
 RM_API RM_STATUS MAL_GetAppTlvProperties(MAL_TAG port, MAL_APP_TLV_PROPERTIES* tlvs);

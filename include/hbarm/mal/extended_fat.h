@@ -13,11 +13,13 @@ typedef struct MAL_FAT_MODE_ENTRY {
   uint32_t PCIFunctionMask; /* 8 bits */
   int32_t TraceLevel;       /* the provider's */
 } MAL_FAT_MODE_ENTRY;
+static_assert(sizeof(MAL_FAT_MODE_ENTRY) == 20, "MAL_FAT_MODE_ENTRY");
 
 typedef struct MAL_FAT_CONFIG_MODULE {
   char ModuleString[32];
   MAL_FAT_MODE_ENTRY Entries[MAL_MAX_FAT_MODES];
 } MAL_FAT_CONFIG_MODULE;
+static_assert(sizeof(MAL_FAT_CONFIG_MODULE) == 112, "MAL_FAT_CONFIG_MODULE");
 
 typedef struct MAL_EXT_FAT_DATA {
   uint32_t MaxLogEntries;
@@ -30,6 +32,7 @@ typedef struct MAL_EXT_FAT_DATA {
   uint32_t NumSupportedModules;
   MAL_FAT_CONFIG_MODULE Modules[MAL_MAX_FAT_MODULES];
 } MAL_EXT_FAT_DATA;
+static_assert(sizeof(MAL_EXT_FAT_DATA) == 7256, "MAL_EXT_FAT_DATA");
 
 /* The whole configuration. */
 RM_API RM_STATUS MAL_GetExtFatData(MAL_TAG controller, MAL_EXT_FAT_DATA* data);

@@ -13,11 +13,13 @@ typedef struct MAL_PCI_IDENTITY {
   uint32_t DeviceNumber;
   uint32_t FunctionNumber;
 } MAL_PCI_IDENTITY;
+static_assert(sizeof(MAL_PCI_IDENTITY) == 32, "MAL_PCI_IDENTITY");
 
 typedef struct MAL_DRIVER_INFO {
   char DriverName[32];
   char DriverVersion[32];
 } MAL_DRIVER_INFO;
+static_assert(sizeof(MAL_DRIVER_INFO) == 64, "MAL_DRIVER_INFO");
 
 typedef struct MAL_VNIC_INFO {
   uint32_t vNICEnabled; /* tri-state; the rest is zero when it is off */
@@ -26,6 +28,7 @@ typedef struct MAL_VNIC_INFO {
   uint32_t MinBandwidth;
   uint32_t MaxBandwidth;
 } MAL_VNIC_INFO;
+static_assert(sizeof(MAL_VNIC_INFO) == 48, "MAL_VNIC_INFO");
 
 /* Each reads the object of its name under the node. MAL_GetGroup_vNIC clears its record, found or not. */
 RM_API RM_STATUS MAL_GetGroup_PCI(MAL_TAG function, MAL_PCI_IDENTITY* identity);

@@ -15,6 +15,7 @@ typedef struct MAL_ISCSI_PHYS_PROPERTIES {
   uint32_t iSCSIBIOSEnable; /* tri-state */
   uint8_t PCIConfigSpace[MAL_PCI_CONFIG_SIZE];
 } MAL_ISCSI_PHYS_PROPERTIES;
+static_assert(sizeof(MAL_ISCSI_PHYS_PROPERTIES) == 420, "MAL_ISCSI_PHYS_PROPERTIES");
 
 /* The whole record, or only the function's own five fields. */
 RM_API RM_STATUS MAL_GetiSCSIPhysicalProperties(MAL_TAG function, MAL_ISCSI_PHYS_PROPERTIES* properties);
@@ -28,6 +29,7 @@ typedef struct MAL_ISCSI_QOS {
   uint32_t MaxBytesPerSecond;
   uint32_t MaxIosPerSecond;
 } MAL_ISCSI_QOS;
+static_assert(sizeof(MAL_ISCSI_QOS) == 16, "MAL_ISCSI_QOS");
 
 typedef struct MAL_ISCSI_LOGICAL_PROPERTIES {
   char InitiatoriSCSIName[224];
@@ -39,6 +41,7 @@ typedef struct MAL_ISCSI_LOGICAL_PROPERTIES {
   MAL_ISCSI_QOS QoS; /* zero when unreadable */
   uint32_t Enabled;  /* tri-state */
 } MAL_ISCSI_LOGICAL_PROPERTIES;
+static_assert(sizeof(MAL_ISCSI_LOGICAL_PROPERTIES) == 1540, "MAL_ISCSI_LOGICAL_PROPERTIES");
 
 /* The whole record, only its name and alias, or only its QoS. */
 RM_API RM_STATUS MAL_GetiSCSILogicalProperties(MAL_TAG logicalHba, MAL_ISCSI_LOGICAL_PROPERTIES* properties);
@@ -76,6 +79,7 @@ typedef struct MAL_ISCSI_STATISTICS {
   char LastTgtFailureAddr[256];
   char LastTgtFailureName[224];
 } MAL_ISCSI_STATISTICS;
+static_assert(sizeof(MAL_ISCSI_STATISTICS) == 1304, "MAL_ISCSI_STATISTICS");
 
 /* Two names of one call. */
 RM_API RM_STATUS MAL_GetiSCSIStatistics(MAL_TAG function, MAL_ISCSI_STATISTICS* statistics);

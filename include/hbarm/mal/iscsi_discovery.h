@@ -12,11 +12,13 @@ typedef struct MAL_ISNS_SERVER {
   uint32_t PortNumber;
   uint8_t Flags;
 } MAL_ISNS_SERVER;
+static_assert(sizeof(MAL_ISNS_SERVER) == 96, "MAL_ISNS_SERVER");
 
 typedef struct MAL_ISNS_PROPERTIES {
   uint32_t iSNSEnabled; /* tri-state */
   MAL_ISNS_SERVER Servers[MAL_MAX_ISNS_SERVERS];
 } MAL_ISNS_PROPERTIES;
+static_assert(sizeof(MAL_ISNS_PROPERTIES) == 388, "MAL_ISNS_PROPERTIES");
 
 /* `count` is only written, with the number of servers. */
 RM_API RM_STATUS MAL_GetiSNSProperties(MAL_TAG function, uint32_t* count, MAL_ISNS_PROPERTIES* properties);
@@ -35,6 +37,7 @@ typedef struct MAL_ISCSI_PORTAL {
   uint32_t PortNumber;
   uint8_t Flags;
 } MAL_ISCSI_PORTAL;
+static_assert(sizeof(MAL_ISCSI_PORTAL) == 92, "MAL_ISCSI_PORTAL");
 
 typedef struct MAL_SEND_TARGET_PORTAL {
   MAL_IP_ADDRESS Address;
@@ -43,11 +46,13 @@ typedef struct MAL_SEND_TARGET_PORTAL {
   uint32_t PortNumber;
   uint32_t Persistent; /* never filled */
 } MAL_SEND_TARGET_PORTAL;
+static_assert(sizeof(MAL_SEND_TARGET_PORTAL) == 100, "MAL_SEND_TARGET_PORTAL");
 
 typedef struct MAL_SEND_TARGET_PORTAL_PROPERTIES {
   MAL_LOGIN_OPTIONS LoginOptions;
   MAL_AUTH_INFO Authentication;
 } MAL_SEND_TARGET_PORTAL_PROPERTIES;
+static_assert(sizeof(MAL_SEND_TARGET_PORTAL_PROPERTIES) == 904, "MAL_SEND_TARGET_PORTAL_PROPERTIES");
 
 /* The first MAL_MAX_SEND_TARGET_PORTALS. `count` is the capacity on entry: RM_STATUS_ERROR_INSUFFICIENT_BUFF when it is
  * below 64 or below the number to be returned. */

@@ -9,6 +9,7 @@ typedef struct MAL_LOGIN_OPTIONS {
   char HeaderDigest[32];
   char DataDigest[32];
 } MAL_LOGIN_OPTIONS;
+static_assert(sizeof(MAL_LOGIN_OPTIONS) == 96, "MAL_LOGIN_OPTIONS");
 
 typedef struct MAL_DEFAULT_LOGIN_OPTIONS {
   MAL_LOGIN_OPTIONS LoginOptions;
@@ -23,6 +24,7 @@ typedef struct MAL_DEFAULT_LOGIN_OPTIONS {
   uint32_t DataSequenceInOrder;
   uint32_t MaxRecvDataSegmentLength;
 } MAL_DEFAULT_LOGIN_OPTIONS;
+static_assert(sizeof(MAL_DEFAULT_LOGIN_OPTIONS) == 136, "MAL_DEFAULT_LOGIN_OPTIONS");
 
 /* The secrets never reach a log. */
 typedef struct MAL_AUTH_INFO {
@@ -32,6 +34,7 @@ typedef struct MAL_AUTH_INFO {
   char TargetCHAPName[256];
   char TargetSecret[20];
 } MAL_AUTH_INFO;
+static_assert(sizeof(MAL_AUTH_INFO) == 808, "MAL_AUTH_INFO");
 
 /* `prefix` is "Initiator", "InitiatorDefault", "Target" or "SendTargetPortal". */
 RM_API RM_STATUS MAL_GetGroup_LoginOptions(MAL_TAG node, const char* prefix, MAL_LOGIN_OPTIONS* options);

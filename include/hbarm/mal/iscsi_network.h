@@ -12,6 +12,7 @@ typedef struct MAL_NIC_CONFIGURATION {
   char PortSpeed[32];
   char PortMaxSpeed[32];
 } MAL_NIC_CONFIGURATION;
+static_assert(sizeof(MAL_NIC_CONFIGURATION) == 116, "MAL_NIC_CONFIGURATION");
 
 /* From the function's tag, or from that of its "Network" object. */
 RM_API RM_STATUS MAL_GetiSCSINicConfigProperties(MAL_TAG function, MAL_NIC_CONFIGURATION* config);
@@ -36,6 +37,7 @@ typedef struct MAL_NETWORK_CONFIG {
   uint32_t Priority;
   uint32_t DHCPEnabled;
 } MAL_NETWORK_CONFIG;
+static_assert(sizeof(MAL_NETWORK_CONFIG) == 356, "MAL_NETWORK_CONFIG");
 
 /* Two names of one call. */
 RM_API RM_STATUS MAL_GetTcpIpConfig(MAL_TAG function, MAL_NETWORK_CONFIG* config);
@@ -58,12 +60,14 @@ typedef struct MAL_ROUTE_ENTRY {
   uint8_t Gateway[4];
   MAL_TAG Tag;
 } MAL_ROUTE_ENTRY;
+static_assert(sizeof(MAL_ROUTE_ENTRY) == 16, "MAL_ROUTE_ENTRY");
 
 typedef struct MAL_ARP_ENTRY {
   uint8_t IPAddress[4];
   uint8_t MACAddress[6];
   MAL_TAG Tag;
 } MAL_ARP_ENTRY;
+static_assert(sizeof(MAL_ARP_ENTRY) == 16, "MAL_ARP_ENTRY");
 
 /* The table must have room for the maximum above; `count` is only written. */
 RM_API RM_STATUS MAL_GetRouteTable(MAL_TAG function, uint32_t* count, MAL_ROUTE_ENTRY* table);

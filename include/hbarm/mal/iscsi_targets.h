@@ -11,6 +11,7 @@ typedef struct MAL_TARGET_PORTAL {
   uint32_t PortalGroupTag;
   uint8_t Flags;
 } MAL_TARGET_PORTAL;
+static_assert(sizeof(MAL_TARGET_PORTAL) == 96, "MAL_TARGET_PORTAL");
 
 typedef struct MAL_TARGET_PROPERTIES {
   MAL_TARGET_PORTAL Portals[MAL_MAX_TARGET_PORTALS]; /* slots behind the target's last stay as they were */
@@ -20,6 +21,7 @@ typedef struct MAL_TARGET_PROPERTIES {
   char TargetAlias[256];
   uint32_t ETO; /* 0x0FFFFFFF where it does not apply */
 } MAL_TARGET_PROPERTIES;
+static_assert(sizeof(MAL_TARGET_PROPERTIES) == 7564, "MAL_TARGET_PROPERTIES");
 
 /* The whole record, only its last three fields, or one portal. */
 RM_API RM_STATUS MAL_GetTargetProperties(MAL_TAG target, MAL_TARGET_PROPERTIES* properties);
@@ -38,6 +40,7 @@ typedef struct MAL_NEW_TARGET {
   MAL_TAG TargetTag; /* out; 0 when the provider returned none */
   uint8_t Flags;
 } MAL_NEW_TARGET;
+static_assert(sizeof(MAL_NEW_TARGET) == 356, "MAL_NEW_TARGET");
 
 /* RM_STATUS_ERROR_INVALID_VALUE without a name, address or port; _DUPLICATE when the name exists. Any other failure is
  * the provider's own status. */
@@ -54,6 +57,7 @@ typedef struct MAL_TARGET_LOGIN {
   uint32_t LoginOption;
   uint8_t Flags;
 } MAL_TARGET_LOGIN;
+static_assert(sizeof(MAL_TARGET_LOGIN) == 320, "MAL_TARGET_LOGIN");
 
 /* A failed login is RM_STATUS_ERROR_SESSION_EXISTS, _AUTHENTICATION_FAILED or _TARGET_LOGIN. */
 RM_API RM_STATUS MAL_TargetLogin(MAL_TAG target, const MAL_TARGET_LOGIN* login);
@@ -73,6 +77,7 @@ typedef struct MAL_SESSION_LOGIN_OPTIONS {
   uint32_t DataPDUInOrder;
   uint32_t DataSequenceInOrder;
 } MAL_SESSION_LOGIN_OPTIONS;
+static_assert(sizeof(MAL_SESSION_LOGIN_OPTIONS) == 68, "MAL_SESSION_LOGIN_OPTIONS");
 
 typedef struct MAL_SESSION_STATISTICS {
   uint32_t CmdPdus;
@@ -84,6 +89,7 @@ typedef struct MAL_SESSION_STATISTICS {
   char SessionDirection[256];
   char SessionTargetAlias[256];
 } MAL_SESSION_STATISTICS;
+static_assert(sizeof(MAL_SESSION_STATISTICS) == 536, "MAL_SESSION_STATISTICS");
 
 typedef struct MAL_CONNECTION_PROPERTIES {
   uint32_t MaxSendDataSegmentLength;
@@ -101,6 +107,7 @@ typedef struct MAL_CONNECTION_PROPERTIES {
   char Status[32];
   uint8_t Flags; /* for all three addresses */
 } MAL_CONNECTION_PROPERTIES;
+static_assert(sizeof(MAL_CONNECTION_PROPERTIES) == 408, "MAL_CONNECTION_PROPERTIES");
 
 typedef struct MAL_SESSION_PROPERTIES {
   MAL_SESSION_LOGIN_OPTIONS NegotiatedLoginOptions;
@@ -114,6 +121,7 @@ typedef struct MAL_SESSION_PROPERTIES {
   char iSCSIBoot[16];
   uint32_t Persistent; /* tri-state */
 } MAL_SESSION_PROPERTIES;
+static_assert(sizeof(MAL_SESSION_PROPERTIES) == 2536, "MAL_SESSION_PROPERTIES");
 
 /* The whole record, or only its fields from ISID on. */
 RM_API RM_STATUS MAL_GetSessionProperties(MAL_TAG session, MAL_SESSION_PROPERTIES* properties);
@@ -136,6 +144,7 @@ typedef struct MAL_LUN_PROPERTIES {
   char DeviceModelNumber[256];
   char LUNSerialNumber[256];
 } MAL_LUN_PROPERTIES;
+static_assert(sizeof(MAL_LUN_PROPERTIES) == 1540, "MAL_LUN_PROPERTIES");
 
 /* Two names of one call. */
 RM_API RM_STATUS MAL_GetLunProperties(MAL_TAG lun, MAL_LUN_PROPERTIES* properties);

@@ -9,6 +9,7 @@ typedef struct MAL_CIM_INFO {
   char LinkTechnology[256];
   char ProtocolIfType[256];
 } MAL_CIM_INFO;
+static_assert(sizeof(MAL_CIM_INFO) == 1024, "MAL_CIM_INFO");
 
 typedef struct MAL_NETWORK_BOOT_CONFIG {
   char AvailableNetworkBootMethods[128]; /* separated by '/' */
@@ -18,6 +19,7 @@ typedef struct MAL_NETWORK_BOOT_CONFIG {
   uint32_t VLANPriority;
   uint8_t VolatileMACAddress[6];
 } MAL_NETWORK_BOOT_CONFIG;
+static_assert(sizeof(MAL_NETWORK_BOOT_CONFIG) == 164, "MAL_NETWORK_BOOT_CONFIG");
 
 typedef struct MAL_NIC_PHYS_PROPERTIES {
   MAL_PCI_IDENTITY PCI;
@@ -42,6 +44,7 @@ typedef struct MAL_NIC_PHYS_PROPERTIES {
   uint32_t IsRoCEEnabled;
   uint8_t FactoryDefaultMACAddress[6]; /* all ones when unreadable */
 } MAL_NIC_PHYS_PROPERTIES;
+static_assert(sizeof(MAL_NIC_PHYS_PROPERTIES) == 1740, "MAL_NIC_PHYS_PROPERTIES");
 
 /* The whole record. Never fails: what cannot be read has its fill value. */
 RM_API RM_STATUS MAL_GetNicPhysicalProperties(MAL_TAG nic, MAL_NIC_PHYS_PROPERTIES* properties);
@@ -61,6 +64,7 @@ typedef struct MAL_NIC_PHYS_SETTINGS {
   uint32_t SRIOVState;
   uint32_t VEPAState;
 } MAL_NIC_PHYS_SETTINGS;
+static_assert(sizeof(MAL_NIC_PHYS_SETTINGS) == 24, "MAL_NIC_PHYS_SETTINGS");
 
 /* RM_STATUS_ERROR_INVALID_VALUE for a state that is neither on, off nor unchanged. */
 RM_API RM_STATUS MAL_SetNicPhysicalProperties(MAL_TAG nic, const MAL_NIC_PHYS_SETTINGS* settings);
@@ -76,6 +80,7 @@ typedef struct MAL_SRIOV_VF_LIST {
   uint32_t Count; /* in: the room behind it; out: the number of virtual functions */
   uint8_t MACAddress[][6];
 } MAL_SRIOV_VF_LIST;
+static_assert(sizeof(MAL_SRIOV_VF_LIST) == 4, "MAL_SRIOV_VF_LIST");
 
 /* The three flags are always 0. */
 typedef struct MAL_SRIOV_VF_PROPS {
@@ -86,6 +91,7 @@ typedef struct MAL_SRIOV_VF_PROPS {
   uint32_t TxRate; /* Mbit/s */
   uint8_t TxRateFlag;
 } MAL_SRIOV_VF_PROPS;
+static_assert(sizeof(MAL_SRIOV_VF_PROPS) == 48, "MAL_SRIOV_VF_PROPS");
 
 /* RM_STATUS_ERROR_MORE_DATA with the number needed; RM_STATUS_ERROR for a malformed address. */
 RM_API RM_STATUS MAL_EnumNIC_SRIOV_VFs(MAL_TAG nic, MAL_SRIOV_VF_LIST* list);

@@ -18,6 +18,7 @@ typedef struct MAL_PORT_PHYS_PROPERTIES {
   uint32_t PHYType;
   char FCoELinkSpeed[32];
 } MAL_PORT_PHYS_PROPERTIES;
+static_assert(sizeof(MAL_PORT_PHYS_PROPERTIES) == 688, "MAL_PORT_PHYS_PROPERTIES");
 
 /* The whole record; only the transceiver pages can fail it. */
 RM_API RM_STATUS MAL_GetPortPhysicalProperties(MAL_TAG port, MAL_PORT_PHYS_PROPERTIES* properties);
@@ -33,6 +34,7 @@ typedef struct MAL_PORT_PHYS_SETTINGS {
   uint32_t BeaconState;
   uint32_t PortState;
 } MAL_PORT_PHYS_SETTINGS;
+static_assert(sizeof(MAL_PORT_PHYS_SETTINGS) == 8, "MAL_PORT_PHYS_SETTINGS");
 
 /* RM_STATUS_ERROR_BEACON_ON_OTHER_PORT while another port of the adapter beacons. */
 RM_API RM_STATUS MAL_SetPortPhysicalProperties(MAL_TAG port, const MAL_PORT_PHYS_SETTINGS* settings);
@@ -58,6 +60,7 @@ typedef struct MAL_PHY_PORT_SPEED_SETTINGS {
   uint32_t Mode; /* left as it was when the provider's is no MAL_SPEED_MODE_ */
   int32_t DACCableLength;
 } MAL_PHY_PORT_SPEED_SETTINGS;
+static_assert(sizeof(MAL_PHY_PORT_SPEED_SETTINGS) == 776, "MAL_PHY_PORT_SPEED_SETTINGS");
 
 /* RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER when the port has no speed setting. */
 RM_API RM_STATUS MAL_GetPhyPortSpeedSettings(MAL_TAG port, MAL_PHY_PORT_SPEED_SETTINGS* settings);
@@ -71,6 +74,7 @@ typedef struct MAL_LINK_CONFIG {
   uint32_t LinkConfigID;
   char LinkConfigDescription[32];
 } MAL_LINK_CONFIG;
+static_assert(sizeof(MAL_LINK_CONFIG) == 36, "MAL_LINK_CONFIG");
 
 typedef struct MAL_LINK_RECONFIG_INFO {
   uint32_t ActiveLinkConfigID;
@@ -78,6 +82,7 @@ typedef struct MAL_LINK_RECONFIG_INFO {
   uint32_t NumLinkConfigs; /* an entry with id 0 keeps its place and is not counted */
   MAL_LINK_CONFIG LinkConfig[MAL_MAX_LINK_CONFIGS];
 } MAL_LINK_RECONFIG_INFO;
+static_assert(sizeof(MAL_LINK_RECONFIG_INFO) == 1164, "MAL_LINK_RECONFIG_INFO");
 
 /* The link configurations that the port can run. */
 RM_API RM_STATUS MAL_GetPortLinkReconfigInfo(MAL_TAG port, MAL_LINK_RECONFIG_INFO* info);

@@ -21,23 +21,27 @@ typedef struct MAL_PROFILE_FUNCTION {
   uint32_t FunctionNumber;
   uint8_t MACAddress[6];
 } MAL_PROFILE_FUNCTION;
+static_assert(sizeof(MAL_PROFILE_FUNCTION) == 16, "MAL_PROFILE_FUNCTION");
 
 typedef struct MAL_PROFILE_PORT {
   uint32_t NumFunctions;
   MAL_PROFILE_FUNCTION Functions[MAL_MAX_PROFILE_FUNCTIONS];
   uint32_t MaxRoCEPFCount; /* read for the active profile only */
 } MAL_PROFILE_PORT;
+static_assert(sizeof(MAL_PROFILE_PORT) == 264, "MAL_PROFILE_PORT");
 
 typedef struct MAL_PROFILE_SECTION {
   uint32_t ProfileId;
   uint32_t NumPorts;
   MAL_PROFILE_PORT Ports[MAL_MAX_PROFILE_PORTS];
 } MAL_PROFILE_SECTION;
+static_assert(sizeof(MAL_PROFILE_SECTION) == 4232, "MAL_PROFILE_SECTION");
 
 typedef struct MAL_PROFILE_PROTOCOL {
   uint32_t Protocol;
   uint32_t FunctionCount;
 } MAL_PROFILE_PROTOCOL;
+static_assert(sizeof(MAL_PROFILE_PROTOCOL) == 8, "MAL_PROFILE_PROTOCOL");
 
 typedef struct MAL_PROFILE_ENTRY {
   uint32_t ProfileId;
@@ -45,6 +49,7 @@ typedef struct MAL_PROFILE_ENTRY {
   char ProfileDescription[64];
   MAL_PROFILE_PROTOCOL Protocols[MAL_MAX_PROFILE_PROTOCOLS];
 } MAL_PROFILE_ENTRY;
+static_assert(sizeof(MAL_PROFILE_ENTRY) == 328, "MAL_PROFILE_ENTRY");
 
 typedef struct MAL_PROFILE_INFO {
   uint32_t Complete; /* 1 once all of the record was read */
@@ -54,6 +59,7 @@ typedef struct MAL_PROFILE_INFO {
   MAL_PROFILE_SECTION Configured;
   MAL_PROFILE_ENTRY Profiles[MAL_MAX_PROFILES];
 } MAL_PROFILE_INFO;
+static_assert(sizeof(MAL_PROFILE_INFO) == 18972, "MAL_PROFILE_INFO");
 
 /* Of a function it reads only the protocol. RM_STATUS_ERROR_BUFFER_SIZE when there are too many profiles. */
 RM_API RM_STATUS MAL_GetProfileInfo(MAL_TAG controller, MAL_PROFILE_INFO* info);

@@ -27,12 +27,14 @@ enum { MAL_NODE_ANY = 0, MAL_NODE_OBJECT = 1, MAL_NODE_PROPERTY = 2, MAL_NODE_AC
 typedef struct MAL_ACTION_PARAMS {
   char params[MAL_MAX_ACTION_PARAMS][MAL_VALUE_SIZE];
 } MAL_ACTION_PARAMS;
+static_assert(sizeof(MAL_ACTION_PARAMS) == 1536, "MAL_ACTION_PARAMS");
 
 /* Zeroed by the caller before each action. */
 typedef struct MAL_ACTION_RESULT {
   int32_t newTag; /* from an action that creates an object */
   uint8_t providerBytes[16384];
 } MAL_ACTION_RESULT;
+static_assert(sizeof(MAL_ACTION_RESULT) == 16388, "MAL_ACTION_RESULT");
 
 typedef struct MAL_ACTION_PARAM_INFO {
   uint32_t count;
@@ -41,6 +43,7 @@ typedef struct MAL_ACTION_PARAM_INFO {
     char name[1999]; /* the bytes behind the terminator are the provider's */
   } params[MAL_MAX_ACTION_PARAMS];
 } MAL_ACTION_PARAM_INFO;
+static_assert(sizeof(MAL_ACTION_PARAM_INFO) == 12004, "MAL_ACTION_PARAM_INFO");
 
 /* Attaches to the provider and reads its versions into two buffers of MAL_VALUE_SIZE. */
 RM_API RM_STATUS MAL_ZARI_Init(char* serviceVersion, char* hierarchyVersion);

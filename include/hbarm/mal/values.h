@@ -14,12 +14,14 @@ typedef struct MAL_IPV6_ADDRESS {
   uint8_t address[16];
   char text[64];
 } MAL_IPV6_ADDRESS;
+static_assert(sizeof(MAL_IPV6_ADDRESS) == 80, "MAL_IPV6_ADDRESS");
 
 /* The record that holds one tells by MAL_FLAG_IPV6 which half is valid. */
 typedef struct MAL_IP_ADDRESS {
   uint8_t IPv4[4];
   MAL_IPV6_ADDRESS IPv6;
 } MAL_IP_ADDRESS;
+static_assert(sizeof(MAL_IP_ADDRESS) == 84, "MAL_IP_ADDRESS");
 #define MAL_FLAG_IPV6 0x1u
 
 typedef struct MAL_PROPERTY_ROW {
@@ -27,6 +29,7 @@ typedef struct MAL_PROPERTY_ROW {
   void* field;
   uint32_t width; /* of the field, in bytes; a text is cut to it */
 } MAL_PROPERTY_ROW;
+static_assert(sizeof(MAL_PROPERTY_ROW) == 24, "MAL_PROPERTY_ROW");
 
 /* clang-format off */
 #define MAL_ROW(name, field) {(name), &(field), sizeof(field)}
