@@ -4,6 +4,16 @@
 
 #include <hbarm/attribute_list.h>
 
+/* The server list. */
+#define RM_ATTR_SERVER_HOST_NAME 0x101u       /* text */
+#define RM_ATTR_SERVER_FIRMWARE_DIR 0x102u    /* text */
+#define RM_ATTR_SERVER_REPOSITORY_DIR 0x103u  /* text, the same */
+#define RM_ATTR_SERVER_LIBRARY_VERSION 0x104u /* text */
+#define RM_ATTR_SERVER_OS_TYPE 0x106u
+#define RM_ATTR_SERVER_OS_VERSION 0x108u   /* text */
+#define RM_ATTR_SERVER_LIST_VERSION 0x109u /* 1 byte */
+#define RM_ATTR_SERVER_PORT_COUNT 0x10Au
+
 /* The adapter list and the discovery list. */
 #define RM_ATTR_HOST_NAME 0x201u          /* text */
 #define RM_ATTR_MANUFACTURER 0x202u       /* text */
@@ -149,9 +159,126 @@
 #define RM_ATTR_VEPA_STATE 0x361u
 #define RM_ATTR_PHY_TYPE 0x362u
 
-/* The counters of a 10GBase-T PHY in the statistics list, where every value is a u64. */
+/* The statistics list, where every value is a u64. */
+#define RM_STAT_SECONDS_SINCE_RESET 0x401u
+#define RM_STAT_ORIGINATED_EXCHANGES 0x402u
+#define RM_STAT_RESPONDED_EXCHANGES 0x403u
+#define RM_STAT_TX_SEQUENCES 0x404u
+#define RM_STAT_RX_SEQUENCES 0x405u
+#define RM_STAT_TX_FRAMES 0x406u
+#define RM_STAT_RX_FRAMES 0x407u
+#define RM_STAT_TX_WORDS 0x408u
+#define RM_STAT_RX_WORDS 0x409u
+#define RM_STAT_TX_KILOBYTES 0x40Au
+#define RM_STAT_RX_KILOBYTES 0x40Bu
+#define RM_STAT_LIP_COUNT 0x40Cu
+#define RM_STAT_NOS_COUNT 0x40Du
+#define RM_STAT_ERROR_FRAMES 0x40Eu
+#define RM_STAT_DUMPED_FRAMES 0x40Fu
+#define RM_STAT_LINK_FAILURES 0x410u
+#define RM_STAT_LOSS_OF_SYNC 0x411u
+#define RM_STAT_LOSS_OF_SIGNAL 0x412u
+#define RM_STAT_PRIMITIVE_ERRORS 0x413u
+#define RM_STAT_INVALID_TX_WORDS 0x414u
+#define RM_STAT_INVALID_CRCS 0x415u
+#define RM_STAT_LINK_EVENTS 0x416u
+#define RM_STAT_ACTIVE_XRIS 0x417u
+#define RM_STAT_RPIS_IN_USE 0x418u
+#define RM_STAT_RX_PORT_BUSY 0x419u
+#define RM_STAT_RX_FABRIC_BUSY 0x420u
+#define RM_STAT_PRIMITIVE_TIMEOUTS 0x421u
+#define RM_STAT_ELASTIC_OVERRUNS 0x422u
+#define RM_STAT_ARBITRATION_TIMEOUTS 0x423u
+#define RM_STAT_FEC_CORRECTED 0x429u
+#define RM_STAT_FEC_UNCORRECTABLE 0x430u
+/* Only on a 10GBase-T port. */
 #define RM_ATTR_PHY_COUNTER_1 0x424u
 #define RM_ATTR_PHY_COUNTER_2 0x425u
 #define RM_ATTR_PHY_COUNTER_3 0x426u
 #define RM_ATTR_PHY_COUNTER_4 0x427u
 #define RM_ATTR_PHY_COUNTER_5 0x428u
+
+/* The LUN list. */
+#define RM_ATTR_LUN_INQUIRY 0x601u     /* bytes */
+#define RM_ATTR_LUN_CAPACITY 0x602u    /* bytes */
+#define RM_ATTR_LUN_DEVICE_NAME 0x603u /* text */
+#define RM_ATTR_LUN_BLOCK_LENGTH 0x604u
+#define RM_ATTR_LUN_LAST_BLOCK 0x605u /* u64 */
+
+/* The second-generation adapter list, which also carries RM_ATTR_SLI3_FIRMWARE. */
+#define RM_ATTR2_ADAPTER_NODE_WWN 0x1u      /* name */
+#define RM_ATTR2_MANUFACTURER 0x2u          /* text */
+#define RM_ATTR2_SERIAL_NUMBER 0x3u         /* text */
+#define RM_ATTR2_MODEL 0x4u                 /* text */
+#define RM_ATTR2_MODEL_DESCRIPTION 0x5u     /* text */
+#define RM_ATTR2_HARDWARE_VERSION 0x6u      /* text */
+#define RM_ATTR2_DRIVER_NAME 0x7u           /* text */
+#define RM_ATTR2_OPTION_ROM_VERSION 0x8u    /* text */
+#define RM_ATTR2_FIRMWARE_VERSION 0x9u      /* text */
+#define RM_ATTR2_HOST_NAME 0x1001u          /* text */
+#define RM_ATTR2_NODE_SYMBOLIC_NAME 0x1002u /* text */
+#define RM_ATTR2_VENDOR_ID 0x1003u
+#define RM_ATTR2_NUMBER_OF_PORTS 0x1004u
+#define RM_ATTR2_DEVICE_ID 0x1005u
+#define RM_ATTR2_ADAPTER_FAMILY 0x1006u
+#define RM_ATTR2_OPERATIONAL_FIRMWARE 0x1007u /* text */
+#define RM_ATTR2_SLI1_FIRMWARE 0x1008u        /* text */
+#define RM_ATTR2_SLI2_FIRMWARE 0x1009u        /* text */
+#define RM_ATTR2_IEEE_ADDRESS 0x100Au         /* name */
+#define RM_ATTR2_BOOT_BIOS_STATE 0x100Bu
+#define RM_ATTR2_DRIVER_VERSION 0x100Cu      /* text */
+#define RM_ATTR2_BOOT_BIOS_VERSION 0x100Du   /* text */
+#define RM_ATTR2_ADAPTER_FABRIC_NAME 0x100Eu /* name */
+#define RM_ATTR2_VPD_MODEL 0x1010u           /* text */
+#define RM_ATTR2_DIAG_VERSION 0x1011u
+#define RM_ATTR2_INITIAL_FIRMWARE 0x1012u  /* text */
+#define RM_ATTR2_KERNEL_FIRMWARE 0x1013u   /* text */
+#define RM_ATTR2_VPD_PROGRAM_TYPES 0x1014u /* text */
+
+/* The second-generation port list. */
+#define RM_ATTR2_SUPPORTED_FC4_TYPES 0x1u /* 32 bytes */
+#define RM_ATTR2_SUPPORTED_SPEEDS 0x2u
+#define RM_ATTR2_PORT_SPEED 0x3u
+#define RM_ATTR2_MAX_FRAME_SIZE 0x4u
+#define RM_ATTR2_OS_DEVICE_NAME 0x5u        /* text */
+#define RM_ATTR2_NODE_WWN 0x1001u           /* name */
+#define RM_ATTR2_PORT_WWN 0x1002u           /* name */
+#define RM_ATTR2_PORT_SYMBOLIC_NAME 0x1003u /* text */
+#define RM_ATTR2_PORT_FC_ID 0x1004u
+#define RM_ATTR2_PORT_TYPE 0x1005u
+#define RM_ATTR2_PORT_STATE 0x1006u
+#define RM_ATTR2_CLASSES_OF_SERVICE 0x1007u
+#define RM_ATTR2_ACTIVE_FC4_TYPES 0x1008u /* 32 bytes */
+#define RM_ATTR2_DISCOVERED_PORTS 0x1009u
+#define RM_ATTR2_FABRIC_NAME 0x100Au /* name */
+
+/* The second-generation statistics list, where every value is a u64. */
+#define RM_STAT2_SECONDS_SINCE_RESET 0x1u
+#define RM_STAT2_ORIGINATED_EXCHANGES 0x2u
+#define RM_STAT2_RESPONDED_EXCHANGES 0x3u
+#define RM_STAT2_TX_SEQUENCES 0x4u
+#define RM_STAT2_RX_SEQUENCES 0x5u
+#define RM_STAT2_TX_FRAMES 0x6u
+#define RM_STAT2_RX_FRAMES 0x7u
+#define RM_STAT2_TX_WORDS 0x8u
+#define RM_STAT2_RX_WORDS 0x9u
+#define RM_STAT2_TX_KILOBYTES 0xAu
+#define RM_STAT2_RX_KILOBYTES 0xBu
+#define RM_STAT2_LIP_COUNT 0xCu
+#define RM_STAT2_NOS_COUNT 0xDu
+#define RM_STAT2_ERROR_FRAMES 0xEu
+#define RM_STAT2_DUMPED_FRAMES 0xFu
+#define RM_STAT2_LINK_FAILURES 0x10u
+#define RM_STAT2_LOSS_OF_SYNC 0x11u
+#define RM_STAT2_LOSS_OF_SIGNAL 0x12u
+#define RM_STAT2_PRIMITIVE_ERRORS 0x13u
+#define RM_STAT2_INVALID_TX_WORDS 0x14u
+#define RM_STAT2_INVALID_CRCS 0x15u
+#define RM_STAT2_LINK_EVENTS 0x16u
+#define RM_STAT2_ACTIVE_XRIS 0x17u
+#define RM_STAT2_RPIS_IN_USE 0x18u
+#define RM_STAT2_RX_PORT_BUSY 0x19u
+#define RM_STAT2_RX_FABRIC_BUSY 0x1Au
+#define RM_STAT2_PRIMITIVE_TIMEOUTS 0x1Bu
+#define RM_STAT2_ELASTIC_OVERRUNS 0x1Cu
+#define RM_STAT2_ARBITRATION_TIMEOUTS 0x1Du

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <hbarm/adapter_records.h>
+#include <hbarm/adapter_state.h>
 #include <hbarm/attribute_list.h>
 #include <hbarm/attribute_tags.h>
+#include <hbarm/attributes.h>
+#include <hbarm/boot_switches.h>
 #include <hbarm/config_regions.h>
 #include <hbarm/converged.h>
 #include <hbarm/copper_phy.h>
@@ -31,12 +34,24 @@
 #include <hbarm/mal/profiles.h>
 #include <hbarm/mal/tree.h>
 #include <hbarm/mal/values.h>
+#include <hbarm/driver_params.h>
+#include <hbarm/firmware_params.h>
+#include <hbarm/fixed_answers.h>
+#include <hbarm/host_list.h>
+#include <hbarm/ip_address_table.h>
+#include <hbarm/ip_info.h>
+#include <hbarm/library.h>
+#include <hbarm/local_ports.h>
 #include <hbarm/named_lock.h>
 #include <hbarm/oob.h>
+#include <hbarm/port_link.h>
+#include <hbarm/port_statistics.h>
+#include <hbarm/repository.h>
 #include <hbarm/secrets.h>
 #include <hbarm/secure_management.h>
 #include <hbarm/sha1.h>
 #include <hbarm/status.h>
 #include <hbarm/status_text.h>
 #include <hbarm/types.h>
+#include <hbarm/versions.h>
 #include <hbarm/vpd.h>
