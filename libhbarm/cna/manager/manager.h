@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cna/model/board_log.h"
+#include "runtime/registry/port_model.h"
 #include "runtime/threads/thread_lock.h"
 
 namespace hbarm {
 
-class AsicContainerBase;
 class CCvnFeatureList;
 class CnaAdapter;
 class CnaFunction;
@@ -143,7 +143,7 @@ class CCvnCNAMgmt {
 
   std::vector<std::unique_ptr<CnaAdapter>> adapters_;
   /// One for each serial number that several adapters share.
-  std::map<std::string, std::unique_ptr<AsicContainerBase>> containers_;
+  AsicContainers containers_;
   FunctionsByName CnaHbaNameMap;
   FunctionsByName CnaTempMACMap;
   std::map<uint32_t, CnaFunction*> CnaBoardNumMap;
