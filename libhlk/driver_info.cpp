@@ -78,6 +78,24 @@ uint32_t get_hba_type(uint32_t board, uint32_t* type) {
   return HLK_OK;
 }
 
+std::optional<uint32_t> sliLevelOf(uint32_t board) {
+  uint32_t level = 0;
+  if (get_sli_mode(board, &level) != HLK_OK) return std::nullopt;
+  return level;
+}
+
+uint32_t requireSli4(uint32_t board, uint32_t refusal) {
+  const auto level = sliLevelOf(board);
+  if (!level) return HLK_ERROR;
+  return *level >= HLK_SLI_4 ? HLK_OK : refusal;
+}
+
+uint32_t requireOlderBoard(uint32_t board, uint32_t refusal) {
+  const auto level = sliLevelOf(board);
+  if (!level) return HLK_ERROR;
+  return *level < HLK_SLI_4 ? HLK_OK : refusal;
+}
+
 }  // namespace hlk
 
 using namespace hlk;

@@ -34,7 +34,7 @@ HLK_API uint32_t HLK_IssueDumpMBox(uint32_t board, uint32_t type, uint32_t argum
 HLK_API uint32_t HLK_IssueUpdateCfgMBox(uint32_t board, uint32_t type, uint32_t region, const void* data,
                                         uint32_t length, uint32_t* mailboxStatus);
 
-/* The writers below return the adapter's mailbox status when it refuses. */
+/* A write that the adapter refuses gives its mailbox status below, or HLK_MBOX_FAILED if it went as a plain mailbox. */
 
 /* Stores the default FCoE and link settings. */
 HLK_API uint32_t HLK_InitR23(uint32_t board);

@@ -23,7 +23,9 @@ DriverCall::DriverCall(uint32_t board, Callback callback, Site site) : DriverCal
 
 bool DriverCall::send(std::initializer_list<MutableBytes> parameters) {
   // The ids cost two system calls, which only a line that is written is worth.
-  if (logging(LogBit::Calls)) trace({LogBit::Calls, site_}, "call: %s id[%d:%ld]", row_.name, getpid(), long{gettid()});
+  if (announced_ && logging(LogBit::Calls)) {
+    trace({LogBit::Calls, site_}, "call: %s id[%d:%ld]", row_.name, getpid(), long{gettid()});
+  }
 
   platformResult_ = run({parameters.begin(), parameters.size()});
   const bool succeeded = platformResult_ == 0 && header.status == 0;

@@ -23,8 +23,9 @@ class DriverCall {
   /// For a request that names no board.
   explicit DriverCall(Callback callback, Site site = Site());
 
-  /// Runs the callback with the parameters behind the header: records, Buffers, MutableBytes or an MgmtVector. True
-  /// when it ran and the driver reported no error. Parameters that the callback would overrun are never sent.
+  /// Runs the callback with the parameters behind the header: records, Buffers, MutableBytes, an MgmtVector, or Bytes
+  /// where the driver only reads. True when it ran and the driver reported no error. Parameters that the callback
+  /// would overrun are never sent.
   template <class... Parameters>
   [[nodiscard]] bool invoke(Parameters&&... parameters) {
     return send({memoryOf(parameters)...});
@@ -34,15 +35,20 @@ class DriverCall {
   uint32_t driverStatus() const { return header.status; }
   /// 0 when the callback ran.
   int platformResult() const { return platformResult_; }
+  /// For the calls that pass a failure on untranslated.
+  uint32_t rawResult() const { return platformResult_ != 0 ? static_cast<uint32_t>(platformResult_) : header.status; }
 
   /// Leaves out the error line, for a request whose failure is an ordinary answer.
   void expectFailure() { failureExpected_ = true; }
+  /// Leaves out the line before the invocation.
+  void logResultOnly() { announced_ = false; }
 
   TMFC_MGMT_HDR header{};
 
  private:
   static MutableBytes memoryOf(Buffer& buffer) { return buffer.bytes(); }
   static MutableBytes memoryOf(MutableBytes bytes) { return bytes; }
+  static MutableBytes memoryOf(Bytes bytes) { return {const_cast<uint8_t*>(bytes.data()), bytes.size()}; }
   template <Record T>
   static MutableBytes memoryOf(T& record) {
     return mutableBytesOf(record);
@@ -56,6 +62,7 @@ class DriverCall {
   Site site_;
   int platformResult_ = 0;
   bool failureExpected_ = false;
+  bool announced_ = true;
 };
 
 /// A request without arguments whose reply is one record. A failure gives HLK_ERROR and leaves the caller's as it was.

@@ -109,8 +109,28 @@ struct TMFC_MGMT_HDR {
 static_assert(sizeof(TMFC_MGMT_HDR) == 48 && offsetof(TMFC_MGMT_HDR, status) == 44);
 
 inline constexpr uint32_t kDriverNoSuchPort = 0x0BAD0003;
+inline constexpr uint32_t kDriverTimedOut = 0x0BAD0004;
+inline constexpr uint32_t kDriverNoResources = 0x0BAD0006;
+inline constexpr uint32_t kDriverNotPossible = 0x0BAD0007;
+inline constexpr uint32_t kDriverNoConnection = 0x0BAD000A;
+inline constexpr uint32_t kDriverInUse = 0x0BAD000D;
+inline constexpr uint32_t kDriverBadParameter = 0x0BAD000E;
+inline constexpr uint32_t kDriverNoSuchInitiator = 0x0BAD000F;
+inline constexpr uint32_t kDriverNoSuchTarget = 0x0BAD0010;
+inline constexpr uint32_t kDriverNoMemory = 0x0BAD0014;
+inline constexpr uint32_t kDriverNotSupported = 0x0BAD0020;
+inline constexpr uint32_t kDriverNoResponse = 0x0BAD0021;
+inline constexpr uint32_t kDriverRuleTableFull = 0x0BAD002B;
+inline constexpr uint32_t kDriverRuleConflict = 0x0BAD002C;
+inline constexpr uint32_t kDriverNotEnabled = 0x0BAD0030;
+inline constexpr uint32_t kDriverBusy = 0x0BAD0039;
+inline constexpr uint32_t kDriverAdapterStopped = 0x0BAD005A;
 inline constexpr uint32_t kDriverOutOfRange = 0x0BAD005D;
 inline constexpr uint32_t kDriverWrongVpdVersion = 0x0BAD0084;
+inline constexpr uint32_t kDriverNotStarted = 0x0BAD009B;
+inline constexpr uint32_t kDriverListTooLong = 0x0BAD00B4;
+inline constexpr uint32_t kDriverNothingChanged = 0x0BAD0100;
+inline constexpr uint32_t kDriverInProgress = 0x0BAD0119;
 
 extern const MgmtSignature tmfc_mgmt_signature;
 
