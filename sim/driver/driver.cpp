@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sim/driver/callback_table.h"
+#include "sim/due_fault.h"
 
 namespace sim {
 namespace {
@@ -154,16 +155,10 @@ void Driver::runHooks(const Hooks& hooks, uint64_t id, const Request& request) {
 }
 
 std::optional<Fault> Driver::faultFor(uint64_t id, const Request& request) {
-  for (Fault& fault : faults_) {
-    if (fault.times == 0 || fault.callback.value_or(id) != id || (fault.when && !fault.when(request))) continue;
-    if (fault.after != 0) {
-      --fault.after;
-      continue;
-    }
-    if (fault.times != kAlways) --fault.times;
-    return fault;
-  }
-  return std::nullopt;
+  const Fault* const due = takeDueFault(faults_, [&](const Fault& fault) {
+    return fault.callback.value_or(id) == id && (!fault.when || fault.when(request));
+  });
+  return due != nullptr ? std::optional(*due) : std::nullopt;
 }
 
 void Driver::fail(Fault fault) {

@@ -1,6 +1,7 @@
 // What raw access reaches on a port: PCI configuration space, memory, control registers and the reset line.
 #pragma once
 
+#include <array>
 #include <map>
 
 #include "sim/adapter.h"
@@ -32,7 +33,9 @@ class AdapterMemory {
   void setWord(uint32_t address, uint32_t value);
 
  private:
-  std::map<uint32_t, uint8_t> bytes_;
+  static constexpr size_t kPageSize = 4096;
+
+  std::map<size_t, std::array<uint8_t, kPageSize>> pages_;
 };
 
 struct ControlRegisters {
