@@ -2,6 +2,7 @@
  * text can be read only by a library that was built with the same ones. */
 #pragma once
 
+#include <hbarm/iscsi_records.h>
 #include <hbarm/types.h>
 
 /* Modes. Any other gives RM_STATUS_ERROR_ENCRYPTION. */
@@ -25,7 +26,7 @@ RM_API RM_STATUS RM_3DES_Crypt(int32_t keyIndex, uint32_t mode, uint32_t length,
 RM_API RM_STATUS encryptCredentials(uint32_t mode, char* user, char* password);
 
 /* Processes, in place, each secret of an iSCSI CHAP record whose flag is set. */
-RM_API RM_STATUS encryptChapData(uint32_t mode, uint8_t* record);
+RM_API RM_STATUS encryptChapData(uint32_t mode, RM_ISCSI_CHAP_RECORD* record);
 
 /* Seeds the C library's generator, which fills out credentials and makes request keys, from the clock. */
 RM_API void seedRng(void);

@@ -1,0 +1,68 @@
+// The items that carry a connection's frames, and their queues.
+#pragma once
+
+#include <hbarm/oob.h>
+
+#include <atomic>
+#include <ctime>
+#include <utility>
+
+#include "base/buffer.h"
+
+namespace hbarm {
+
+/// How the caller that queued a frame learns of its end. It may read the other words once the flag is set, and keeps
+/// the record and its buffers until then, or until it has withdrawn the frame.
+struct Completion {
+  uint32_t status = OOB_OK;
+  uint32_t responseLength = 0;
+  std::atomic<bool> flag = false;
+};
+
+struct OB_REQUEST {
+  uint32_t tag = 0;
+  Bytes payload;                     ///< The caller's, to be sent.
+  MutableBytes responseBuffer;       ///< The caller's, on a client.
+  uint32_t responseLength = 0;       ///< As the response's header gave it.
+  Buffer received;                   ///< A request's payload, on the server.
+  Completion* completion = nullptr;  ///< Null when nobody waits.
+  std::time_t deadline = 0;
+  OB_REQUEST* next = nullptr;
+};
+
+inline std::time_t CvnOBSetTimeOut(uint32_t seconds) { return std::time(nullptr) + seconds; }
+inline bool CvnOBIsTimeOut(std::time_t deadline) { return std::time(nullptr) >= deadline; }
+
+/// Tells the waiting caller, whose memory the item then no longer refers to.
+inline void CvnOBSetEvent(OB_REQUEST& item, uint32_t status) {
+  item.payload = {};
+  item.responseBuffer = {};
+  Completion* completion = std::exchange(item.completion, nullptr);
+  if (completion == nullptr) return;
+  completion->status = status;
+  completion->responseLength = status == OOB_OK ? item.responseLength : 0;
+  completion->flag = true;
+}
+
+// A queue is the pointer to its first item.
+
+inline void CvnOBAddItemToQ(OB_REQUEST*& queue, OB_REQUEST& item) {
+  OB_REQUEST** link = &queue;
+  while (*link != nullptr) link = &(*link)->next;
+  item.next = nullptr;
+  *link = &item;
+}
+
+/// Does nothing when the item is not there.
+inline void CvnOBDelItemFromQ(OB_REQUEST*& queue, const OB_REQUEST& item) {
+  OB_REQUEST** link = &queue;
+  while (*link != nullptr && *link != &item) link = &(*link)->next;
+  if (*link != nullptr) *link = item.next;
+}
+
+inline OB_REQUEST* CvnOBCheckItemTagInQ(OB_REQUEST* queue, uint32_t tag) {
+  while (queue != nullptr && queue->tag != tag) queue = queue->next;
+  return queue;
+}
+
+}  // namespace hbarm

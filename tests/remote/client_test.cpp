@@ -1,0 +1,152 @@
+#include "transport_test.h"
+
+namespace test {
+namespace {
+
+/// A client connected to a raw server.
+class Client : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    handle = open(loopback(5000));
+    peer = listener.accept();
+  }
+
+  /// Returns once the request, of one byte, has arrived.
+  std::future<Reply> awaitRequest(uint32_t room = 100, uint32_t seconds = 600) {
+    auto reply = askLater(handle, "?", room, seconds);
+    EXPECT_EQ(peer->receive(29), frame(nextTag++, "?"));
+    return reply;
+  }
+
+  RawSocket listener = RawSocket::listeningOn(5000);
+  std::optional<RawSocket> peer;
+  uint32_t handle = 0;
+  uint32_t nextTag = 0;
+};
+
+TEST_F(Client, SendsTheExactFrameAndTakesTheAnswerWithItsTag) {
+  EXPECT_EQ(handle, 0x10000u);
+  auto reply = askLater(handle, "ping");
+  EXPECT_EQ(peer->receive(32), std::string("!!!CVNOBSTART!!!\0\1\0\0\0\0\0\4\0\0\0\0ping", 32));
+  peer->send(frame(7, frame(0, "inside a stranger")) + frame(0, "pong"));
+  EXPECT_EQ(reply.get(), (Reply{0, "pong"}));
+}
+
+TEST_F(Client, ALongResponseIsCutAndReportsItsFullLength) {
+  auto cut = awaitRequest(4);
+  auto huge = awaitRequest(2);
+  auto empty = awaitRequest();
+  peer->send(frame(0, "0123456789") + frameHeader(1, 0xFFFFFFFF) + "abc" + frame(2, ""));
+  EXPECT_EQ(cut.get(), (Reply{0, "0123", 10}));
+  EXPECT_EQ(huge.get(), (Reply{0, "ab", 0xFFFFFFFF}));
+  EXPECT_EQ(empty.get(), (Reply{0, ""}));
+}
+
+TEST_F(Client, SilenceTimesOutWithoutCostingAHalfReceivedResponse) {
+  EXPECT_EQ(ask(handle, "?", 100, 0).status, 1009u);
+  auto impatient = awaitRequest(100, 600);
+  auto patient = awaitRequest(100, 0xFFFFFFFF);
+  peer->send(frameHeader(1, 8) + "half");
+  peer->awaitDelivery();
+  advanceClock(600s);
+  EXPECT_EQ(impatient.get(), (Reply{1009, ""}));
+  peer->send("done");
+  EXPECT_EQ(patient.get(), (Reply{0, "halfdone"}));
+}
+
+TEST_F(Client, APeerThatClosesBreaksTheConnectionUntilItsOwnerClosesIt) {
+  auto reply = awaitRequest();
+  peer->send(frameHeader(0, 8) + "half");
+  peer->close();
+  EXPECT_EQ(reply.get(), (Reply{1018, ""}));
+  EXPECT_EQ(ask(handle, "?").status, 1018u);
+
+  EXPECT_EQ(open(loopback(5000), /*fresh=*/true), 0x20000u);
+  EXPECT_EQ(ask(handle, "?").status, 1020u);
+  EXPECT_EQ(ask(0x20020, "?").status, 1020u);
+}
+
+TEST_F(Client, TwentyRequestsWaitAndALocalCloseCutsThemOff) {
+  std::vector<std::future<Reply>> replies;
+  for (int i = 0; i < 20; ++i) replies.push_back(awaitRequest());
+  EXPECT_EQ(ask(handle, "?").status, 1003u);
+
+  OOB_CvnOBTcpSockOpenCacheControl(0);
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
+  for (auto& reply : replies) EXPECT_EQ(reply.get(), (Reply{1019, ""}));
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 1020u);
+}
+
+TEST_F(Client, ARequestThatWasGivenUpIsWithdrawnAndItsFrameStaysWhole) {
+  const std::string large(16 << 20, 'x');
+  takePauses();
+  EXPECT_EQ(ask(handle, large, 100, 1), (Reply{1001, ""}));
+  EXPECT_EQ(takePauses(), std::vector<std::chrono::microseconds>(20, 100ms));
+
+  auto next = askLater(handle, "?");
+  EXPECT_TRUE(peer->receive(large.size() + 28 + 29) == frame(0, large) + frame(1, "?"));
+  peer->send(frame(0, "late") + frame(1, "prompt"));
+  EXPECT_EQ(next.get(), (Reply{0, "prompt"}));
+}
+
+TEST_F(Client, OpenFailures) {
+  uint32_t other = 0;
+  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5001)), 1008u);
+  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5001, true)), 1008u);
+  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 5000, 0, loopback(5000)), 1006u);
+  for (int i = 1; i < 32; ++i) open(loopback(5000));
+  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5000)), 1004u);
+  EXPECT_EQ(OOB_CvnOBTcpSockInit(), 1010u);
+
+  EXPECT_EQ(OOB_CvnOBTcpSockUninit(), 0u);
+  EXPECT_EQ(OOB_CvnOBTcpSockUninit(), 1011u);
+  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5000)), 1011u);
+  EXPECT_EQ(ask(handle, "?").status, 1011u);
+}
+
+using Cache = Client;
+
+TEST_F(Cache, HandsAnIdleConnectionOutAgainButNeverSharesOne) {
+  const uint32_t second = open(loopback(5000));
+  EXPECT_NE(second, handle);
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(second), 0u);
+  EXPECT_TRUE(listener.accept().closedByPeer());
+
+  EXPECT_EQ(OOB_CvnOBTcpSockCloseRemoteHost(handle), 0u);
+  EXPECT_EQ(open(loopback(5000)), handle);
+}
+
+TEST_F(Cache, EvictsTheIdleConnectionThatWasUsedLongestAgo) {
+  std::vector<RawSocket> listeners;
+  std::vector<uint32_t> handles;
+  const auto use = [](uint16_t port) {
+    const uint32_t used = open(loopback(port));
+    OOB_CvnOBTcpSockCloseRemoteHost(used);
+    return used;
+  };
+  for (uint16_t port = 6000; port < 6016; ++port) listeners.push_back(RawSocket::listeningOn(port));
+  for (uint16_t port = 6000; port < 6015; ++port) handles.push_back(use(port));
+  EXPECT_EQ(use(6000), handles[0]);
+
+  use(6015);
+  EXPECT_TRUE(listeners[1].accept().closedByPeer());
+  EXPECT_EQ(use(6000), handles[0]);
+  EXPECT_EQ(use(6002), handles[2]);
+  EXPECT_NE(use(6001), handles[1]);
+}
+
+TEST_F(Cache, AFlushClosesOnlyIdleConnections) {
+  const RawSocket other = RawSocket::listeningOn(5001);
+  OOB_CvnOBTcpSockCloseRemoteHost(open(loopback(5001)));
+  EXPECT_EQ(OOB_CvnOBTcpSockOpenCacheControl(3), 1u);
+  EXPECT_EQ(OOB_CvnOBTcpSockOpenCacheControl(-1), 1u);
+  EXPECT_TRUE(other.accept().closedByPeer());
+
+  auto reply = awaitRequest();
+  peer->send(frame(0, "still here"));
+  EXPECT_EQ(reply.get().status, 0u);
+}
+
+}  // namespace
+}  // namespace test
