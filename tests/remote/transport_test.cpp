@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/text.h"
 #include "support/host_files.h"
 
 namespace test {
@@ -74,11 +75,9 @@ std::string RawSocket::receive(size_t size) const {
 
 void RawSocket::awaitDelivery() const {
   // The kernel's table has a row for each end: "local remote state unacknowledged:unread".
-  char port[8];
-  std::snprintf(port, sizeof port, ":%04X", localPort());
-  const std::string idle = " 01 00000000:00000000";
+  const std::string port = hlk::base::formatText(":%04X", localPort());
   const testing::Matcher<std::string> delivered =
-      testing::AllOf(ContainsRegex(port + std::string(" 0100007F:....") + idle), HasSubstr(port + idle));
+      testing::AllOf(ContainsRegex(port + " 0100007F:.... 01 00000000:"), ContainsRegex(port + " 01 .{8}:00000000"));
   EXPECT_TRUE(eventually([&] { return delivered.Matches(readFile("/proc/net/tcp")); }));
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kFirstUnprivilegedPort = 1024;
 constexpr uint32_t kResponseTimeoutSeconds = 60;
 constexpr uint32_t kPollsPerSecond = 10;
-constexpr uint32_t kPollMicroseconds = 100'000;
+constexpr uint32_t kPollPause = 100 * kMillisecond;
 
 std::atomic<OOB_RECEIVE_CALLBACK> cvnRmSrvCB;
 
@@ -23,7 +23,7 @@ uint32_t myCallback(void* payload, uint32_t length, uint32_t tag, uint32_t conne
 uint32_t await(const Completion& completion, uint32_t timeoutSeconds, uint32_t connection,
                void (*withdraw)(uint32_t, const Completion&)) {
   for (uint64_t polls = (uint64_t{timeoutSeconds} + 1) * kPollsPerSecond; polls > 0; --polls) {
-    cvn_usleep(kPollMicroseconds);
+    cvn_usleep(kPollPause);
     if (completion.flag) return completion.status;
   }
   withdraw(connection, completion);

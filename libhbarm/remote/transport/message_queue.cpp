@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kFirstKey = 47000;
 constexpr uint32_t kLastKey = 62000;
 constexpr int kEverybodyMayUse = 0666;
-constexpr uint32_t kRetryPauseMicroseconds = 10'000;
+constexpr uint32_t kRetryPause = 10 * kMillisecond;
 constexpr long kAwaitedType = 45;
 
 std::mutex keyLock;
@@ -36,7 +36,7 @@ uint32_t CreateMsgQueue(uint32_t* key, uint32_t* id) {
     const int queue = msgget(static_cast<key_t>(*key), IPC_CREAT | IPC_EXCL | kEverybodyMayUse);
     if (queue >= 0) return *id = static_cast<uint32_t>(queue);
     if (errno != EEXIST) break;
-    cvn_usleep(kRetryPauseMicroseconds);
+    cvn_usleep(kRetryPause);
   }
   return OOB_MSG_QUEUE_FAILED;
 }

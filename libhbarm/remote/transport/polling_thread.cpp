@@ -28,9 +28,6 @@ void PollingThread::stop() {
   }
 }
 
-void pauseBetweenPasses() {
-  constexpr uint32_t kMicroseconds = 10'000;
-  cvn_usleep(kMicroseconds);
-}
+void pauseBetweenPasses() { cvn_usleep(10 * kMillisecond); }
 
 }  // namespace hbarm

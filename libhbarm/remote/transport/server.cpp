@@ -16,7 +16,7 @@ constexpr uint32_t kLongestRequest = 0xFFFF;
 constexpr int kBacklog = 2;
 constexpr int kAcceptWaitMilliseconds = 20;
 constexpr uint32_t kCallbackAttempts = 3;
-constexpr uint32_t kBusyPauseMicroseconds = 20'000;
+constexpr uint32_t kBusyPause = 20 * kMillisecond;
 
 struct ReceivedRequest {
   Buffer payload;
@@ -122,7 +122,7 @@ void deliver(ReceivedRequest& request, uint32_t id) {
   const auto length = static_cast<uint32_t>(request.payload.size());
   for (uint32_t attempt = 1; attempt <= kCallbackAttempts; ++attempt) {
     if (cvnOBSrvCB(request.payload.data(), length, request.tag, id) != OOB_CALLBACK_BUSY) return;
-    cvn_usleep(attempt * kBusyPauseMicroseconds);
+    cvn_usleep(attempt * kBusyPause);
   }
 }
 
