@@ -16,6 +16,7 @@
 namespace hbarm {
 
 class CCvnCNAMgmt;
+struct FunctionKind;
 
 /// What a controller says about itself, under the names of its properties.
 struct ControllerProperties {
@@ -59,6 +60,9 @@ inline constexpr char kDravon = '2';
 inline constexpr char kQuessa = '3';
 inline constexpr char kVellor = '4';
 }  // namespace generation
+
+/// Whether properties that were read at that time may still be served from the cache.
+inline bool isFresh(std::time_t readAt) { return std::difftime(std::time(nullptr), readAt) < 3.0; }
 
 /// One converged controller with its ports and functions. Its name is its serial number. It has no lock.
 class CnaAdapter : public AdapterBase, public ControllerProperties {
@@ -127,19 +131,22 @@ class CnaAdapter : public AdapterBase, public ControllerProperties {
   virtual std::unique_ptr<NIC> makeNic(uint32_t tag) const;
 
  private:
-  struct FunctionKind;
-
   BoardLog boardLog() const { return BoardLog(log); }
 
+  bool lacksName() const { return name.empty() || name == "0"; }
+
+  void readLoopbackSupport();
   void adopt(CnaFunction& function, size_t instance);
   void addLogicalHbas(iSCSI& function, uint32_t* nextBoard);
-  void addFcoeFunction(HbaPort& fcPort, CnaPort& port);
+  void exchangeWithFcPort(HbaPort& fcPort, CnaPort& port);
+  void addFcoeFunction(const HbaPort& fcPort, CnaPort& port);
   void tieToPort(CnaFunction& function, const FunctionKind& kind);
   void scanVpd(CnaFunction& function, const FunctionKind& kind);
   void setDefaultThresholds(uint8_t warning);
   void learnGeneration(const CnaFunction& function, const FunctionKind& kind);
   void noteFunction0(CnaFunction& function);
   void noteBaseMac(const NIC& function);
+  void setDefaultModel();
   void noteMakersNic(const NIC& function);
   void takeModelFromPorts();
   void takeGenerationFromDescription();
@@ -155,6 +162,8 @@ class CnaAdapter : public AdapterBase, public ControllerProperties {
   bool pcieTextsFromFcPort_ = false;
   std::time_t lastRefreshTime_ = 0;
   RM_STATUS lastRefreshResult_ = RM_STATUS_OK;
+  /// What an assignment took out of the lists. The manager may still point to it.
+  std::vector<std::shared_ptr<void>> retired_;
 };
 
 }  // namespace hbarm

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <hbarm/converged.h>
+#include <hbarm/mal/function.h>
 
 #include <ctime>
 #include <map>
@@ -69,6 +70,8 @@ class CnaFunction {
 
   /// Names the function after its two MAC addresses. Each stands in for the other when that is all zero.
   void takeNames(const uint8_t* permanentMac, const uint8_t* currentMac);
+  void takeIdentity(const MAL_PCI_IDENTITY& pci, const uint8_t* configSpace, const MAL_DRIVER_INFO& driver,
+                    const MAL_VNIC_INFO& vnic);
 };
 
 class NIC : public CnaFunction {
