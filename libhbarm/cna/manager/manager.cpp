@@ -2,6 +2,8 @@
 
 #include <hbarm/mal/tree.h>
 
+#include <utility>
+
 #include "base/text.h"
 #include "cna/manager/enumeration.h"
 #include "cna/manager/text_copy.h"

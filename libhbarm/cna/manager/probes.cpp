@@ -1,10 +1,10 @@
 // What kind of function a name belongs to, and what its port and adapter can do.
-#include <hbarm/fcoe.h>
 #include <hbarm/mal/channels.h>
 #include <hbarm/mal/dcb.h>
 #include <hbarm/mal/enumerations.h>
 #include <hbarm/mal/nic.h>
 
+#include "cna/fcoe/port.h"
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
 #include "mal/client/node.h"

@@ -1,4 +1,6 @@
 // Bringing the cached properties of a function, its port and its adapter up to date.
+#include <utility>
+
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
 

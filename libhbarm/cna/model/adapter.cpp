@@ -1,6 +1,8 @@
 // A controller's cached properties, its personality and the erasure of its configuration.
 #include "cna/model/adapter.h"
 
+#include <utility>
+
 #include "base/text.h"
 #include "cna/model/erase.h"
 

@@ -2,6 +2,8 @@
 #include <hbarm/mal/controller.h>
 #include <hbarm/mal/enumerations.h>
 
+#include <utility>
+
 #include "adapter/sli/commands.h"
 #include "api/vpd.h"
 #include "cna/manager/manager.h"

@@ -1,6 +1,6 @@
 #include "cna/model/function.h"
+#include "cna/fcoe/port.h"
 
-#include <hbarm/fcoe.h>
 #include <hbarm/mal/iscsi.h>
 #include <hbarm/mal/iscsi_network.h>
 
