@@ -1,0 +1,26 @@
+/* The bandwidth limits of a converged function. */
+#pragma once
+
+#include <hbarm/types.h>
+
+#define RM_PORT_QOS_VERSION 1u
+#define RM_PORT_QOS_NIC 1u
+#define RM_PORT_QOS_ISCSI 2u
+
+/* Bit rates count hundreds of megabits. */
+typedef struct RM_PORT_QOS {
+  uint16_t version;
+  uint16_t kind;
+  union {
+    struct {
+      uint16_t MaxBitsPerSecond;
+    } nic;
+    struct {
+      uint16_t MinBitsPerSecond;
+      uint16_t MaxBitsPerSecond;
+      uint16_t MaxBytesPerSecond;
+      uint16_t MaxIosPerSecond;
+    } iscsi;
+  };
+} RM_PORT_QOS;
+static_assert(sizeof(RM_PORT_QOS) == 12, "RM_PORT_QOS");

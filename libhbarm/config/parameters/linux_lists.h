@@ -1,0 +1,11 @@
+// The global parameter lists of the two Linux driver types, which fill gDriverParamsBuf1 as the others do.
+#pragma once
+
+#include <hbarm/types.h>
+
+namespace hbarm {
+
+RM_STATUS GetDriverParamsGlobalLinuxV1(HBA_NAME wwpn, uint32_t* count);
+RM_STATUS GetDriverParamsGlobalLinuxV2(HBA_NAME wwpn, uint32_t* count);
+
+}  // namespace hbarm
