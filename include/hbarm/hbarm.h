@@ -13,6 +13,7 @@
 #include <hbarm/diag_results.h>
 #include <hbarm/driver_params.h>
 #include <hbarm/event_log_config.h>
+#include <hbarm/fcoe.h>
 #include <hbarm/firmware_params.h>
 #include <hbarm/fixed_answers.h>
 #include <hbarm/host_list.h>
@@ -20,6 +21,9 @@
 #include <hbarm/ip_info.h>
 #include <hbarm/iscsi.h>
 #include <hbarm/iscsi_records.h>
+#include <hbarm/kettor.h>
+#include <hbarm/kettor_commands.h>
+#include <hbarm/key_manager.h>
 #include <hbarm/library.h>
 #include <hbarm/local_ports.h>
 #include <hbarm/mal/base_t.h>
@@ -47,6 +51,7 @@
 #include <hbarm/port_qos.h>
 #include <hbarm/port_statistics.h>
 #include <hbarm/repository.h>
+#include <hbarm/sabrel_cee.h>
 #include <hbarm/secrets.h>
 #include <hbarm/secure_management.h>
 #include <hbarm/sha1.h>
