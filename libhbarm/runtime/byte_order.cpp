@@ -2,9 +2,9 @@
 
 #include "base/bytes.h"
 
-namespace hbarm {
-
 uint32_t gHostEndian;
+
+namespace hbarm {
 
 uint32_t SwapDataBlock(void* destination, const void* source, uint32_t byteCount) {
   const uint32_t wordCount = byteCount / sizeof(uint32_t);

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <hbarm/library.h>
+
 #include <cstdint>
 
 namespace hbarm {
-
-/// 1 when the host keeps numbers as the adapters do, 0 when readers swap. The first LRM_InitLib sets it.
-extern uint32_t gHostEndian;
 
 /// Copies the whole words among `byteCount` bytes, each reversed, and returns their number. The two blocks may be the
 /// same one, and need not be aligned.
