@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace maker {
 
@@ -16,5 +17,13 @@ inline constexpr uint16_t kOemD = 0x5A24;
 inline constexpr uint16_t kOemE = 0x5A25;
 
 inline constexpr std::array<uint8_t, 3> kOui{0x02, 0x56, 0x4B};
+
+/// The OEM whose server line the VPD keyword VG can name.
+inline constexpr uint16_t kPlatformOem = kOemD;
+
+/// In the VPD model text of the Pellan mezzanine cards that carry no subsystem id of their own.
+inline constexpr std::string_view kBladeModelPrefix = "VKPM";
+
+inline constexpr std::array<std::string_view, 2> kGarrowPciExpressModels{"VKG201-E", "VKG202-E"};
 
 }  // namespace maker

@@ -12,8 +12,10 @@
 #include <hbarm/copper_phy.h>
 #include <hbarm/diag_results.h>
 #include <hbarm/driver_params.h>
+#include <hbarm/dump_files.h>
 #include <hbarm/event_log_config.h>
 #include <hbarm/fcoe.h>
+#include <hbarm/firmware_log.h>
 #include <hbarm/firmware_params.h>
 #include <hbarm/fixed_answers.h>
 #include <hbarm/host_list.h>
@@ -46,10 +48,12 @@
 #include <hbarm/mal/values.h>
 #include <hbarm/named_lock.h>
 #include <hbarm/nic.h>
+#include <hbarm/nvme.h>
 #include <hbarm/oob.h>
 #include <hbarm/port_link.h>
 #include <hbarm/port_qos.h>
 #include <hbarm/port_statistics.h>
+#include <hbarm/priorities.h>
 #include <hbarm/repository.h>
 #include <hbarm/sabrel_cee.h>
 #include <hbarm/secrets.h>
@@ -57,6 +61,9 @@
 #include <hbarm/sha1.h>
 #include <hbarm/status.h>
 #include <hbarm/status_text.h>
+#include <hbarm/system_log.h>
+#include <hbarm/transceiver.h>
+#include <hbarm/trunking.h>
 #include <hbarm/types.h>
 #include <hbarm/versions.h>
 #include <hbarm/vpd.h>

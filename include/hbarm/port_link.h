@@ -13,3 +13,19 @@ RM_API RM_STATUS CRM_GetPersistLinkDownCfg(uint32_t board, uint8_t* heldDown);
 
 /* Sends the adapter's own code for a speed; RM_ATTR_FORCED_LINK_SPEED takes a text instead. */
 RM_API RM_STATUS CRM_SetForcedLinkSpeed(HBA_NAME wwpn, int32_t linkCode);
+
+/* What LRM_SetPortEnabled did. */
+#define RM_PORT_UNCHANGED 0u
+#define RM_PORT_ENABLED 1u /* also any change of a converged function */
+#define RM_PORT_DISABLED 5u
+
+/* Lets a port come up, or keeps it down across resets. Enabling a port whose link is held down resets the adapter.
+ * RM_STATUS_ERROR_BOOT_PORT refuses to disable a port that the host may boot from. */
+RM_API RM_STATUS LRM_SetPortEnabled(HBA_NAME wwpn, uint8_t enable, uint8_t* outcome);
+RM_API RM_STATUS CRM_SetPortEnabled(HBA_NAME wwpn, int32_t enable, uint8_t* outcome);
+
+/* RM_STATUS_ERROR_NOT_SUPPORTED for a converged function. */
+RM_API RM_STATUS CRM_isBootEnabled(HBA_NAME wwpn, uint8_t* enabled);
+
+/* The port's RM_ATTR_PHYSICAL_PORT_STATE; 0 when it has none. */
+RM_API RM_STATUS CRM_GetPhysPortState(HBA_NAME wwpn, uint8_t* state);

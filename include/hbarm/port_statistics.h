@@ -44,3 +44,11 @@ RM_API RM_COMSTAR_PORT_STATS* CRM_XfrHlkComstarPortStatistics(RM_COMSTAR_PORT_ST
                                                               const RM_COMSTAR_PORT_STATS* source);
 RM_API RM_COMSTAR_PORT_STATS* CRM_XfrRMComstarPortStatistics(RM_COMSTAR_PORT_STATS* destination,
                                                              const RM_COMSTAR_PORT_STATS* source);
+
+/* Clears the counters that the adapter keeps for a port. */
+RM_API RM_STATUS LRM_ResetPortStatistics(HBA_NAME wwpn);
+RM_API RM_STATUS CRM_ResetPortStatistics(HBA_NAME wwpn);
+
+/* Clears the PHY counters of a converged copper port. */
+RM_API RM_STATUS LRM_Clear10GBaseTCounter(HBA_NAME name);
+RM_API RM_STATUS CRM_Clear10GBaseTCounters(HBA_NAME name);

@@ -32,3 +32,20 @@ RM_API RM_STATUS CRM_ConvertVPD(void* buffer, uint32_t length);
  * end of the list or when a buffer is too small. */
 RM_API const RM_VPD_ENTRY* RM_GetNextVpdEntry(const RM_VPD_ENTRY* entry, char* keyword, uint32_t keywordSize,
                                               char* value, uint32_t valueSize);
+
+/* The raw image of a converged NIC or iSCSI function. `length` is the room, then the byte count. */
+RM_API RM_STATUS CRM_NIC_iSCSI_GetVPD(HBA_NAME name, uint8_t* buffer, uint32_t* length);
+
+#define RM_VPD_KIND_FRU 1u
+#define RM_FRU_LIST_SIZE 256u
+
+/* CRM_GetFRUVPD for RM_VPD_KIND_FRU; LRM_GetVPD for any other kind. */
+RM_API RM_STATUS LRM_GetVPDV2(HBA_NAME wwpn, uint32_t kind, void* buffer, uint32_t* size);
+
+/* Ten entries from the adapter's FRU EEPROM, RM_FRU_LIST_SIZE bytes without an end mark. The raw image passes through
+ * the buffer, so `length` must offer RM_VPD_SIZE bytes, or the result is RM_STATUS_ERROR_BUFFER_SIZE. */
+RM_API RM_STATUS CRM_GetFRUVPD(HBA_NAME wwpn, uint8_t* buffer, uint32_t* length);
+
+/* Converts in place. The buffer must hold the whole raw image whatever `length` says, which is only the room for the
+ * list. */
+RM_API RM_STATUS CRM_ConvertFRUVPD(uint8_t* buffer, uint32_t* length);

@@ -9,25 +9,7 @@ namespace hbarm {
 
 struct HbaPort;
 
-/// The attribute tags that the port model answers.
-namespace fc_attribute {
-inline constexpr uint32_t kSerialNumber = 0x203;  ///< Text.
-inline constexpr uint32_t kDeviceId = 0x20E;
-inline constexpr uint32_t kVpdModel = 0x219;  ///< Text.
-inline constexpr uint32_t kVpdV3 = 0x223;     ///< Text.
-inline constexpr uint32_t kSliMode = 0x225;
-inline constexpr uint32_t kDriverFeatures = 0x226;  ///< 64 bits.
-inline constexpr uint32_t kPortLabel = 0x229;       ///< Text.
-inline constexpr uint32_t kPciBus = 0x22B;
-inline constexpr uint32_t kAdapterKind = 0x22C;  ///< A PortKind.
-inline constexpr uint32_t kPciDeviceFunction = 0x230;
-inline constexpr uint32_t kPortNameList = 0x24A;  ///< Text.
-inline constexpr uint32_t kPciRevision = 0x252;
-inline constexpr uint32_t kOemIndicator = 0x255;
-inline constexpr uint32_t kPortKind = 0x320;  ///< A PortKind.
-}  // namespace fc_attribute
-
-/// The port model itself answers only Fc, Fcoe, BrevikFc and Fennix.
+/// The values of RM_ATTR_PORT_KIND. The port model itself answers only Fc, Fcoe, BrevikFc and Fennix.
 enum PortKind : uint32_t {
   kPortKindFc = 0,
   kPortKindIscsi = 1,
@@ -41,7 +23,7 @@ enum PortKind : uint32_t {
 
 // A tag that the model does not answer gives RM_STATUS_ERROR_NOT_SUPPORTED, a text that the port lacks RM_STATUS_ERROR,
 // an unknown port RM_STATUS_ERROR_NOT_VORKAD_PORT. A text that does not fit is cut to `size` without a terminator, and
-// kPortNameList may succeed without writing: pass a zeroed buffer that is one byte larger than `size`.
+// RM_ATTR_PORT_NAME_LIST may succeed without writing: pass a zeroed buffer that is one byte larger than `size`.
 RM_STATUS GetFCAttrInt32(const HbaPort* port, uint32_t tag, uint32_t* value);
 RM_STATUS GetFCAttrInt64(const HbaPort* port, uint32_t tag, uint64_t* value);
 RM_STATUS GetFCAttrString(const HbaPort* port, uint32_t tag, char* text, uint32_t size);
