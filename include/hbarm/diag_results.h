@@ -26,14 +26,27 @@ typedef uint32_t RM_DIAG_TEST;
 #define RM_DIAG_STATE_CANCELED 5u
 #define RM_DIAG_STATE_FINISHED 6u
 
+/* Further states of a D_Port record, where RM_DIAG_STATE_FINISHED means refused for the reason in OverallTestResult. */
+#define RM_DPORT_STATE_STARTING 7u
+#define RM_DPORT_STATE_START_FAILED 8u
+#define RM_DPORT_STATE_BOARD_IN_USE 9u
+
 /* DiagStatus. */
 #define RM_DIAG_STATUS_PASSED 0u
 #define RM_DIAG_STATUS_FAILED 1u
+#define RM_DIAG_STATUS_ERROR_TIMEOUT 4u
 #define RM_DIAG_STATUS_ERROR_TRANSMIT 5u
 #define RM_DIAG_STATUS_ERROR_MISCOMPARE 6u
+#define RM_DIAG_STATUS_ERROR_MAILBOX 7u
+#define RM_DIAG_STATUS_ERROR_ECHO_NOT_SUPPORTED 8u
+#define RM_DIAG_STATUS_ERROR_ECHO_FAILED 9u
+#define RM_DIAG_STATUS_ECHO_TARGET_UNREACHABLE 10u
+#define RM_DIAG_STATUS_ERROR_OVERHEATED 11u
+#define RM_DIAG_STATUS_ERROR_BUSY 12u
 #define RM_DIAG_STATUS_ERROR_UNKNOWN_TEST 20u
 #define RM_DIAG_STATUS_ERROR_MDIO_INCOMPLETE 21u
 #define RM_DIAG_STATUS_ERROR_MDIO_FAILED 22u
+#define RM_DIAG_STATUS_ECHO_INVALID_DATA 24u
 
 typedef struct rm_diag_results {
   RM_DIAG_TEST DiagTest;
@@ -94,3 +107,25 @@ typedef struct _RM_DIAG_RESULTS_DPORT {
 } _RM_DIAG_RESULTS_DPORT;
 static_assert(sizeof(_RM_DIAG_RESULTS_DPORT) == 512 && offsetof(_RM_DIAG_RESULTS_DPORT, phases) == 64,
               "_RM_DIAG_RESULTS_DPORT");
+
+#define RM_FTR_MAX_HOPS 20u
+
+/* One switch on a traced route. */
+typedef struct RM_FTR_HOP {
+  HBA_NAME switchName;
+  uint32_t domainId;
+  HBA_NAME ingressPortName;
+  uint32_t ingressPortNumber;
+  HBA_NAME egressPortName;
+  uint32_t egressPortNumber;
+  uint8_t spare[8];
+} RM_FTR_HOP;
+static_assert(sizeof(RM_FTR_HOP) == 44, "RM_FTR_HOP");
+
+typedef struct _RM_DiagResultsFTR {
+  uint32_t reserved;
+  uint32_t hopCount;
+  RM_FTR_HOP hops[RM_FTR_MAX_HOPS];
+  uint8_t spare[8];
+} _RM_DiagResultsFTR;
+static_assert(sizeof(_RM_DiagResultsFTR) == 896, "_RM_DiagResultsFTR");

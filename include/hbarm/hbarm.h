@@ -10,7 +10,9 @@
 #include <hbarm/config_regions.h>
 #include <hbarm/converged.h>
 #include <hbarm/copper_phy.h>
+#include <hbarm/diag_queries.h>
 #include <hbarm/diag_results.h>
+#include <hbarm/diagnostics.h>
 #include <hbarm/driver_params.h>
 #include <hbarm/dump_files.h>
 #include <hbarm/event_log_config.h>

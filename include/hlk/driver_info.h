@@ -6,6 +6,7 @@
 #include <hlk/status.h>
 
 /* Bits of HLK_DRV_INFO.featureList. */
+#define HLK_FEATURE_DIAGNOSTICS 0x1u
 #define HLK_FEATURE_PERSIST_LINK_DOWN 0x400u
 #define HLK_FEATURE_EXTENDED_SLI_CONFIG 0x1000u
 #define HLK_FEATURE_OAS 0x2000u
