@@ -4,7 +4,7 @@
 
 namespace hbarm {
 
-/// Numbered across the platforms that share these calls. Only the two VMware types that are marked occur here.
+/// Numbered across the platforms that share these calls. Only kDriverVmware and kDriverVmwareNative occur here.
 enum DriverType : uint32_t {
   kDriverSolarisV1 = 3,
   kDriverLinuxV1 = 4,  ///< Options in "/etc/tmfc.conf".
@@ -15,6 +15,15 @@ enum DriverType : uint32_t {
   kDriverSolarisV3 = 9,
   kDriverVmwareNative = 13,  ///< Here, from major version 8 on.
 };
+
+constexpr bool isTmfcDriver(uint32_t type) {
+  return type == kDriverLinuxV1 || type == kDriverLinuxV2 || type == kDriverVmware || type == kDriverVmwareV2 ||
+         type == kDriverVmwareNative;
+}
+
+constexpr bool isSolarisDriver(uint32_t type) {
+  return type == kDriverSolarisV1 || type == kDriverSolarisV2 || type == kDriverSolarisV3;
+}
 
 /// Builds the port's adapter list for the driver's version, so the caller must not hold the port's lock. Fails as that
 /// builder does. The handle is not used.

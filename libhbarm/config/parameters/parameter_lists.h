@@ -17,6 +17,10 @@ RM_STATUS GetDriverParamsGlobal(HBA_NAME wwpn, uint32_t* count);
 RM_STATUS GetDriverParamsLinux(HBA_NAME wwpn, uint32_t* count);
 RM_STATUS GetDriverParamsGlobalVMware(HBA_NAME wwpn, uint32_t* count);
 
+using ParameterLister = RM_STATUS (*)(HBA_NAME wwpn, uint32_t* count);
+/// A list call whose agent is told RM_STATUS_ERROR_GET_DRIVER_TYPE when the driver's type cannot be had.
+RM_STATUS listForAgent(ParameterLister list, HBA_NAME wwpn, uint32_t* count);
+
 /// The checks that come before a list or a change.
 RM_STATUS admitParameterCall(HBA_NAME wwpn, uint32_t& driverType);
 
