@@ -16,6 +16,10 @@ inline constexpr uint16_t kOemC = 0x5A23;
 inline constexpr uint16_t kOemD = 0x5A24;
 inline constexpr uint16_t kOemE = 0x5A25;
 
+/// The two mezzanine cards that a port's summary marks as an OEM blade.
+inline constexpr uint16_t kFlaggedBladeOem = kOemA;
+inline constexpr std::array<uint16_t, 2> kFlaggedBladeIds{0x1702, 0x1708};
+
 inline constexpr std::array<uint8_t, 3> kOui{0x02, 0x56, 0x4B};
 
 /// The OEM whose server line the VPD keyword VG can name.

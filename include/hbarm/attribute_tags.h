@@ -80,7 +80,7 @@
 #define RM_ATTR_PCIE_LINK_SPEED 0x246u        /* text */
 #define RM_ATTR_PCIE_BUS_WIDTH 0x247u         /* text */
 #define RM_ATTR_VNTAG_STATE 0x248u
-#define RM_ATTR_PHY_KIND 0x249u               /* 2 for a 10GBase-T port, else 1 */
+#define RM_ATTR_PHY_KIND 0x249u
 #define RM_ATTR_PORT_NAME_LIST 0x24Au         /* text */
 #define RM_ATTR_UNIVERSAL_BOOT_VERSION 0x24Bu /* text, in the adapter list */
 #define RM_ATTR_RUNNING_IN_VM 0x24Bu          /* in the discovery list */
@@ -96,6 +96,15 @@
 #define RM_ATTR_OEM_INDICATOR 0x255u
 #define RM_ATTR_SECURE_FIRMWARE 0x256u
 #define RM_ATTR_RESET_NEEDED 0x257u
+
+/* Values of RM_ATTR_PHY_KIND. */
+#define RM_PHY_KIND_OTHER 1u
+#define RM_PHY_KIND_BASE_T 2u
+
+/* Values of RM_ATTR_RESET_NEEDED. */
+#define RM_RESET_NEEDED_FOR_FIRMWARE 1u
+#define RM_RESET_NEEDED_FOR_FEATURES 2u
+#define RM_RESET_NOT_NEEDED 0xFFFFFFFFu
 
 /* The port list and the port-state list. */
 #define RM_ATTR_NODE_WWN 0x301u           /* name */

@@ -1,10 +1,12 @@
 #include "runtime/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <tuple>
 
 #include "base/text.h"
 
@@ -53,6 +55,15 @@ std::vector<std::string> namesIn(const std::string& directory) {
 bool writeWholeFile(const std::string& path, std::string_view contents) {
   Stream file = openStream(path, "w");
   return file && writeAndClose(std::move(file), contents);
+}
+
+bool appendToFile(const std::string& path, std::string_view text) {
+  const Descriptor file(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, DEFFILEMODE));
+  if (!file) return false;
+  const ssize_t written = write(file.get(), text.data(), text.size());
+  if (written == std::ssize(text)) return true;
+  if (written > 0) std::ignore = ftruncate(file.get(), lseek(file.get(), 0, SEEK_CUR) - written);
+  return false;
 }
 
 bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary) {

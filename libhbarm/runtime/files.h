@@ -23,6 +23,12 @@ std::vector<std::string> namesIn(const std::string& directory);
 /// Creates or truncates the file. False unless all of `contents` reached the disk.
 [[nodiscard]] bool writeWholeFile(const std::string& path, std::string_view contents);
 
+/// What must stand between a text and a further line.
+inline std::string missingNewline(std::string_view text) { return text.empty() || text.ends_with('\n') ? "" : "\n"; }
+
+/// Creates the file if need be. When the disk has no room for all of `text`, none of it stays.
+[[nodiscard]] bool appendToFile(const std::string& path, std::string_view text);
+
 /// Writes `temporary` and renames it over `path`, whose permissions it takes. After a failure `path` is as it was and
 /// `temporary` is gone. Callers keep other writers of the same temporary away.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/text.h"
+
 namespace hbarm {
 
 struct LibraryVersion {
@@ -10,5 +12,10 @@ struct LibraryVersion {
 };
 
 inline constexpr LibraryVersion kLibraryVersion{12, 8, 132, 0};
+
+inline std::string libraryVersionText() {
+  return formatText("%d.%d.%d.%d", kLibraryVersion.major, kLibraryVersion.minor, kLibraryVersion.build,
+                    kLibraryVersion.patch);
+}
 
 }  // namespace hbarm

@@ -6,6 +6,8 @@
 namespace hbarm::device {
 
 inline constexpr uint16_t kPellan = 0xFE00;
+inline constexpr uint16_t kSabrel = 0xFE05;
+inline constexpr uint16_t kSabrelVariant = 0xFED5;
 inline constexpr uint16_t kUlmar = 0xF100;
 inline constexpr uint16_t kBrevikFc = 0xE200;
 inline constexpr uint16_t kBrevikNic = 0xE220;

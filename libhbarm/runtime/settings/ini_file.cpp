@@ -80,8 +80,7 @@ void OpenLogFile() {
   if (LogFp != nullptr) std::fclose(std::exchange(LogFp, nullptr));
   // It stays open until the process ends.
   LogFp = openConfigured(getLogFilePath, LogFnFull, "a").release();
-  rm_fprintf(LogFp, "\n\nQLX VERSION:  %d.%d.%d.%d", kLibraryVersion.major, kLibraryVersion.minor,
-             kLibraryVersion.build, kLibraryVersion.patch);
+  rm_fprintf(LogFp, "\n\nQLX VERSION:  %s", libraryVersionText().c_str());
 }
 
 }  // namespace hbarm

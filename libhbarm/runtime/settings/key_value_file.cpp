@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 
-#include <tuple>
-
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
@@ -27,24 +25,9 @@ std::optional<std::string> lineFor(std::string_view key, std::string_view value)
   return line + '\n';
 }
 
-/// What must stand between a file's contents and a further line.
-std::string_view missingNewline(std::string_view contents) {
-  return contents.empty() || contents.ends_with('\n') ? "" : "\n";
-}
-
 std::optional<std::string> readOrCreate(const std::string& path) {
   createSettingsFile(path);
   return readWholeFile(path);
-}
-
-/// A line that a full disk has cut short would read as a setting, so it is taken back.
-bool appendWhole(const std::string& path, std::string_view text) {
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (!file) return false;
-  const ssize_t written = write(file.get(), text.data(), text.size());
-  if (written == std::ssize(text)) return true;
-  if (written > 0) std::ignore = ftruncate(file.get(), lseek(file.get(), 0, SEEK_CUR) - written);
-  return false;
 }
 
 RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE; }
@@ -72,7 +55,7 @@ RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, 
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
   const auto contents = setting ? readOrCreate(path) : std::nullopt;
-  return statusOf(contents && appendWhole(path, std::string(missingNewline(*contents)) + *setting));
+  return statusOf(contents && appendToFile(path, missingNewline(*contents) + *setting));
 }
 
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value) {

@@ -1,0 +1,36 @@
+#include <hbarm/adapter_state.h>
+#include <hlk/raw_access.h>
+#include <hlk/status.h>
+
+#include "adapter/sli/firmware_status.h"
+#include "runtime/log.h"
+#include "runtime/registry/adapter_locks.h"
+#include "runtime/registry/board_map.h"
+
+namespace hbarm {
+namespace {
+
+template <class Read>
+RM_STATUS underPortLock(const HBA_NAME& wwpn, const char* operation, Read read) {
+  const uint32_t board = CvnGetBoardNumber(wwpn);
+  traceLine(LogBit::Locks, "%s: calling acquireHbaSemaphoreByBoardNumber", operation);
+  const PortLock lock(board);
+  if (lock) return read(board);
+  traceLine(LogBit::Locks, "%s: error, unable to acquire HBA semaphore ", operation);
+  return lock.status();
+}
+
+}  // namespace
+}  // namespace hbarm
+
+using namespace hbarm;
+
+RM_STATUS CRM_GetPCIConfigInfo(HBA_NAME wwpn, void* buffer, uint32_t /*bufferSize*/, uint32_t offset, uint32_t length) {
+  return underPortLock(wwpn, __func__, [&](uint32_t board) {
+    return HLK_ReadPciCfg(board, buffer, offset, length) == HLK_OK ? RM_STATUS_OK : RM_STATUS_ERROR;
+  });
+}
+
+RM_STATUS CRM_GetResetNeededStatus_V1(HBA_NAME wwpn, RM_RESET_NEEDED_STATUS* needed) {
+  return underPortLock(wwpn, __func__, [&](uint32_t board) { return SLI_CFG_GetResetNeededStatus_V1(board, needed); });
+}
