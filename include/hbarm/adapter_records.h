@@ -11,6 +11,19 @@ typedef struct RM_PROG_ID {
 } RM_PROG_ID;
 static_assert(sizeof(RM_PROG_ID) == 8, "RM_PROG_ID");
 
+/* The programs with which such an adapter starts: its configuration region 4. A slot whose first word is 0 is empty. */
+typedef struct RM_WAKEUP_REGION {
+  RM_PROG_ID initial_prog_id;
+  uint32_t flags; /* the adapter's own */
+  RM_PROG_ID boot_bios_wd;
+  RM_PROG_ID sli1_prog_id;
+  RM_PROG_ID sli2_prog_id;
+  RM_PROG_ID sli3_prog_id;
+  RM_PROG_ID sli4_prog_id;
+  RM_PROG_ID EROM_prog_wd; /* the boot BIOS that was copied into the expansion ROM */
+} RM_WAKEUP_REGION;
+static_assert(sizeof(RM_WAKEUP_REGION) == 60 && offsetof(RM_WAKEUP_REGION, boot_bios_wd) == 12, "RM_WAKEUP_REGION");
+
 typedef struct RM_LOAD_ENTRY {
   uint32_t next; /* the adapter's address of the following entry */
   uint32_t previous;

@@ -335,6 +335,7 @@ typedef uint32_t RM_STATUS;
 #define RM_RAW_PCI_RESET_REQUIRED 0xFFE70000u
 #define RM_RAW_REBOOT_REQUIRED 0xFFE80000u
 #define RM_RAW_RESET_REQUIRED 0xFFE90000u
+#define RM_RAW_NO_WAKEUP_SLOT 0xFFF10000u
 #define RM_RAW_BAD_REGION 0xFFF30000u  /* with the region */
 #define RM_RAW_POST_FAILED 0xFFF40000u /* with the self-test's code */
 #define RM_RAW_FILE_READ 0xFFF90001u
