@@ -1,7 +1,7 @@
+#include <hbarm/library.h>
 #include <hbarm/port_statistics.h>
 
 #include "base/bytes.h"
-#include "runtime/byte_order.h"
 
 using namespace hbarm;
 

@@ -99,7 +99,7 @@ IeeeAddress addressIn(const std::array<uint8_t, 8>& stored) {
 std::string bootBiosVersion(uint32_t board, const RM_BOOT_BIOS_LIST& list) {
   RM_WAKEUP_REGION wakeup{};
   if (ReadWakeupParms(board, wakeup) != RM_STATUS_OK) return {};
-  const RM_PROG_ID& chosen = familyHasExpansionRom(AdapterFamily(board)) ? wakeup.expansionRom : wakeup.bootBios;
+  const RM_PROG_ID& chosen = familyHasExpansionRom(AdapterFamily(board)) ? wakeup.EROM_prog_wd : wakeup.boot_bios_wd;
   for (const RM_BOOT_BIOS_LIST::Entry& program : list.programs()) {
     if (chosen.word0 != 0 && program.id.word0 == chosen.word0) return GetVersionString(program.id);
   }
