@@ -23,9 +23,12 @@ RM_API RM_STATUS SM_Init(void);
 
 /* 1 while the mode is on, else 0. */
 RM_API uint32_t getSecureEnabled(void);
+/* The same through a pointer; RM_STATUS_ERROR_ARG when that is null. */
+RM_API RM_STATUS RM_GetSecureMgmtConfig(uint32_t* enabled);
 
 /* RM_STATUS_ERROR_BAD_CREDENTIALS for an empty name or password; otherwise what the two calls below answer. */
 RM_API RM_STATUS SM_AuthenticateUser(const char* user, const char* password, uint32_t* group);
+RM_API RM_STATUS RM_AuthenticateUser(const char* user, const char* password, uint32_t* group);
 
 /* The platform has no back end: both answer RM_STATUS_ERROR_NOT_SUPPORTED. */
 RM_API RM_STATUS authenticateUser(const char* user, const char* password);

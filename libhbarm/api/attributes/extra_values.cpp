@@ -2,6 +2,7 @@
 
 #include <hbarm/firmware_params.h>
 #include <hbarm/port_link.h>
+#include <hlk/driver_info.h>
 
 #include "adapter/mailbox/commands.h"
 #include "adapter/mailbox/load_list.h"
