@@ -1,5 +1,7 @@
 #include "config/parameters/parameter_change.h"
 
+#include <hbarm/attribute_tags.h>
+
 #include "base/text.h"
 #include "config/parameters/driver_type.h"
 #include "config/parameters/host_options.h"
@@ -74,7 +76,7 @@ bool refusesName(const DriverList& driver, std::string_view name) {
 
 std::string serialNumberOf(const HBA_NAME& wwpn) {
   SerialNumber serial{};
-  CvnGetFCAttrStringByWwn(wwpn, fc_attribute::kSerialNumber, serial.data(), kSerialNumberSize);
+  CvnGetFCAttrStringByWwn(wwpn, RM_ATTR_SERIAL_NUMBER, serial.data(), kSerialNumberSize);
   return std::string(textOf(serial));
 }
 
