@@ -6,21 +6,25 @@
 namespace hbarm {
 namespace {
 
-thread_local bool cancellationConfined = false;
+thread_local const std::atomic<bool>* cancellation = nullptr;
+
+void unwindIfCancelled() {
+  if (cancellation == nullptr || !*cancellation) return;
+  // Pauses on the way out are waited for.
+  cancellation = nullptr;
+  pthread_exit(PTHREAD_CANCELED);
+}
 
 }  // namespace
 
 int cvn_usleep(uint32_t microseconds) {
+  unwindIfCancelled();
   timeval time{.tv_sec = microseconds / kSecond, .tv_usec = microseconds % kSecond};
-  if (cancellationConfined) pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
   const int result = select(0, nullptr, nullptr, nullptr, &time);
-  if (cancellationConfined) pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+  unwindIfCancelled();
   return result;
 }
 
-void confineCancellationToPauses() {
-  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-  cancellationConfined = true;
-}
+void cancelAtPausesWhen(const std::atomic<bool>& cancelled) { cancellation = &cancelled; }
 
 }  // namespace hbarm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace hbarm {
@@ -10,8 +11,8 @@ inline constexpr uint32_t kSecond = 1000 * kMillisecond;
 /// Waits without a timer or a signal, so it is safe on any thread. Returns 0, or -1 when a signal ended the wait.
 int cvn_usleep(uint32_t microseconds);
 
-/// From now on this thread can be cancelled only inside cvn_usleep. Elsewhere a cancellation could strike in a
-/// destructor that closes a file or writes a log line, and unwinding out of a destructor ends the process.
-void confineCancellationToPauses();
+/// Once the flag is set, this thread unwinds and ends from its next cvn_usleep. That stands in for pthread_cancel,
+/// which could strike in a destructor that closes a file or writes a log line, and so end the whole process.
+void cancelAtPausesWhen(const std::atomic<bool>& cancelled);
 
 }  // namespace hbarm

@@ -25,6 +25,7 @@ CCvnThread::~CCvnThread() { CleanUp(); }
 pthread_t CCvnThread::Create(Routine routine, void* argument, int /*unused*/, int /*direct*/) {
   if (thread_ != 0) return 0;
   terminate_ = false;
+  cancelled_ = false;
   routine_ = routine;
   argument_ = argument;
   running_ = true;
@@ -39,8 +40,8 @@ pthread_t CCvnThread::Create(Routine routine, void* argument, int /*unused*/, in
 }
 
 void* CCvnThread::RunThread(void* self) {
-  confineCancellationToPauses();
   auto& thread = *static_cast<CCvnThread*>(self);
+  cancelAtPausesWhen(thread.cancelled_);
   const ScopeExit ended([&thread] { thread.running_ = false; });
   return thread.routine_(thread.argument_);
 }
@@ -66,9 +67,9 @@ uint32_t CCvnThread::WaitForTermination(uint32_t /*milliseconds*/) {
 
 void CCvnThread::CleanUp() {
   if (thread_ == 0) return;
-  // The flag ends a body that never pauses.
+  // The request ends a body that never pauses.
   TerminateImmediate();
-  pthread_cancel(thread_);
+  cancelled_ = true;
   WaitForTermination();
 }
 

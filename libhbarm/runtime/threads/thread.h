@@ -59,6 +59,7 @@ class CCvnThread {
   std::atomic<pthread_t> thread_{};  ///< 0 until the start, and again once the thread is joined.
   std::atomic<bool> running_ = false;
   std::atomic<bool> terminate_ = false;
+  std::atomic<bool> cancelled_ = false;
   std::atomic<bool> signalled_ = false;
   CCvnThreadLock waitLock_;
   Routine routine_ = nullptr;
