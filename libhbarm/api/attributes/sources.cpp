@@ -1,10 +1,11 @@
 #include "api/attributes/sources.h"
 
+#include <hbarm/diagnostics.h>
+
 #include "adapter/temperature.h"
 #include "api/attributes/extra_values.h"
 #include "api/host/host_names.h"
 #include "base/text.h"
-#include "diag/availability.h"
 #include "models/catalogue.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
