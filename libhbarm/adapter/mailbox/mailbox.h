@@ -29,12 +29,18 @@ enum MailboxCommand : uint8_t {
   MBX_DUMP_MEMORY = 0x17,
   MBX_RESTART = 0x1A,
   MBX_UPDATE_CFG = 0x1B,
+  MBX_DOWNLOAD = 0x1C,
   MBX_DELETE_LOAD_ENTRY = 0x1D,
   MBX_WRITE_VOLATILE = 0x32,
   MBX_READ_FRU_VPD = 0x35,
+  MBX_READ_EVENT_LOG_STATUS = 0x37,
+  MBX_READ_EVENT_LOG = 0x38,
+  MBX_LOAD_AREA = 0x81,
   MBX_READ_TOPOLOGY = 0x95,
   MBX_ULA = 0x98,
   MBX_SLI_CONFIG = 0x9B,
+  MBX_LOAD_EXP_ROM = 0x9C,
+  MBX_SECURITY = 0xF9,
 };
 
 // Values of mbxStatus. Those from 0xFA to 0xFF come from the driver or from libhlk, not from the firmware.
