@@ -17,8 +17,10 @@
 #include <hbarm/dump_files.h>
 #include <hbarm/event_log_config.h>
 #include <hbarm/fcoe.h>
+#include <hbarm/firmware.h>
 #include <hbarm/firmware_log.h>
 #include <hbarm/firmware_params.h>
+#include <hbarm/firmware_verification.h>
 #include <hbarm/fixed_answers.h>
 #include <hbarm/host_list.h>
 #include <hbarm/ip_address_table.h>

@@ -11,6 +11,7 @@
 #include "adapter/identification.h"
 #include "adapter/mailbox/board_control.h"
 #include "adapter/mailbox/mailbox.h"
+#include "adapter/port_names.h"
 #include "adapter/sli/firmware_status.h"
 #include "base/scope_exit.h"
 #include "base/status_map.h"

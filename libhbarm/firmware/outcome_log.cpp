@@ -9,6 +9,7 @@
 #include "api/attributes/builders.h"
 #include "base/file.h"
 #include "base/text.h"
+#include "cna/converged_text.h"
 #include "firmware/image/boot_code.h"
 #include "runtime/log.h"
 #include "runtime/registry/hba_handle.h"

@@ -78,7 +78,7 @@ struct FamilyRules {
   std::array<uint16_t, 3> families{};
 
   /// A DWC area is looked up as an SLI-2 program is, a BWC area as a boot BIOS.
-  std::array<IdCell, kColumnCount> programs{};
+  IdCell programs[kColumnCount]{};
   bool hasVersionRule = false;
   bool downloadsUnchecked = false;  ///< Only verification knows the family.
   IdTable verifiedBootBios = nullptr;

@@ -11,6 +11,7 @@
 #include "firmware/image/grp_image.h"
 #include "firmware/outcome_log.h"
 #include "firmware/verify/image_record.h"
+#include "runtime/identity/maker.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
 #include "runtime/registry/board_map.h"
@@ -101,6 +102,7 @@ using namespace hbarm;
 
 RM_STATUS RM_VerifyFirmwareA(uint64_t /*unused*/, HBA_NAME wwpn, const char* path) try {
   const uint32_t board = CvnGetBoardNumber(wwpn);
+  if (!IsVorkadHBA(board)) return RM_STATUS_ERROR_NOT_VORKAD_PORT;
   traceText(LogBit::Commands, "\n[RM_VerifyFirmwareA] Begin firmware verification: board %d\n", board);
   if (textOrEmpty(path).empty()) return RM_STATUS_ERROR_OPENING_RESOURCE;
   return Verification(wwpn, board, path).run();
