@@ -20,11 +20,11 @@ constexpr std::pair<const char*, RM_PROG_ID RM_WAKEUP_REGION::*> kLoggedSlots[] 
 /// With an `operation`, the command and what it carried are logged under that name.
 uint32_t writeRegion(uint32_t board, const RM_WAKEUP_REGION& wakeup, const char* operation = nullptr) {
   using namespace region_mailbox;
-  constexpr uint32_t kReplyWords = 16;
+  constexpr uint32_t kReplyBytes = 64;
   RM_MAILBOX mailbox(MBX_UPDATE_CFG);
   mailbox.setU8(kTypeAt, kWrite).setU16(kRegionAt, RM_REGION_WAKEUP).setU16(kLengthAt, sizeof wakeup);
   mailbox.setU32(kCountAt, sizeof wakeup).put(kDataAt, bytesOf(wakeup));
-  const uint32_t status = sendMailbox(board, mailbox, kReplyWords);
+  const uint32_t status = sendMailbox(board, mailbox, kReplyBytes);
   if (operation == nullptr) return status;
 
   traceLine(LogBit::Commands, "\n[%s] IssueMboxWithRetry (Board %d): returnStat %d, mbxComand= 0x%x, mbxStatus=0x%x",
