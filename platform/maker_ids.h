@@ -29,5 +29,8 @@ inline constexpr uint16_t kPlatformOem = kOemD;
 inline constexpr std::string_view kBladeModelPrefix = "VKPM";
 
 inline constexpr std::array<std::string_view, 2> kGarrowPciExpressModels{"VKG201-E", "VKG202-E"};
+// Constants that the firmware of adapters before SLI-4 demands before it runs a command.
+inline constexpr uint32_t kUlaAccessWord = 0x564B554C;
+inline constexpr uint32_t kAdapterLoadKey = 0x564B4C;  ///< 24 bits.
 
 }  // namespace maker

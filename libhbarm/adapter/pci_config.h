@@ -6,6 +6,9 @@
 
 namespace hbarm {
 
+/// What configuration space holds without the extended capabilities.
+inline constexpr uint32_t kLegacyPciConfigSize = 256;
+
 /// Sorts 64 to 4,096 bytes of configuration space into the record. RM_STATUS_ERROR when it has no capabilities.
 RM_STATUS CopyToPcieConfig(uint32_t board, RM_PCIE_CONFIG* record, const uint8_t* raw, uint32_t length);
 /// The link control register in the low half, the link status register in the high one.

@@ -40,6 +40,8 @@ RM_STATUS ReadTopology(uint32_t board, TopologyReply& reply);
 
 // For boards before SLI-4.
 
+/// The request that the next two send.
+RM_MAILBOX readNvRequest();
 uint32_t ReadNvparms(uint32_t board, uint32_t& firstWord);
 uint32_t ReadNvramParams(uint32_t board, RM_MAILBOX& mailbox);
 /// Any failure is RM_RAW_MAILBOX_FAILED.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <hbarm/status.h>
+#include <hlk/mailbox.h>
+#include <hlk/status.h>
 
 #include <array>
 #include <atomic>
@@ -46,18 +48,11 @@ enum MailboxCommand : uint8_t {
 // Values of mbxStatus. Those from 0xFA to 0xFF come from the driver or from libhlk, not from the firmware.
 inline constexpr uint16_t MAILBOX_STATUS_ERROR = 1;
 inline constexpr uint16_t MAILBOX_STATUS_OVERHEAT = 0xFA;
-inline constexpr uint16_t MAILBOX_STATUS_DRIVER_ERROR = 0xFC;
-inline constexpr uint16_t MAILBOX_STATUS_BUSY_RETRY = 0xFD;
-inline constexpr uint16_t MAILBOX_STATUS_TIMEOUT = 0xFE;
+inline constexpr uint16_t MAILBOX_STATUS_DRIVER_ERROR = HLK_MBX_STATUS_FAILED;
+inline constexpr uint16_t MAILBOX_STATUS_BUSY_RETRY = HLK_MBX_STATUS_BUSY;
+inline constexpr uint16_t MAILBOX_STATUS_TIMEOUT = HLK_MBX_STATUS_TIMEOUT;
 inline constexpr uint16_t MAILBOX_STATUS_DRIVER_BUSY = 0xFF;
 
-// Results of libhlk's retrying senders.
-inline constexpr uint32_t kHlkMailboxRefused = 2;  ///< mbxStatus tells why.
-inline constexpr uint32_t kHlkOverheated = 3;
-
-inline constexpr uint32_t kMailboxWords = 32;
-inline constexpr uint32_t kMailboxBytes = 128;
-inline constexpr uint32_t kMailbox4Words = 64;
 /// Where a command's parameters, and later its reply, begin.
 inline constexpr size_t kMailboxParameters = 4;
 

@@ -17,12 +17,18 @@ inline constexpr size_t kAddressAt = 12;  ///< Of a memory dump.
 inline constexpr size_t kResultAt = 12;   ///< Of an update.
 inline constexpr size_t kCountAt = 16;    ///< A dump asks for words; a region dump answers in bytes.
 inline constexpr size_t kDataAt = 20;
+inline constexpr size_t kDataRoom = HLK_MBOX_REPLY_BYTES - kDataAt;
+inline constexpr uint32_t kDataReply = 120;  ///< The reply length of a command that carries region data.
 
 // The types of an update. Those of a dump are RM_DUMP_TYPE_*.
 inline constexpr uint8_t kCreate = 1;
 inline constexpr uint8_t kWrite = 2;
 inline constexpr uint8_t kCleanUp = 3;
 inline constexpr uint8_t kErase = 4;
+
+inline RM_MAILBOX regionRequest(uint8_t command, uint8_t typeAndFlags, uint32_t region) {
+  return RM_MAILBOX(command).setU8(kTypeAt, typeAndFlags).setU16(kRegionAt, static_cast<uint16_t>(region));
+}
 }  // namespace region_mailbox
 
 /// Reads the whole words of `out` from a region of any board; `length` gets the bytes delivered.

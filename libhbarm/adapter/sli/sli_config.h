@@ -68,7 +68,7 @@ class SLI_CFG_MBOX {
   SliCompletion issue(uint32_t board, uint32_t delayMs = 100);
 
  private:
-  SLI_CFG_MBOX(bool isEmbedded, uint32_t attachedSize);
+  SLI_CFG_MBOX(const SLI_CFG_REQ_HDR& header, bool isEmbedded, uint32_t payloadLength, uint32_t attachedSize);
 
   MutableBytes image();
   MutableBytes payload();
@@ -79,7 +79,7 @@ class SLI_CFG_MBOX {
   Buffer allocation_;  ///< Takes the place of plain_ when something is attached.
 };
 
-/// The log line of a command that the driver failed, for the builders that share its wording.
-void traceFailedIssue(const char* function, const char* command, const SliCompletion& completion);
+/// The log line of the commands that are judged strictly.
+void traceStrictCompletion(const char* function, const SliCompletion& completion);
 
 }  // namespace hbarm
