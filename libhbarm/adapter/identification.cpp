@@ -1,7 +1,7 @@
 #include "adapter/identification.h"
 
 #include <hbarm/converged.h>
-#include <hlk/ACCESS.h>
+#include <hlk/raw_access.h>
 #include <hlk/status.h>
 
 #include "adapter/pci_config.h"

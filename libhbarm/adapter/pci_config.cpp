@@ -1,6 +1,6 @@
 #include "adapter/pci_config.h"
 
-#include <hlk/ACCESS.h>
+#include <hlk/raw_access.h>
 #include <hlk/status.h>
 
 #include "base/bytes.h"

@@ -1,10 +1,10 @@
 #include "adapter/port_names.h"
 
 #include <hbarm/config_regions.h>
-#include <hlk/ACCESS.h>
 #include <hlk/diagnostics.h>
 #include <hlk/discovery.h>
 #include <hlk/driver_info.h>
+#include <hlk/raw_access.h>
 #include <hlk/regions.h>
 
 #include "adapter/mailbox/board_control.h"

@@ -25,10 +25,9 @@ struct Dump {
 Dump dumpTransceiver(Port& port, uint32_t link, uint32_t number) {
   auto& pages = port.adapter.part<Transceivers>().pages;
   if (!pages.contains(link) || !pages[link].contains(number)) return {kMailboxFailed};
-  Data page = pages[link][number];
+  const Data& page = pages[link][number];
   const bool convergedFirmware = (port.adapter.deviceId & 0xFF00) == 0x0700;
-  for (size_t at = 0; !convergedFirmware && at + 4 <= page.size(); at += 4) std::reverse(&page[at], &page[at] + 4);
-  return {kMailboxDone, page};
+  return {kMailboxDone, convergedFirmware ? page : withWordsReversed(page)};
 }
 
 Dump dump(Port& port, uint32_t type, uint32_t region, uint32_t link) {
@@ -116,6 +115,11 @@ const Serves kCallbacks{{167, dumpForDriver}, {168, updateForDriver}};
 const ServesMailboxes kCommands{{0x17, dumpByMailbox}, {0x1B, updateByMailbox}};
 
 }  // namespace
+
+Data withWordsReversed(Data bytes) {
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) std::reverse(&bytes[at], &bytes[at] + 4);
+  return bytes;
+}
 
 MailboxStatus Regions::statusOf(uint32_t region) const {
   if (has(region)) return kMailboxDone;

@@ -13,6 +13,9 @@ inline constexpr MailboxStatus kRegionNeverWritten = 0xFFFD;
 inline constexpr MailboxStatus kRegionEmpty = 0xFFF7;
 inline constexpr MailboxStatus kRegionInvalid = 0xFFF6;
 
+/// The order in which firmware before SLI-4 keeps texts and names.
+Data withWordsReversed(Data bytes);
+
 /// One port's regions. A region is present, or absent with the status that a read of it gives.
 class Regions {
  public:

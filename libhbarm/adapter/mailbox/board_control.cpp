@@ -1,8 +1,8 @@
 #include "adapter/mailbox/board_control.h"
 
 #include <hbarm/status.h>
-#include <hlk/ACCESS.h>
 #include <hlk/discovery.h>
+#include <hlk/raw_access.h>
 #include <hlk/status.h>
 
 #include <array>
