@@ -1,11 +1,11 @@
 #include "adapter/mailbox/load_list.h"
 
+#include <hbarm/library.h>
 #include "adapter/identification.h"
 #include "adapter/mailbox/commands.h"
 #include "adapter/mailbox/program_id.h"
+#include "adapter/mailbox/wakeup.h"
 #include "base/text.h"
-#include "firmware/WAKEUP.h"
-#include "runtime/byte_order.h"
 #include "runtime/registry/board_map.h"
 
 namespace hbarm {
