@@ -1,5 +1,6 @@
 #include "adapter/port_names.h"
 
+#include <hbarm/attribute_tags.h>
 #include <hbarm/config_regions.h>
 #include <hlk/diagnostics.h>
 #include <hlk/discovery.h>
@@ -283,7 +284,7 @@ class NameChange {
 
 uint32_t ReadFlashIEEEAddress(uint32_t board, std::array<uint8_t, 8>& address) {
   uint32_t level = 0;
-  CvnGetFCAttrInt32ByBoardNum(board, fc_attribute::kSliMode, &level);
+  CvnGetFCAttrInt32ByBoardNum(board, RM_ATTR_SLI_MODE, &level);
   const uint32_t region = level < HLK_SLI_4 ? RM_REGION_IEEE_ADDRESS_OLDER : RM_REGION_IEEE_ADDRESS;
   uint32_t length = 0;
   return DumpConfigurationData(board, address, region, 0, length);

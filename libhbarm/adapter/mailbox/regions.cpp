@@ -1,5 +1,6 @@
 #include "adapter/mailbox/regions.h"
 
+#include <hbarm/attribute_tags.h>
 #include <hbarm/config_regions.h>
 #include <hlk/driver_info.h>
 #include <hlk/regions.h>
@@ -47,7 +48,7 @@ uint32_t sliLevelOf(uint32_t board) {
   HBA_NAME wwpn{};
   uint32_t level = 0;
   const bool known = CvnGetWwpn(board, &wwpn) == RM_STATUS_OK &&
-                     CvnGetFCAttrInt32ByWwn(wwpn, fc_attribute::kSliMode, &level) == RM_STATUS_OK;
+                     CvnGetFCAttrInt32ByWwn(wwpn, RM_ATTR_SLI_MODE, &level) == RM_STATUS_OK;
   return known ? level : 0;
 }
 
