@@ -5,7 +5,7 @@
 #include <hlk/regions.h>
 
 #include "adapter/temperature.h"
-#include "firmware/vpd_object.h"
+#include "firmware/flash_files.h"
 #include "runtime/identity/families.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
