@@ -1,5 +1,6 @@
 #pragma once
 
+#include <hlk/discovery.h>
 #include <hlk/status.h>
 
 #include <initializer_list>
@@ -57,7 +58,7 @@ class DriverCall {
   bool send(std::initializer_list<MutableBytes> parameters);
   int run(std::span<const MutableBytes> parameters);
 
-  uint32_t board_ = 0;
+  uint32_t board_ = HLK_NO_INSTANCE;
   const CallbackRow& row_;
   Site site_;
   int platformResult_ = 0;
