@@ -2,7 +2,7 @@
 
 #include "base/buffer.h"
 
-namespace hlk::inline base {
+namespace hlk::base {
 
 /// Zeroed room for a C list, a head with an open-ended array, of `capacity` entries. Tests false like a Buffer.
 template <class List, class Entry>
@@ -21,4 +21,4 @@ class ListBuffer {
   Buffer buffer_;
 };
 
-}  // namespace hlk::inline base
+}  // namespace hlk::base

@@ -39,7 +39,7 @@ constexpr size_t countedListSize(size_t entries) {
 
 /// The standard's mapping entry without its padding.
 struct DriverMapping {
-  HBA_FCPSCSIENTRY unpacked() const { return {scsiId, {portId, wwnn, wwpn, ByteReader(lun).le64()}}; }
+  HBA_FCPSCSIENTRY unpacked() const { return {scsiId, {portId, wwnn, wwpn, ByteReader(lun).read<HBA_UINT64>()}}; }
 
   HBA_SCSIID scsiId;
   uint32_t portId;
