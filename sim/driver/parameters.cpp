@@ -39,13 +39,23 @@ const Serves kCallbacks{{124, listParameters}, {125, setParameter}};
 
 }  // namespace
 
-Parameters::Parameters(Port& /*port*/)
+Parameters::Parameters(Port& port)
     : rows{
           {"debug-hooks", 0, 1, 0, 0, 0x0, 0, "Not for users"},
           {"log-verbose", 0, 0x7FFFFFFF, 0, 0, 0xD, 1, "Verbose logging bit mask"},
           {"lun-queue-depth", 1, 512, 30, 30, 0xD, 1, "Commands outstanding on one LUN"},
           {"enable-auth", 0, 1, 0, 0, 0x5, 1, "Authenticate with DH-CHAP"},
-      } {}
+          {"log-verbose-extra", 0, 255, 0, 0, 0x1, 1, "More verbose logging bits"},
+          {"hba-queue-depth", 32, 8192, 8192, 8192, 0x5, 0, "Commands outstanding on the port"},
+          {"use-msi", 0, 2, 2, 2, 0x9, 2, "Kind of interrupts"},
+          {"devloss-tmo", 1, 255, 0, 10, 0xD, 3, "Seconds before a lost device is given up; 0: the host's choice"},
+          {"poll-tmo", 1, 255, 10, 10, 0x7, 1, "Milliseconds between polls"},
+          {"enable-fc4-type", 1, 3, 1, 1, 0xD, 0, "Protocols: 1 SCSI, 3 SCSI and NVMe"},
+          {"ras-fwlog-buffsize", 0, 4, 0, 0, 0x5, 1, "Quarter megabytes of host memory for the firmware log"},
+      } {
+  // Later adapters keep their speed themselves.
+  if (!port.isSli4()) rows.push_back({"link-speed", 0, 8, 0, 0, 0x5, 3, "Link speed in Gb; 0: negotiated"});
+}
 
 Parameter& Parameters::operator[](std::string_view name) {
   const auto row = std::find_if(rows.begin(), rows.end(), [name](const Parameter& p) { return p.name == name; });
