@@ -1,4 +1,4 @@
-#include <sys/mount.h>
+#include <unistd.h>
 
 #include "runtime/log.h"
 #include "runtime/settings/host_settings.h"
@@ -118,12 +118,17 @@ TEST(HostSettings, TheRepositoryIsCreatedFromItsDefault) {
 }
 
 TEST(HostSettings, AReadOnlyRootHasNoRepository) {
-  ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr), 0);
-  char text[256] = "untouched";
-  EXPECT_EQ(getRepository(text), 0u);
-  EXPECT_STREQ(text, "untouched");
-  EXPECT_STREQ(GenerateRepositoryNameUNIX("/a/b c.all", text), "/a/b c.all");
-  EXPECT_EQ(getLogFilePath(text), 200u);
+  makeReadOnly("/scratch");
+  ChildProcess onReadOnlyRoot([] {
+    EXPECT_EQ(chroot("/scratch"), 0);
+    char text[256] = "untouched";
+    EXPECT_EQ(getRepository(text), 0u);
+    EXPECT_STREQ(text, "untouched");
+    EXPECT_STREQ(GenerateRepositoryNameUNIX("/a/b c.all", text), "/a/b c.all");
+    EXPECT_EQ(getLogFilePath(text), 200u);
+    return static_cast<int>(HasFailure());
+  });
+  EXPECT_EQ(onReadOnlyRoot.wait(), 0);
 }
 
 TEST(HostSettings, TheTcpPortComesFromTheLastLineThatNamesIt) {
