@@ -1,0 +1,129 @@
+#include <arpa/inet.h>
+#include <hbarm/host_list.h>
+#include <hbarm/ip_address_table.h>
+
+#include <filesystem>
+
+#include "api/host/host_names.h"
+#include "support/child_process.h"
+#include "support/host_files.h"
+#include "support/host_test.h"
+
+namespace test {
+namespace {
+
+constexpr char kList[] = "/etc/cim/vorkad/hbahosts.lst";
+
+RM_IP_INFO addressOf(const std::string& text) {
+  RM_IP_INFO address{.flags = text.find(':') != text.npos};
+  EXPECT_EQ(inet_pton(address.flags != 0 ? AF_INET6 : AF_INET, text.c_str(), address.address), 1) << text;
+  return address;
+}
+
+std::string entry(const std::string& address, const std::string& name) {
+  return address + std::string(48 - address.size(), ' ') + "# " + name + "\n";
+}
+
+TEST(AddressText, OnlyTheFirstRunOfZerosIsLeftOut) {
+  for (const char* text : {"10.0.200.3", "fe80::1", "2001:db8::1:0:0:1", "1::3:0:0:0:0:8", "::0", "::1", "fe80::0",
+                           "1:2:3:4:5:6:7:0", "1::3:4:5:6:7:0", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:100"}) {
+    const RM_IP_INFO address = addressOf(text);
+    char written[40];
+    EXPECT_STREQ(RM_IPtoStrA(&address, written), text);
+  }
+}
+
+TEST(ProxyName, OnlyTheIpv4LoopbackIsThisHost) {
+  const auto nameFor = [](const char* text) {
+    HBA_NAME name{};
+    IPAddrTbl_AddIpAddress(&name, addressOf(text));
+    return name;
+  };
+  EXPECT_TRUE(hbarm::IsProxyLocalhost(sim::toSnia(0xFF0000007F000001)));
+  EXPECT_FALSE(hbarm::IsProxyLocalhost(sim::toSnia(0xFFAE00007F000001)));
+  EXPECT_TRUE(hbarm::IsProxyLocalhost(nameFor("127.0.0.1")));
+  EXPECT_FALSE(hbarm::IsProxyLocalhost(nameFor("7f00:1::")));
+}
+
+TEST(HostList, ALineGivesAddressPortAndName) {
+  const struct {
+    std::string line;
+    const char* address;  // Null: refused.
+    uint32_t port;
+    const char* name;
+  } cases[] = {
+      {" 10.1.2.3:5988   # hostA more\n", "10.1.2.3", 5988, "hostA"},
+      {"10.1.2.3 : 0x10#b", "10.1.2.3", 16, "b"},
+      {"1.2.3.4#c\n", "1.2.3.4", 1, "c"},
+      {"1.2.3.4\n", "1.2.3.4", 1, ""},
+      {"[fe80::1]:2000 # d", "fe80::1", 2000, "d"},
+      {"fe80::1\t# e", "fe80::1", 1, "e"},
+      {"1.2.3.4.5 # f", "1.2.3.4.5 # f", 1, ""},
+      {"1.2.3"},
+      {"name.example # g"},
+      {"[] # h"},
+      {"[fe80::1 # i"},
+      {"# a comment: with colons: two"},
+      {" \t\n"},
+  };
+  for (auto row : cases) {
+    SCOPED_TRACE(row.line);
+    char *name, *address;
+    uint32_t port = 1;
+    ASSERT_EQ(CRM_ParseHostFileEntry(row.line.data(), &name, &address, &port), row.address != nullptr ? 0u : 4u);
+    if (row.address == nullptr) continue;
+    EXPECT_STREQ(address, row.address);
+    EXPECT_EQ(port, row.port);
+    EXPECT_STREQ(name, row.name);
+  }
+}
+
+TEST(HostList, AddingAppendsAndAChangeRewrites) {
+  EXPECT_EQ(CRM_RemoveHostInHostFile("a", addressOf("10.0.0.1")), 0u);
+  EXPECT_FALSE(exists(kList));
+
+  const std::string byHand = "# hosts\n10.0.0.1:99 # a\n10.0.0.2 # b\n10.0.0.3 # c";
+  writeFile(kList, byHand);
+  EXPECT_EQ(CRM_AddOrReplaceHostInHostFile("a", addressOf("10.0.0.1")), 0u);
+  EXPECT_EQ(CRM_AddOrReplaceHostInHostFile("x\n6.6.6.6 # y", addressOf("10.0.0.9")), 1u);
+  EXPECT_EQ(readFile(kList), byHand);
+  EXPECT_EQ(CRM_AddOrReplaceHostInHostFile("d", addressOf("fe80::4")), 0u);
+  EXPECT_EQ(readFile(kList), byHand + "\n" + entry("fe80::4", "d"));
+
+  EXPECT_EQ(CRM_AddOrReplaceHostInHostFile("a", addressOf("10.0.0.2")), 0u);
+  EXPECT_EQ(readFile(kList), "10.0.0.3 # c\n" + entry("fe80::4", "d") + entry("10.0.0.2", "a"));
+  EXPECT_EQ(CRM_RemoveHostInHostFile("c", addressOf("fe80::4")), 0u);
+  EXPECT_EQ(readFile(kList), entry("10.0.0.2", "a"));
+}
+
+TEST(HostList, AFailedRewriteKeepsTheList) {
+  mountVolume("/etc/cim/vorkad", 64 << 10);
+  const std::string list = "10.0.0.1 # a\n10.0.0.2 # b\n";
+  writeFile(kList, list);
+  fillVolume("/etc/cim/vorkad");
+  EXPECT_EQ(CRM_AddOrReplaceHostInHostFile("a", addressOf("10.0.0.5")), 1u);
+  EXPECT_EQ(CRM_RemoveHostInHostFile("a", addressOf("10.0.0.1")), 1u);
+  EXPECT_EQ(readFile(kList), list);
+
+  std::filesystem::remove("/etc/cim/vorkad/filler");
+  EXPECT_EQ(CRM_RemoveHostInHostFile("a", addressOf("10.0.0.1")), 0u);
+}
+
+TEST(HostList, TwoProcessesLoseNoneOfEachOthersChanges) {
+  const auto addAndMove = [](const std::string& network) {
+    RM_STATUS status = 0;
+    for (int host = 0; host < 40; ++host) {
+      const std::string name = "host" + network + std::to_string(host % 20);
+      status |= CRM_AddOrReplaceHostInHostFile(name.c_str(), addressOf(network + std::to_string(host)));
+    }
+    return static_cast<int>(status);
+  };
+  ChildProcess other([&] { return addAndMove("10.0.1."); });
+  EXPECT_EQ(addAndMove("10.0.2."), 0);
+  EXPECT_EQ(other.wait(), 0);
+  EXPECT_EQ(std::ranges::count(readFile(kList), '\n'), 40);
+  EXPECT_THAT(readFile(kList), HasSubstr(entry("10.0.1.20", "host10.0.1.0")));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,95 @@
+#include <hbarm/port_statistics.h>
+#include <hbarm/repository.h>
+#include <hbarm/versions.h>
+
+#include <filesystem>
+
+#include "runtime/settings/repository.h"
+#include "support/host_files.h"
+#include "support/host_test.h"
+
+namespace test {
+namespace {
+
+TEST(Versions, TheSizeComesBackWithoutTheTerminator) {
+  char text[16] = "old";
+  uint32_t size = 10;
+  EXPECT_EQ(RM_GetVersion(101, text, &size), 255u);
+  EXPECT_STREQ(text, "old");
+  size = 11;
+  EXPECT_EQ(RM_GetVersion(102, text, &size), 0u);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(RM_GetVersion(107, text, &size), 2u);
+  EXPECT_EQ(RM_GetVersion(109, text, &size), 11u);
+
+  char table[7][64];
+  EXPECT_EQ(LRM_GetAllVersions(table), 0u);
+  EXPECT_THAT(std::vector<std::string>(table, table + 7),
+              ElementsAre("12.8.132.0", "12.8.132.0", "12.8.132.0", "12.8.351.24", "Not Available", "Not Available",
+                          "Not Available"));
+}
+
+TEST(Versions, TheSystemIsNamedByTheFirstFileThatExists) {
+  const auto system = [] {
+    char text[64];
+    EXPECT_EQ(CRM_GetOsVersionStr(text, sizeof text), 0x40000u);
+    return std::string(text);
+  };
+  std::filesystem::remove("/etc/vmware/ft-vmk-version");
+  EXPECT_EQ(system(), "VMware ");
+  writeFile("/etc/vmware/esxupdate/esxupdate.conf", "Distribution = " + std::string(52, 'x') + "\nversion=5.50\n");
+  EXPECT_EQ(system(), "VMware " + std::string(52, 'x'));
+  writeFile("/etc/vmware/ft-vmk-version", "product = ESXi\nVERSION = 6.7.0\nft-version = 9\n");
+  EXPECT_EQ(system(), "VMware ESXi 6.7.0");
+}
+
+TEST(Versions, ALinuxReleaseFileIsParsedInPlace) {
+  char text[256];
+  EXPECT_EQ(GetLinuxDistribution(text), 1u);
+  const std::string longName = "NAME=" + std::string(200, 'n') + "\n";
+  const struct {
+    const char* file;
+    std::string contents, expected;
+  } cases[] = {
+      {"SuSE-release", "Server 11\nVERSION = 11\nPATCHLEVEL = 4\n", "SL11.4"},
+      {"redhat-release", "one two three four five release 6.10.1 (x)\n", "RH6.10"},
+      {"redhat-release", "one two three four five release 12345.678\n", ""},
+      {"redhat-release", "XenServer 7\n", "XenSrv"},
+      {"os-release", "NAME=\"ESXi\"\nPRETTY_NAME=\"no\"\nVERSION_ID=\"8.0\"\n", "ESXi 8.0 "},
+      {"os-release", "NAME=Unquoted\nVERSION_ID=8\n", "Unquoted "},
+      {"os-release", longName + longName, std::string(200, 'n') + " " + std::string(54, 'n')},
+  };
+  for (const auto& row : cases) {
+    writeFile(std::string("/etc/") + row.file, row.contents);
+    EXPECT_EQ(GetLinuxDistribution(text), 0u);
+    EXPECT_EQ(text, row.expected);
+  }
+  EXPECT_THAT(filesIn("/tmp"), IsEmpty());
+}
+
+TEST(Repository, AnImportedFileArrivesWholeOrNotAtAll) {
+  mountVolume("/small", 64 << 10);
+  std::string("/small/repository/").copy(hbarm::clientRepository, 255);
+  writeFile("/tmp/My Image.all", "image");
+  EXPECT_EQ(RM_ImportHBAFileA("/tmp/My Image.all"), 0u);
+  EXPECT_EQ(RM_ImportHBAFileA("/small/repository/My_Image.all"), 0u);
+  EXPECT_EQ(readFile("/small/repository/My_Image.all"), "image");
+
+  EXPECT_EQ(RM_ImportHBAFileA("/tmp/missing"), 1u);
+  writeFile("/tmp/big.all", std::string(100 << 10, 'x'));
+  EXPECT_EQ(RM_ImportHBAFileA("/tmp/big.all"), 200u);
+  EXPECT_THAT(filesIn("/small/repository"), ElementsAre("My_Image.all"));
+}
+
+TEST(TargetStatistics, EachFieldIsReversedByItsOwnWidth) {
+  RM_COMSTAR_PORT_STATS source{.firstWord = 1}, copy;
+  source.counters3[6] = 2;
+  source.words[15] = 3;
+  const sim::Memory sent(CRM_XfrRMComstarPortStatistics(&copy, &source), 384);
+  EXPECT_EQ(sent.be64(0), 1u);
+  EXPECT_EQ(sent.be64(312), 2u);
+  EXPECT_EQ(sent.be32(380), 3u);
+}
+
+}  // namespace
+}  // namespace test
