@@ -53,7 +53,7 @@ uint32_t flagsOf(const ScratchList& list) {
   if (list.u32(RM_ATTR_PHY_KIND) == RM_PHY_KIND_BASE_T) flags |= RM_HBA_FLAG_BASE_T;
   const auto family = list.u32(RM_ATTR_ADAPTER_FAMILY);
   if (!family) return flags;
-  if (family == device::kSabrel || family == device::kSabrelVariant) flags |= RM_HBA_FLAG_SABREL;
+  if (*family == device::kSabrel || *family == device::kSabrelVariant) flags |= RM_HBA_FLAG_SABREL;
   const auto& blades = maker::kFlaggedBladeIds;
   if (list.u32(RM_ATTR_SUBSYSTEM_VENDOR_ID) == maker::kFlaggedBladeOem &&
       std::count(blades.begin(), blades.end(), list.u32(RM_ATTR_SUBSYSTEM_ID)) != 0) {
