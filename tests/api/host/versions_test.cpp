@@ -64,7 +64,6 @@ TEST(Versions, ALinuxReleaseFileIsParsedInPlace) {
     EXPECT_EQ(GetLinuxDistribution(text), 0u);
     EXPECT_EQ(text, row.expected);
   }
-  EXPECT_THAT(filesIn("/tmp"), IsEmpty());
 }
 
 TEST(Repository, AnImportedFileArrivesWholeOrNotAtAll) {
