@@ -3,6 +3,7 @@
 
 #include <hbarm/mal/values.h>
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -33,15 +34,17 @@ namespace mal {
 Value ipv4Text(Ipv4Bytes address);
 Value ipv6Text(Ipv6Bytes address);
 Value macText(MacBytes address);
+/// Of an address that was passed by value, its first byte lowest.
+std::array<uint8_t, 6> macBytes(uint64_t address);
 
 // Of the half that `flags` selects.
 Value addressText(const MAL_IP_ADDRESS& address, uint8_t flags);
 bool isGiven(const MAL_IP_ADDRESS& address, uint8_t flags);
 
 /// All zeros unless the text begins with a digit and has four pieces.
-void parseIpv4(std::string_view text, std::span<uint8_t, 4> address);
+std::array<uint8_t, 4> parseIpv4(std::string_view text);
 /// False when the text has fewer than six groups; those that it has are stored.
-bool parseMac(std::string_view text, std::span<uint8_t, 6> address);
+bool parseMac(std::string_view text, std::span<uint8_t> address);
 
 }  // namespace mal
 }  // namespace hbarm

@@ -3,6 +3,7 @@
 
 #include <hbarm/mal/values.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -32,6 +33,8 @@ class [[nodiscard]] Node {
   RM_STATUS status() const { return status_; }
   /// The root's after a failed lookup.
   MAL_TAG tag() const { return tag_; }
+  /// Ends a chain whose failure shows only in the fill values.
+  void ignore() const {}
 
   // Down to a child.
   Node child(const char* name, uint32_t type) const;
@@ -68,9 +71,14 @@ class [[nodiscard]] Node {
   Node read(const Node& property, std::span<char> value) const;
   Node write(const Node& property, const Value& value) const;
 
+  /// Refuses a flag that is neither on nor off.
+  Node writeFlag(const char* name, uint32_t flag, FlagTexts texts) const;
+
+  /// Writes the text unless it is empty.
+  Node update(const char* name, std::string_view text) const { return text.empty() ? *this : write(name, text); }
   /// Writes `format(number)` unless the number is MAL_UNCHANGED.
   Node update(const char* name, uint32_t number, Value (*format)(uint32_t)) const;
-  /// Skips the flags that are MAL_UNCHANGED, and refuses one that is neither that, on nor off.
+  /// Writes the flags that are not MAL_UNCHANGED.
   Node update(std::initializer_list<MAL_FLAG_ROW> rows) const;
 
  private:
@@ -87,6 +95,15 @@ class [[nodiscard]] Node {
   RM_STATUS status_ = RM_STATUS_OK;
 };
 
+/// Reads objects into consecutive records by `read(tag, &record)`, up to the first failure.
+template <class Record, class Reader>
+RM_STATUS readEach(std::span<const MAL_TAG> tags, Record* records, Reader read) {
+  for (const MAL_TAG tag : tags) {
+    if (const RM_STATUS status = read(tag, records++)) return status;
+  }
+  return RM_STATUS_OK;
+}
+
 /// The instances of a class under a node: their numbers at first, their tags once resolved. Empty after a failure.
 class Instances {
  public:
@@ -101,19 +118,19 @@ class Instances {
   const uint32_t* begin() const { return list_.data(); }
   const uint32_t* end() const { return begin() + size(); }
 
-  /// Resolved instances into consecutive records, by `read(tag, &record)`.
+  /// readEach of the resolved instances.
   template <class Record, class Reader>
   RM_STATUS readInto(Record* records, Reader read) const {
     return *this ? readEach({begin(), end()}, records, read) : status_;
   }
 
-  /// The same for any tags; the first failure ends it.
+  /// The same for records that name their entry by its Tag. `count` is written when all of them were read.
   template <class Record, class Reader>
-  static RM_STATUS readEach(std::span<const MAL_TAG> tags, Record* records, Reader read) {
-    for (const MAL_TAG tag : tags) {
-      if (const RM_STATUS status = read(tag, records++)) return status;
-    }
-    return RM_STATUS_OK;
+  RM_STATUS readTable(Record* records, uint32_t* count, Reader read) const {
+    for (uint32_t i = 0; i < size(); ++i) records[i].Tag = list_[i];
+    const RM_STATUS status = readInto(records, read);
+    if (status == RM_STATUS_OK) *count = size();
+    return status;
   }
 
  private:

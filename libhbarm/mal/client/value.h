@@ -46,7 +46,10 @@ inline constexpr const char* kWordNotGiven = "\xFF\xFF\xFF\xFF";
 
 /// Signed, as the provider reads its numbers.
 Value decimal(uint32_t number);
+Value unsignedDecimal(uint32_t number);
 Value hexadecimal(uint32_t number);
+/// "Port" and 3 make "Port3".
+inline Value numbered(const char* prefix, uint32_t number) { return Value(prefix).append(decimal(number).view()); }
 
 inline Value givenIfSet(uint32_t number) { return number != MAL_UNCHANGED ? decimal(number) : kNotGiven; }
 inline Value givenIfSet(const Value& text) { return !text.empty() ? text : kNotGiven; }
@@ -54,6 +57,18 @@ inline Value givenIfSet(const Value& text) { return !text.empty() ? text : kNotG
 /// The number that a text begins with; 0 without one.
 uint64_t parseDecimal(const Value& text);
 std::optional<uint64_t> parseHexadecimal(const Value& text);
+/// From the first two characters, in hexadecimal.
+inline uint8_t parseByte(std::string_view text) { return leadingNumber<uint8_t>(text.substr(0, 2), 16).value_or(0); }
+
+/// Fills `numbers` from the blank-separated hexadecimal tokens of a text, as far as those go.
+template <class Number>
+void parseHexTokens(std::string_view text, std::span<Number> numbers) {
+  for (Number& number : numbers) {
+    const std::string_view token = nextToken(text, " ");
+    if (token.empty()) return;
+    number = leadingNumber<Number>(token.substr(0, 2 * sizeof number), 16).value_or(0);
+  }
+}
 
 /// The two texts of a flag. Properties differ in the pair that they take.
 struct FlagTexts {
@@ -64,6 +79,8 @@ struct FlagTexts {
 };
 inline constexpr FlagTexts kYesNo{"yes", "no"};
 inline constexpr FlagTexts kEnabledDisabled{"Enabled", "Disabled"};
+inline constexpr FlagTexts kTrueFalse{"true", "false"};
+inline constexpr FlagTexts kCeeCin{"CEE", "CIN"};
 
 inline bool isOnOrOff(uint32_t flag) { return flag == MAL_ON || flag == MAL_OFF; }
 
