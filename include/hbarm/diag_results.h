@@ -110,6 +110,21 @@ static_assert(sizeof(_RM_DIAG_RESULTS_DPORT) == 512 && offsetof(_RM_DIAG_RESULTS
 
 #define RM_FTR_MAX_HOPS 20u
 
+/* Why a trace route failed, as the test's error code. */
+#define RM_FTR_FAILED 27u
+#define RM_FTR_ADAPTER_BUSY 28u
+#define RM_FTR_UNKNOWN_PORT 31u
+#define RM_FTR_NO_ADAPTER 32u /* the HBA API does not list the port */
+#define RM_FTR_NOT_SUPPORTED 33u
+#define RM_FTR_NO_RESPONSE 34u
+#define RM_FTR_TOO_MANY_HOPS 35u
+#define RM_FTR_PORT_NOT_IN_FABRIC 36u
+#define RM_FTR_NO_COMMON_ZONE 37u
+#define RM_FTR_NO_ROUTE 38u
+#define RM_FTR_FABRIC_BUSY 39u
+#define RM_FTR_UNABLE 40u
+#define RM_FTR_IN_PROGRESS 41u
+
 /* One switch on a traced route. */
 typedef struct RM_FTR_HOP {
   HBA_NAME switchName;

@@ -1,0 +1,121 @@
+// The two host-wide settings of dumps: where they go, and how many are kept.
+#include <fcntl.h>
+#include <hbarm/dump_files.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "base/text.h"
+#include "runtime/files.h"
+#include "runtime/settings/key_value_file.h"
+#include "runtime/settings/paths.h"
+
+namespace hbarm {
+namespace {
+
+constexpr char kPreferencePath[] = "/etc/cim/vorkad/vorkadRMPref";
+constexpr std::string_view kRetentionKey = "DumpFileRetentionCount";
+constexpr std::string_view kDefaultRetention = "10";
+
+constexpr std::string_view kDirectoryKey = "DumpDir:";
+constexpr std::string_view kVolumes = "/vmfs/volumes/";
+constexpr size_t kLongestLineRead = 1022;
+/// What keeps the line within the 254 characters that the file's other readers take.
+constexpr size_t kLongestVolumeName = 231;
+
+bool preferencesAreReachable() {
+  struct stat found {};
+  return stat(kPreferencePath, &found) == 0 || errno == ENOENT;
+}
+
+/// The name ends up in a path and in a line of the configuration, and must not break out of either.
+bool staysInPlace(std::string_view volume) {
+  if (volume.size() > kLongestVolumeName || contains(volume, "\n")) return false;
+  return std::ranges::count(tokensOf(volume, "/"), "..") == 0;
+}
+
+std::string withDirectory(std::string_view configuration, const std::string& directory) {
+  const std::string setting = std::string(kDirectoryKey) + directory + '\n';
+  std::string changed;
+  for (const std::string_view line : linesOf(configuration, kLongestLineRead)) {
+    changed += contains(line, kDirectoryKey) ? setting : line;
+  }
+  if (contains(changed, setting)) return changed;
+  if (!changed.empty() && changed.back() != '\n') changed += '\n';
+  return changed + setting;
+}
+
+bool rewriteFrom(const std::string& backup, const std::string& directory) try {
+  const auto configuration = readWholeFile(backup);
+  if (!configuration || !writeWholeFile(kRepositoryConfigPath, withDirectory(*configuration, directory))) return false;
+  if (struct stat old{}; stat(backup.c_str(), &old) == 0) chmod(kRepositoryConfigPath, old.st_mode & ALLPERMS);
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+}  // namespace
+}  // namespace hbarm
+
+using namespace hbarm;
+
+RM_STATUS CRM_GetDumpRetentionCount(uint32_t* count) try {
+  if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  createSettingsFile(kPreferencePath);
+  char value[kPathSize] = {};
+  RM_STATUS status = getKeyValue(kPreferencePath, kRetentionKey, value, sizeof value);
+  if (status == RM_STATUS_ERROR_READING_RESOURCE &&
+      setKeyValue(kPreferencePath, kRetentionKey, kDefaultRetention) == RM_STATUS_OK) {
+    status = getKeyValue(kPreferencePath, kRetentionKey, value, sizeof value);
+  }
+  if (status != RM_STATUS_OK) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  *count = static_cast<uint32_t>(std::strtol(value, nullptr, 10));
+  return RM_STATUS_OK;
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_OPENING_RESOURCE;
+}
+
+RM_STATUS CRM_SetDumpRetentionCount(uint32_t count) try {
+  if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  if (!Descriptor(open(kPreferencePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR))) {
+    return RM_STATUS_ERROR_OPENING_RESOURCE;
+  }
+  return setKeyValue(kPreferencePath, kRetentionKey, formatText("%d", count));
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_OPENING_RESOURCE;
+}
+
+RM_STATUS CRM_GetDumpDirectoryA(char* directory, uint32_t size) try {
+  if (directory == nullptr || size == 0) return RM_STATUS_ERROR_ARG;
+  const auto configuration = readWholeFile(kRepositoryConfigPath);
+  if (!configuration) return RM_STATUS_OK;
+  for (const std::string_view line : linesOf(*configuration, kLongestLineRead)) {
+    if (!contains(line, kDirectoryKey)) continue;
+    const std::string_view value = line.substr(line.find(':') + 1);
+    if (value.empty()) continue;
+    copyText({directory, size}, trimBack(value, "\n"));
+    return RM_STATUS_OK;
+  }
+  return RM_STATUS_ERROR_NO_DUMP_DIRECTORY;
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_NO_MEMORY;
+}
+
+RM_STATUS CRM_GetDumpDirectoryW(wchar_t* /*directory*/, uint32_t /*size*/) { return RM_STATUS_ERROR; }
+
+RM_STATUS CRM_SetDumpDirectory(const char* volume) try {
+  if (volume == nullptr || !staysInPlace(volume)) return RM_STATUS_ERROR_TARGET_NOT_FOUND;
+  const std::string directory = std::string(kVolumes) + volume;
+  if (!Descriptor(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))) return RM_STATUS_ERROR_TARGET_NOT_FOUND;
+
+  const std::string backup = std::string(kRepositoryConfigPath) + "_1";
+  if (std::rename(kRepositoryConfigPath, backup.c_str()) != 0) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
+  if (!rewriteFrom(backup, directory)) {
+    std::rename(backup.c_str(), kRepositoryConfigPath);
+    return RM_STATUS_ERROR_FILE_NOT_FOUND;
+  }
+  std::remove(backup.c_str());
+  return RM_STATUS_OK;
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_NO_MEMORY;
+}
