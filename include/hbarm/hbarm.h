@@ -15,6 +15,7 @@
 #include <hbarm/diag_results.h>
 #include <hbarm/diagnostics.h>
 #include <hbarm/driver_params.h>
+#include <hbarm/dump.h>
 #include <hbarm/dump_files.h>
 #include <hbarm/event_log_config.h>
 #include <hbarm/fcoe.h>

@@ -3,8 +3,7 @@
 #include <hlk/status.h>
 
 #include "adapter/sli/firmware_status.h"
-#include "runtime/log.h"
-#include "runtime/registry/adapter_locks.h"
+#include "api/port/announced_lock.h"
 #include "runtime/registry/board_map.h"
 
 namespace hbarm {
@@ -13,11 +12,8 @@ namespace {
 template <class Read>
 RM_STATUS underPortLock(const HBA_NAME& wwpn, const char* operation, Read read) {
   const uint32_t board = CvnGetBoardNumber(wwpn);
-  traceLine(LogBit::Locks, "%s: calling acquireHbaSemaphoreByBoardNumber", operation);
-  const PortLock lock(board);
-  if (lock) return read(board);
-  traceLine(LogBit::Locks, "%s: error, unable to acquire HBA semaphore ", operation);
-  return lock.status();
+  const PortLock lock = announcedLock(board, operation);
+  return lock ? read(board) : lock.status();
 }
 
 }  // namespace

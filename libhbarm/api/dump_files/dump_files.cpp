@@ -1,4 +1,5 @@
-// Listing and fetching the files of the dump directory.
+// Making, listing, fetching and deleting the files of the dump directory.
+#include <hbarm/dump.h>
 #include <hbarm/dump_files.h>
 #include <sys/stat.h>
 
@@ -7,6 +8,8 @@
 #include "base/bytes.h"
 #include "base/file.h"
 #include "base/text.h"
+#include "runtime/registry/board_map.h"
+#include "runtime/registry/features.h"
 #include "runtime/settings/paths.h"
 
 namespace hbarm {
@@ -59,4 +62,12 @@ RM_STATUS CRM_GetDumpFile(const char* name, uint32_t offset, void* buffer, uint3
   const bool failed = std::ferror(pFile.get()) != 0;
   if (failed || std::feof(pFile.get()) != 0) pFile.reset();
   return failed ? RM_STATUS_ERROR : RM_STATUS_OK;
+}
+
+RM_STATUS CRM_DeleteDumpFiles(HBA_NAME wwpn) { return Dump_DeleteDumpFiles(wwpn); }
+
+RM_STATUS CRM_GenerateDump(uint64_t unused, HBA_NAME wwpn) {
+  if (IsTargetModeUsingWWN(wwpn) == 1) return RM_STATUS_ERROR_TARGET_MODE;
+  if (lacksFeature(wwpn, Feature::DiagDump)) return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
+  return Dump_UserInitiatedEpt(unused, wwpn, nullptr);
 }

@@ -1,4 +1,6 @@
 // Get Fabric Object: the priority levels that the switch offers.
+#include <optional>
+
 #include "api/fabric/ct_exchange.h"
 #include "api/fabric/fabric_queries.h"
 #include "runtime/log.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "api/fabric/fabric_queries.h"
+#include "base/bytes.h"
 #include "base/status_map.h"
 #include "base/text.h"
 #include "config/parameters/driver_rows.h"

@@ -4,13 +4,12 @@
 #include <hlk/status.h>
 #include <sys/stat.h>
 
-#include <ctime>
-
 #include "base/buffer.h"
 #include "base/file.h"
 #include "base/status_map.h"
 #include "base/text.h"
 #include "config/parameters/parameter_lists.h"
+#include "runtime/file_name_stamp.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/features.h"
@@ -69,12 +68,9 @@ RM_STATUS GenerateFWLogFileName(HBA_NAME /*wwpn*/, const std::string& serial, st
   struct stat found {};
   if (stat(directory, &found) != 0 && mkdir(directory, 0744) != 0) return RM_STATUS_ERROR_CREATE_DUMP_FILE;
 
-  char stamp[32] = {};
-  const std::time_t now = time(nullptr);
-  if (std::tm local{}; localtime_r(&now, &local) != nullptr)
-    std::strftime(stamp, sizeof stamp, "%y%m%d-%H%M%S", &local);
-  traceText(LogBit::Dumps, "\nsTimeStamp=%s", stamp);
-  path = formatText("%s/%s_fwlog_%s.txt", directory, serial.c_str(), stamp);
+  const std::string stamp = fileNameStamp();
+  traceText(LogBit::Dumps, "\nsTimeStamp=%s", stamp.c_str());
+  path = formatText("%s/%s_fwlog_%s.txt", directory, serial.c_str(), stamp.c_str());
   return RM_STATUS_OK;
 }
 
