@@ -1,0 +1,60 @@
+#include "diag/queue/test.h"
+
+#include <sys/time.h>
+
+#include <exception>
+
+namespace hbarm {
+namespace {
+
+class CCvnElapsedTime {
+ public:
+  uint32_t GetElapsedTime() const {
+    const uint64_t now = wallMilliseconds();
+    return now != 0 ? static_cast<uint32_t>(now - start_) : 0;
+  }
+
+ private:
+  static uint64_t wallMilliseconds() {
+    timeval now{};
+    if (gettimeofday(&now, nullptr) != 0) return 0;
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_usec) / 1000;
+  }
+
+  uint64_t start_ = wallMilliseconds();
+};
+
+}  // namespace
+
+CCvnDiagBase::CCvnDiagBase(const HBA_NAME& wwpn, RM_DIAG_TEST test, const CyclePlan& plan)
+    : wwpn_(wwpn),
+      plan_(plan),
+      results_{.DiagTest = test, .DiagState = RM_DIAG_STATE_QUEUED, .NumCycles = plan.cycles} {}
+
+void CCvnDiagBase::Run() {
+  const CCvnElapsedTime stopwatch;
+  try {
+    runProcedure();
+  } catch (const std::exception&) {
+    live(results_.DiagStatus) = RM_DIAG_STATUS_FAILED;
+  }
+  live(results_.TimeToExecute) = stopwatch.GetElapsedTime();
+  changeState(results_, [](uint32_t state) {
+    return state == RM_DIAG_STATE_CANCELING ? RM_DIAG_STATE_CANCELED : RM_DIAG_STATE_FINISHED;
+  });
+}
+
+void CCvnDiagBase::noteUnrun(RM_STATUS status) {
+  if (status != RM_STATUS_OK && results_.DiagStatus == RM_DIAG_STATUS_PASSED && !cancelRequested(results_)) {
+    live(results_.DiagStatus) = RM_DIAG_STATUS_FAILED;
+  }
+}
+
+bool CCvnDiagBase::Cancel() {
+  changeState(results_, [](uint32_t state) {
+    return state >= RM_DIAG_STATE_CANCELED ? RM_DIAG_STATE_CANCELED : RM_DIAG_STATE_CANCELING;
+  });
+  return true;
+}
+
+}  // namespace hbarm
