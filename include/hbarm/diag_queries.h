@@ -86,3 +86,6 @@ RM_API RM_STATUS _IntDiagBeacon(HBA_NAME wwpn, RM_BEACON_STATE state, uint32_t s
 /* Reads it. */
 RM_API RM_STATUS LRM_DiagBeaconState(HBA_NAME wwpn, RM_BEACON_STATE* state);
 RM_API RM_STATUS _IntDiagBeaconState(HBA_NAME wwpn, RM_BEACON_STATE* state);
+
+/* 1 when the board's port is a trunk; otherwise, or when that cannot be learnt, 0. It answers at any time. */
+RM_API uint32_t IsTrunkingEnabled(uint32_t board);

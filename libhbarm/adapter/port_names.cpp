@@ -131,7 +131,6 @@ constexpr uint32_t kSendAttempts = 10;
 constexpr uint32_t kReadDelayMs = 500;
 constexpr uint32_t kWriteDelayMs = 6000;
 constexpr uint32_t kWriteReply = 32;
-constexpr uint8_t kOwnedByHost = 0x01;  ///< The header flag of a command to an adapter that the driver has let go.
 
 uint32_t enterState(uint32_t board, uint32_t state, const char* stateName, const char* modeName) {
   const uint32_t answer = HLK_SetDumpEnv(board, state);

@@ -33,17 +33,22 @@ enum MailboxCommand : uint8_t {
   MBX_UPDATE_CFG = 0x1B,
   MBX_DOWNLOAD = 0x1C,
   MBX_DELETE_LOAD_ENTRY = 0x1D,
+  MBX_BEACON = 0x2A,
   MBX_WRITE_VOLATILE = 0x32,
   MBX_READ_FRU_VPD = 0x35,
   MBX_READ_EVENT_LOG_STATUS = 0x37,
   MBX_READ_EVENT_LOG = 0x38,
   MBX_LOAD_AREA = 0x81,
+  MBX_RUN_BIU_DIAG64 = 0x84,
   MBX_READ_TOPOLOGY = 0x95,
   MBX_ULA = 0x98,
   MBX_SLI_CONFIG = 0x9B,
   MBX_LOAD_EXP_ROM = 0x9C,
   MBX_SECURITY = 0xF9,
 };
+
+/// The header flag of a command that the host issues past the driver.
+inline constexpr uint8_t kOwnedByHost = 0x01;
 
 // Values of mbxStatus. Those from 0xFA to 0xFF come from the driver or from libhlk, not from the firmware.
 inline constexpr uint16_t MAILBOX_STATUS_ERROR = 1;

@@ -118,6 +118,15 @@ struct BoardCounters {
 
 }  // namespace
 
+RM_STATUS buildCapturedStatistics(AttributeWriter& out, const HBA_PORTSTATISTICS& port,
+                                  const RM_ADDL_HBA_STATISTICS& extra) {
+  const CounterWriter counters(out, &Counter::firstTag);
+  appendHbaApiCounters(counters, port, /*isBaseT=*/false);
+  appendExtraCounters(counters, port, extra);
+  appendDetail(counters, extra);
+  return out.status();
+}
+
 RM_STATUS buildPortStatistics(const HBA_NAME& wwpn, AttributeWriter& out, uint32_t detail) {
   if (lacksFeature(wwpn, Feature::Statistics)) return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
   for (const Feature kind : {Feature::Iscsi, Feature::Nic, Feature::FcoeFunction}) {

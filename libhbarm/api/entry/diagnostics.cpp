@@ -1,54 +1,12 @@
-#include <hbarm/attribute_tags.h>
 #include <hbarm/diagnostics.h>
 
+#include "api/attributes/statistics_list.h"
 #include "api/entry/frame.h"
-#include "diag/queries/trunk_links.h"
+#include "api/port/trunking.h"
 #include "runtime/pause.h"
 
 namespace hbarm {
 namespace {
-
-/// Signed, so that the -1 of an unsupported counter stays.
-int64_t kilobytesOf(int64_t words) { return words >> 8; }
-
-RM_STATUS writeStatistics(AttributeWriter& out, const HBA_PORTSTATISTICS& standard,
-                          const RM_ADDL_HBA_STATISTICS& extra) {
-  const std::pair<RM_ATTR_TAG, int64_t> counters[] = {
-      {RM_STAT_SECONDS_SINCE_RESET, standard.SecondsSinceLastReset},
-      {RM_STAT_TX_FRAMES, standard.TxFrames},
-      {RM_STAT_RX_FRAMES, standard.RxFrames},
-      {RM_STAT_TX_WORDS, standard.TxWords},
-      {RM_STAT_RX_WORDS, standard.RxWords},
-      {RM_STAT_LIP_COUNT, standard.LIPCount},
-      {RM_STAT_NOS_COUNT, standard.NOSCount},
-      {RM_STAT_ERROR_FRAMES, standard.ErrorFrames},
-      {RM_STAT_DUMPED_FRAMES, standard.DumpedFrames},
-      {RM_STAT_LINK_FAILURES, standard.LinkFailureCount},
-      {RM_STAT_LOSS_OF_SYNC, standard.LossOfSyncCount},
-      {RM_STAT_LOSS_OF_SIGNAL, standard.LossOfSignalCount},
-      {RM_STAT_PRIMITIVE_ERRORS, standard.PrimitiveSeqProtocolErrCount},
-      {RM_STAT_INVALID_TX_WORDS, standard.InvalidTxWordCount},
-      {RM_STAT_INVALID_CRCS, standard.InvalidCRCCount},
-      {RM_STAT_ORIGINATED_EXCHANGES, extra.originatedExchanges},
-      {RM_STAT_RESPONDED_EXCHANGES, extra.respondedExchanges},
-      {RM_STAT_TX_SEQUENCES, extra.txSequences},
-      {RM_STAT_RX_SEQUENCES, extra.rxSequences},
-      {RM_STAT_FEC_CORRECTED, extra.fecCorrected},
-      {RM_STAT_FEC_UNCORRECTABLE, extra.fecUncorrectable},
-      {RM_STAT_TX_KILOBYTES, kilobytesOf(standard.TxWords)},
-      {RM_STAT_RX_KILOBYTES, kilobytesOf(standard.RxWords)},
-      {RM_STAT_LINK_EVENTS, extra.linkEvents},
-      {RM_STAT_ACTIVE_XRIS, extra.activeXris},
-      {RM_STAT_RPIS_IN_USE, extra.rpisInUse},
-      {RM_STAT_RX_PORT_BUSY, extra.rxPortBusy},
-      {RM_STAT_RX_FABRIC_BUSY, extra.rxFabricBusy},
-      {RM_STAT_PRIMITIVE_TIMEOUTS, extra.primitiveTimeouts},
-      {RM_STAT_ELASTIC_OVERRUNS, extra.elasticOverruns},
-      {RM_STAT_ARBITRATION_TIMEOUTS, extra.arbitrationTimeouts},
-  };
-  for (const auto& [tag, value] : counters) out.u64(tag, static_cast<uint64_t>(value));
-  return out.status();
-}
 
 void copyPhase(const RM_DPORT_PHASE& from, RM_DPORT_PHASE& to) {
   const bool withErrors = (from.Err & RM_DPORT_PHASE_ERR) != 0;
@@ -139,7 +97,7 @@ RM_STATUS LRM_DiagCancelDiagnostic(HBA_NAME wwpn, uint32_t handle) { return _Int
 RM_STATUS LRM_DiagTrunkedLoopBackTest(HBA_NAME wwpn, RM_DIAG_LB_TYPE type, uint8_t link, uint32_t cycles,
                                       uint8_t stopOnError, uint32_t* handle, uint32_t infinite,
                                       const uint8_t* pattern) {
-  const auto adapterLink = static_cast<uint8_t>(link + trunkLinkOffset(wwpn));
+  const auto adapterLink = static_cast<uint8_t>(link + firstTrunkLink(CvnGetBoardNumber(wwpn)));
   return _IntDiagTrunkedLoopBackTest(wwpn, type, adapterLink, cycles, stopOnError, handle, infinite != 0, pattern);
 }
 
@@ -147,7 +105,8 @@ RM_STATUS LRM_GetDiagLBPortStats(HBA_NAME wwpn, uint32_t handle, RM_ATTR_LIST* l
   HBA_PORTSTATISTICS standard{};
   RM_ADDL_HBA_STATISTICS extra{};
   if (const RM_STATUS status = _IntDiagGetPortStatResults(wwpn, handle, &standard, &extra)) return status;
-  return fillAttributeList(list, size, [&](AttributeWriter& out) { return writeStatistics(out, standard, extra); });
+  return fillAttributeList(list, size,
+                           [&](AttributeWriter& out) { return buildCapturedStatistics(out, standard, extra); });
 }
 
 RM_STATUS LRM_DiagDPortTest(HBA_NAME wwpn, uint32_t /*unused*/, uint32_t* handle) {

@@ -1,6 +1,7 @@
 #include <hbarm/library.h>
 
 #include "api/entry/frame.h"
+#include "diag/queue/manager.h"
 #include "runtime/host/privilege.h"
 #include "runtime/settings/host_settings.h"
 #include "runtime/settings/ini_file.h"
@@ -72,6 +73,7 @@ RM_STATUS LRM_InitLib() try {
 
 RM_STATUS LRM_ExitLib() {
   if (gLglobalUseCount > 0 && --gLglobalUseCount == 0) {
+    gMainDiagnostic.stopWorkers();  // They use the locks and the map.
     closeHbaSemaphore();
     CvnResetBoardMap();
   }

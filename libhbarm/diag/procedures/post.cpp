@@ -34,7 +34,7 @@ bool enter(uint32_t board, uint32_t state, const char* name) {
 /// A restart that is not told to skip the self test runs it.
 RM_STATUS restartOnce(uint32_t board) {
   RM_MAILBOX mailbox(MBX_RESTART);
-  mailbox.setHeaderFlags(kMailboxOwnedByAdapter);
+  mailbox.setHeaderFlags(kOwnedByHost);
   const uint32_t status =
       HLK_IssueMboxWithRetry(board, mailbox.data(), kMailboxWords, kReplySize, kAttempts, kRetryMilliseconds);
   if (status == HLK_OK) return RM_STATUS_OK;

@@ -1,5 +1,6 @@
 #include "diag/queries/beacon.h"
 
+#include <hbarm/attribute_tags.h>
 #include <hlk/driver_info.h>
 #include <hlk/mailbox.h>
 
@@ -36,7 +37,7 @@ constexpr uint32_t kLitOnOtherPort = 0x67;
 
 bool takesSli4Form(uint32_t board) {
   uint32_t level = 0;
-  CvnGetFCAttrInt32ByBoardNum(board, fc_attribute::kSliMode, &level);
+  CvnGetFCAttrInt32ByBoardNum(board, RM_ATTR_SLI_MODE, &level);
   return level >= HLK_SLI_4;
 }
 
@@ -51,7 +52,7 @@ void traceOutcome(const char* function, uint32_t hlkStatus, uint32_t sliConfigSt
 }
 
 RM_STATUS issueOlderForm(const char* function, uint32_t board, RM_MAILBOX& mailbox) {
-  mailbox.setHeaderFlags(kMailboxOwnedByAdapter).setCommand(MBX_BEACON);
+  mailbox.setHeaderFlags(kOwnedByHost).setCommand(MBX_BEACON);
   const uint32_t status =
       HLK_IssueMboxWithRetry(board, mailbox.data(), kMailboxWords, kReplySize, /*attempts=*/1, kDelayMilliseconds);
   traceOutcome(function, status, 0, status != HLK_OK ? mailbox.mbxStatus() : 0);

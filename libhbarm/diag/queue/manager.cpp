@@ -7,7 +7,6 @@
 #include "adapter/identification.h"
 #include "base/scope_exit.h"
 #include "diag/queue/test_kinds.h"
-#include "runtime/identity/device_ids.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/wwn.h"
 
