@@ -5,6 +5,7 @@
 #include "base/status_map.h"
 #include "base/text.h"
 #include "cna/model/adapter.h"
+#include "diag/live_results.h"
 #include "mal/diagnostics.h"
 #include "runtime/convert.h"
 #include "runtime/feature_log.h"
@@ -57,7 +58,7 @@ class LoopbackRun {
     uint32_t remaining = endless ? kCyclesOfEndlessPass : cycles;
     while (remaining > 0 && !cancelled()) {
       if (kind_ == nullptr) {
-        results_.DiagStatus = RM_DIAG_STATUS_ERROR_UNKNOWN_TEST;
+        live(results_.DiagStatus) = RM_DIAG_STATUS_ERROR_UNKNOWN_TEST;
         ++results_.CycleErrors;
         break;
       }
@@ -102,17 +103,17 @@ class LoopbackRun {
   void account(uint32_t cycles, bool stopOnErrors) {
     if (lastStatus_ == RM_STATUS_OK) {
       anyPassed_ = true;
-      results_.ComplCycles += cycles;
-      if (!anyFailed_) results_.DiagStatus = RM_DIAG_STATUS_PASSED;
+      live(results_.ComplCycles) += cycles;
+      if (!anyFailed_) live(results_.DiagStatus) = RM_DIAG_STATUS_PASSED;
     } else {
       anyFailed_ = true;
-      results_.CycleErrors += results_.CycleErrors == 0 && !stopOnErrors ? cycles : 1;
-      results_.DiagStatus = failure();
+      live(results_.CycleErrors) += results_.CycleErrors == 0 && !stopOnErrors ? cycles : 1;
+      live(results_.DiagStatus) = failure();
     }
-    results_.CycleErrors += request_.ErrorCycles;
-    results_.DataMiscompares += request_.DataMiscompares;
-    results_.RecvErrors += request_.RecvErrors;
-    results_.XmitErrors += request_.XmitErrors;
+    live(results_.CycleErrors) += request_.ErrorCycles;
+    live(results_.DataMiscompares) += request_.DataMiscompares;
+    live(results_.RecvErrors) += request_.RecvErrors;
+    live(results_.XmitErrors) += request_.XmitErrors;
   }
 
   uint32_t failure() const {
@@ -187,18 +188,18 @@ RM_STATUS CnaPort::CNAMDIOSelfTest(rm_diag_results* results) const {
                                  {kPhyFailed, RM_DIAG_STATUS_ERROR_MDIO_FAILED},
                                  {kPhyIncomplete, RM_DIAG_STATUS_ERROR_MDIO_INCOMPLETE}},
                                 /*otherwise=*/RM_DIAG_STATUS_FAILED};
-  results->DiagStatus = RM_DIAG_STATUS_FAILED;
+  live(results->DiagStatus) = RM_DIAG_STATUS_FAILED;
   FeatureLog.entry("PhysicalPort::CNAMDIOSelfTest(): executing...");
   uint32_t verdict = 0;
   if (const RM_STATUS status = RunMDIOSelfTest(PortTag, &verdict)) return status;
-  results->DiagStatus = kVerdicts(verdict);
+  live(results->DiagStatus) = kVerdicts(verdict);
   return RM_STATUS_OK;
 }
 
 RM_STATUS CnaPort::CNATDRTest(rm_diag_results* results, _RM_TDR_RESULTS* tdr) const {
   if (tdr == nullptr) return RM_STATUS_ERROR;
   *tdr = {};
-  results->DiagStatus = RM_DIAG_STATUS_FAILED;
+  live(results->DiagStatus) = RM_DIAG_STATUS_FAILED;
   FeatureLog.entry("PortDiscoConfig::CNATDRTest(): executing...");
   MAL_TDR_RESULT found{};
   if (const RM_STATUS status = RunTDRTest(PortTag, &found)) {
@@ -211,12 +212,12 @@ RM_STATUS CnaPort::CNATDRTest(rm_diag_results* results, _RM_TDR_RESULTS* tdr) co
            found.PairDLengthEstimation}};
 
   // A caller that polls gets only the general record, so the findings travel in its spare counters.
-  results->AddlErrInfo = ByteReader(tdr->PairResult).le32();
-  results->CycleErrors = found.PairALengthEstimation;
-  results->XmitErrors = found.PairBLengthEstimation;
-  results->RecvErrors = found.PairCLengthEstimation;
-  results->DataMiscompares = found.PairDLengthEstimation;
-  results->DiagStatus = RM_DIAG_STATUS_PASSED;
+  live(results->AddlErrInfo) = ByteReader(tdr->PairResult).le32();
+  live(results->CycleErrors) = found.PairALengthEstimation;
+  live(results->XmitErrors) = found.PairBLengthEstimation;
+  live(results->RecvErrors) = found.PairCLengthEstimation;
+  live(results->DataMiscompares) = found.PairDLengthEstimation;
+  live(results->DiagStatus) = RM_DIAG_STATUS_PASSED;
   return RM_STATUS_OK;
 }
 

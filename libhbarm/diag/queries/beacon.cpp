@@ -4,6 +4,8 @@
 #include <hlk/driver_info.h>
 #include <hlk/mailbox.h>
 
+#include <optional>
+
 #include "adapter/mailbox/mailbox.h"
 #include "adapter/sli/sli_config.h"
 #include "base/scope_exit.h"
