@@ -52,4 +52,15 @@ class Attributes {
   std::map<uint16_t, sim::Data> values_;
 };
 
+/// A second-generation builder as a Getter.
+template <auto kBuild, auto... kDetail>
+RM_STATUS secondGeneration(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t* size) {
+  uint32_t count = 0;
+  uint16_t used = 0;
+  const RM_STATUS status = kBuild(&wwpn, list + 1, &count, &used, static_cast<uint16_t>(*size), kDetail...);
+  list->count = count;
+  *size = used;
+  return status;
+}
+
 }  // namespace test
