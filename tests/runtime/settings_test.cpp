@@ -35,6 +35,7 @@ TEST(IniFile, SetsTheOptionsAndReportsUnknownKeysByLine) {
 }
 
 TEST(IniFile, FilesThatCannotBeOpenedAreOnlyReported) {
+  std::remove("/etc/cim/vorkad/rm.conf");
   EXPECT_EQ(consoleOf([] { EXPECT_EQ(OpenIniFile(), 0u); }), "\nFile Open Error:   file=/etc/cim/vorkad/rm.conf");
   OpenLogFile();
   writeFile(kConfig, "LogFilePath:/nowhere/log\n");
