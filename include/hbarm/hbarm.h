@@ -9,6 +9,7 @@
 #include <hbarm/boot_switches.h>
 #include <hbarm/config_regions.h>
 #include <hbarm/converged.h>
+#include <hbarm/converged_dumps.h>
 #include <hbarm/converged_host.h>
 #include <hbarm/copper_phy.h>
 #include <hbarm/diag_queries.h>
