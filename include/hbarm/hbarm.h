@@ -6,6 +6,8 @@
 #include <hbarm/attribute_list.h>
 #include <hbarm/attribute_tags.h>
 #include <hbarm/attributes.h>
+#include <hbarm/boot_images.h>
+#include <hbarm/boot_params.h>
 #include <hbarm/boot_switches.h>
 #include <hbarm/config_regions.h>
 #include <hbarm/converged.h>
@@ -26,6 +28,7 @@
 #include <hbarm/firmware_verification.h>
 #include <hbarm/fixed_answers.h>
 #include <hbarm/host_list.h>
+#include <hbarm/inspection.h>
 #include <hbarm/ip_address_table.h>
 #include <hbarm/ip_info.h>
 #include <hbarm/iscsi.h>
@@ -57,6 +60,7 @@
 #include <hbarm/nic.h>
 #include <hbarm/nvme.h>
 #include <hbarm/oob.h>
+#include <hbarm/option_files.h>
 #include <hbarm/port_link.h>
 #include <hbarm/port_qos.h>
 #include <hbarm/port_statistics.h>
