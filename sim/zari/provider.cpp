@@ -89,7 +89,7 @@ uint32_t Provider::serve(Operation operation, std::string_view name, const std::
   } catch (const Malformed& error) {
     answer = refusal(invalidParameter().code, error.what());
   }
-  if (fault && answer.status == 0) answer = {fault->status, fault->code, fault->text};
+  if (fault && answer.status == 0) answer = {fault->status, fault->code, fault->text, answer.newTag};
   if (answer.status != 0 || operation == Operation::Action) {
     lastAnswer = answer;
     lastStatusUnreadable = fault && fault->lastStatusUnreadable;
