@@ -9,11 +9,14 @@
 #include <hbarm/boot_images.h>
 #include <hbarm/boot_params.h>
 #include <hbarm/boot_switches.h>
+#include <hbarm/channel_management.h>
 #include <hbarm/config_regions.h>
 #include <hbarm/converged.h>
 #include <hbarm/converged_dumps.h>
 #include <hbarm/converged_host.h>
+#include <hbarm/converged_settings.h>
 #include <hbarm/copper_phy.h>
+#include <hbarm/dcb.h>
 #include <hbarm/diag_queries.h>
 #include <hbarm/diag_results.h>
 #include <hbarm/diagnostics.h>
@@ -33,6 +36,7 @@
 #include <hbarm/ip_info.h>
 #include <hbarm/iscsi.h>
 #include <hbarm/iscsi_records.h>
+#include <hbarm/iscsi_unsupported.h>
 #include <hbarm/kettor.h>
 #include <hbarm/kettor_commands.h>
 #include <hbarm/key_manager.h>
@@ -62,6 +66,7 @@
 #include <hbarm/oob.h>
 #include <hbarm/option_files.h>
 #include <hbarm/port_link.h>
+#include <hbarm/port_profiles.h>
 #include <hbarm/port_qos.h>
 #include <hbarm/port_statistics.h>
 #include <hbarm/priorities.h>

@@ -1,4 +1,4 @@
-/* The bandwidth limits of a converged function. */
+/* The bandwidth limits of a NIC or iSCSI function. */
 #pragma once
 
 #include <hbarm/types.h>
@@ -7,7 +7,7 @@
 #define RM_PORT_QOS_NIC 1u
 #define RM_PORT_QOS_ISCSI 2u
 
-/* Bit rates count hundreds of megabits. */
+/* Bit rates are in units of 100 Mbit/s. */
 typedef struct RM_PORT_QOS {
   uint16_t version;
   uint16_t kind;
