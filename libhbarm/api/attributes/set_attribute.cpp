@@ -1,6 +1,6 @@
 #include <hbarm/converged.h>
 #include <hbarm/firmware_params.h>
-#include <hbarm/iscsi.h>
+#include <hbarm/iscsi_unsupported.h>
 #include <hbarm/nic.h>
 
 #include "api/attributes/builders.h"

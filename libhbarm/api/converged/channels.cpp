@@ -5,11 +5,11 @@
 
 #include "api/converged/multichannel.h"
 #include "base/bytes.h"
+#include "cna/interface_types.h"
 #include "cna/port_tags.h"
 #include "mal/client/node.h"
-#include "runtime/log.h"
+#include "runtime/entry_trace.h"
 #include "runtime/registry/features.h"
-#include "runtime/registry/port_queries.h"
 
 using namespace hbarm;
 
@@ -74,9 +74,9 @@ uint32_t protocolOf(const MAL_CHANNEL_INFO& channel) {
 }
 
 bool carriesChannels(const char* interfaceType) {
-  constexpr uint32_t kSfp1G = 3, kBaseT1G = 8, kBaseX1G = 9, kSgmii = 10;
-  const uint32_t type = MapInterfaceType(interfaceType);
-  return type != kSfp1G && type != kBaseT1G && type != kBaseX1G && type != kSgmii;
+  using enum InterfaceType;
+  const InterfaceType type = interfaceTypeOf(interfaceType);
+  return type != Sfp1G && type != BaseT1G && type != BaseX1G && type != Sgmii;
 }
 
 void describe(RM_CHANNEL& entry, const MAL_CHANNEL_INFO& channel, uint32_t mode) {

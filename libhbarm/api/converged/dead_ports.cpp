@@ -6,7 +6,7 @@
 
 #include "base/bytes.h"
 #include "mal/client/node.h"
-#include "runtime/log.h"
+#include "runtime/entry_trace.h"
 
 using namespace hbarm;
 

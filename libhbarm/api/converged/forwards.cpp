@@ -5,7 +5,7 @@
 #include <hbarm/nic.h>
 
 #include "cna/port_tags.h"
-#include "runtime/log.h"
+#include "runtime/entry_trace.h"
 
 using namespace hbarm;
 

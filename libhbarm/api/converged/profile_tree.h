@@ -6,7 +6,7 @@
 
 #include "api/converged/multichannel.h"
 #include "mal/client/node.h"
-#include "runtime/log.h"
+#include "runtime/entry_trace.h"
 
 namespace hbarm {
 

@@ -7,16 +7,13 @@
 #pragma once
 
 #include "runtime/attribute_list.h"
-#include "runtime/log.h"
+#include "runtime/entry_trace.h"
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/features.h"
 #include "runtime/registry/hba_handle.h"
 
 namespace hbarm {
-
-/// The entry line: the calling function's name and a colon. For any other text use traceLine with LogBit::Entry.
-inline void traceEntry(const char* entryPoint = __builtin_FUNCTION()) { traceLine(LogBit::Entry, "%s:", entryPoint); }
 
 /// Runs `worker` with the port's board number.
 template <class Worker>

@@ -1,5 +1,5 @@
-// Priority groups. The adapter takes one group at a time and refuses a priority that is in two groups or a total above
-// 100 %, so every writer clears the groups before it sets them.
+// Priority groups. The adapter takes one group at a time, so every writer first clears them all: on the way from the
+// old values to the new no priority is in two groups, and the shares never add up to more than the whole.
 #include <optional>
 
 #include "cna/dcb/steps.h"

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "base/text.h"
+#include "cna/interface_types.h"
 #include "cna/manager/manager.h"
 #include "cna/manager/text_copy.h"
 #include "cna/model/adapter.h"
 #include "runtime/registry/feature_list.h"
-#include "runtime/registry/port_queries.h"
 
 namespace hbarm {
 namespace {
@@ -219,12 +219,11 @@ uint32_t effectiveLinkState(const CCvnCNAMgmt& manager, HBA_NAME name, const Cna
 
 /// Only a pluggable module can carry a direct-attach cable.
 RM_STATUS giveCableLength(uint32_t* value, const CnaPort& port) {
-  constexpr uint32_t kUnknownInterface = 0, kSfp1G = 3, kSfpPlus = 4, kQsfp = 11;
-  switch (MapInterfaceType(port.InterfaceType.c_str())) {
-    case kUnknownInterface: return RM_STATUS_OK;
-    case kSfp1G:
-    case kSfpPlus:
-    case kQsfp: return giveByTag(value, port.numbers, RM_ATTR_CABLE_LENGTH);
+  switch (interfaceTypeOf(port.InterfaceType.c_str())) {
+    case InterfaceType::Unknown: return RM_STATUS_OK;
+    case InterfaceType::Sfp1G:
+    case InterfaceType::SfpPlus:
+    case InterfaceType::Qsfp: return giveByTag(value, port.numbers, RM_ATTR_CABLE_LENGTH);
     default: return give(value, UINT32_MAX);
   }
 }
