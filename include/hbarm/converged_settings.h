@@ -32,8 +32,3 @@ RM_API RM_STATUS LRM_SetDebugTraces(uint32_t facility, uint32_t level);
 /* A request to the firmware's command line; see MAL_Run_FwCli. */
 RM_API RM_STATUS LRM_RunFwCli(HBA_NAME name, const char* first, const char* second);
 RM_API RM_STATUS CRM_RunFwCli(HBA_NAME name, const char* first, const char* second);
-
-/* Any node of the property tree by its path; see mal/paths.h. */
-RM_API RM_STATUS CRM_GetZariPropValFromPath(char* path, char* value, uint32_t* length, uint32_t* lastCode);
-RM_API RM_STATUS CRM_SetZariPropValFromPath(char* path, const char* value, uint32_t length, uint32_t* lastCode);
-RM_API RM_STATUS CRM_DoZariActionFromPath(char* path, uint32_t count, char** arguments, uint32_t* actionStatus);

@@ -52,19 +52,3 @@ static_assert(sizeof(RM_SRIOV_VF_PROPS) == 48, "RM_SRIOV_VF_PROPS");
 RM_API RM_STATUS LRM_GetVirtualFunctionProperties(HBA_NAME name, uint64_t mac, RM_SRIOV_VF_PROPS* properties);
 RM_API RM_STATUS CRM_GetSriovVfProps(HBA_NAME name, uint64_t mac, RM_SRIOV_VF_PROPS* properties);
 RM_API RM_STATUS CRM_GetNicSriovVfProps(HBA_NAME name, uint64_t mac, RM_SRIOV_VF_PROPS* properties);
-
-/* Nonzero inside a virtual machine. */
-RM_API uint32_t CRM_RunningInVM(void);
-RM_API uint32_t CRM_GetNicRunninInVM(void);
-
-typedef struct RM_DEAD_NIC_PORT {
-  uint8_t MACAddress[6];
-  char SerialNumber[64]; /* both of the controller */
-  char ModelNumber[32];
-} RM_DEAD_NIC_PORT;
-static_assert(sizeof(RM_DEAD_NIC_PORT) == 102, "RM_DEAD_NIC_PORT");
-
-/* The NIC functions of controllers that no longer answer. `count` is the room going in and the number written coming
- * out. RM_STATUS_ERROR_INSUFFICIENT_BUFF when there are more; RM_STATUS_ERROR_PARTIAL_DATA when the last one had no
- * address and was left out. */
-RM_API RM_STATUS CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count);

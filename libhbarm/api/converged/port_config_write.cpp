@@ -68,9 +68,8 @@ RM_STATUS writePort(MAL_TAG tag, RM_PORT_CONFIG& port, bool roceProfile) {
   if (const RM_STATUS status = writeMode(tag, port.multichannelType)) return status;
   mal::TagList functions;
   if (const RM_STATUS status = listProfileFunctions(tag, functions)) return status;
-  return mal::Instances::readEach(
-      functions.first(RM_MAX_PROFILE_FUNCTIONS), port.funcConfig.Function,
-      [&](MAL_TAG node, auto* function) { return writeFunction(node, *function, roceProfile); });
+  return mal::readEach(functions.first(RM_MAX_PROFILE_FUNCTIONS), port.funcConfig.Function,
+                       [&](MAL_TAG node, auto* function) { return writeFunction(node, *function, roceProfile); });
 }
 
 RM_STATUS switchOffAriFunctions(HBA_NAME name) {

@@ -8,7 +8,7 @@
 
 #include "base/bytes.h"
 #include "base/text.h"
-#include "runtime/log.h"
+#include "runtime/entry_trace.h"
 #include "runtime/registry/port_queries.h"
 
 namespace hbarm {
@@ -111,7 +111,7 @@ class DeadPorts {
 using namespace hbarm;
 
 RM_STATUS CRM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) {
-  traceLine(LogBit::Entry, "CRM_ListDeadNicPorts:");
+  traceEntry();
   if (ports == nullptr || count == nullptr) return RM_STATUS_ERROR_NULL_BUFFER;
   DeadPorts dead({ports, *count});
   const RM_STATUS status = dead.collect();
@@ -123,11 +123,15 @@ RM_STATUS RM_ListDeadNicPorts(RM_DEAD_NIC_PORT* ports, uint32_t* count) { return
 
 uint32_t CRM_GetNicRunninInVM() { return CvnIsRunningInVM(); }
 
-uint32_t CRM_RunningInVM() { return CRM_GetNicRunninInVM(); }
+uint32_t CRM_RunningInVM() {
+  traceEntry();
+  return CRM_GetNicRunninInVM();
+}
 
 uint32_t RM_RunningInVM() { return CRM_RunningInVM(); }
 
 RM_STATUS CRM_GetZariPropValFromPath(char* path, char* value, uint32_t* length, uint32_t* lastCode) {
+  traceEntry();
   return MAL_GetPropValFromPath(path, value, length, lastCode);
 }
 
@@ -136,6 +140,7 @@ RM_STATUS RM_GetZariPropValFromPath(char* path, char* value, uint32_t* length, u
 }
 
 RM_STATUS CRM_SetZariPropValFromPath(char* path, const char* value, uint32_t length, uint32_t* lastCode) {
+  traceEntry();
   return MAL_SetPropValFromPath(path, value, length, lastCode);
 }
 
@@ -144,6 +149,7 @@ RM_STATUS RM_SetZariPropValFromPath(char* path, const char* value, uint32_t leng
 }
 
 RM_STATUS CRM_DoZariActionFromPath(char* path, uint32_t count, char** arguments, uint32_t* actionStatus) {
+  traceEntry();
   return MAL_DoActionFromPath(path, count, arguments, actionStatus);
 }
 

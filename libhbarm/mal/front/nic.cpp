@@ -5,7 +5,6 @@
 #include "base/text.h"
 #include "mal/front/function_tags.h"
 #include "runtime/registry/features.h"
-#include "runtime/registry/port_queries.h"
 
 using namespace hbarm;
 
@@ -218,5 +217,3 @@ RM_STATUS CRM_GetNicSriovVfProps(HBA_NAME name, uint64_t mac, RM_SRIOV_VF_PROPS*
                       (read.TxRateFlag != 0 ? RM_SRIOV_VF_FLAG_RATE : 0);
   return RM_STATUS_OK;
 }
-
-uint32_t CRM_GetNicRunninInVM() { return CvnIsRunningInVM(); }
