@@ -16,7 +16,7 @@ enum ChangeState : uint16_t { kChangeAtLoad = 0, kChangeAtOnce = 1, kChangeAtReb
 inline constexpr uint32_t kMostDriverParams = 160;
 
 /// The rows of this thread's last list call. The attribute builders make such calls too.
-extern thread_local RM_DRIVER_PARAM gDriverParamsBuf1[kMostDriverParams];
+extern constinit thread_local RM_DRIVER_PARAM gDriverParamsBuf1[kMostDriverParams];
 
 // With RM_NO_BOARD these two find the board by the port's name; otherwise the name is not looked at.
 
