@@ -7,6 +7,7 @@
 #include "cna/fcoe/port.h"
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
+#include "cna/port_tags.h"
 #include "mal/client/node.h"
 #include "runtime/identity/families.h"
 #include "runtime/registry/feature_list.h"
@@ -19,23 +20,11 @@ bool isOfKind(const CnaFunction* function, uint32_t kind) {
   return function != nullptr && function->GetCNAType() == kind;
 }
 
-struct Tags {
-  MAL_TAG controller = 0;
-  MAL_TAG port = 0;
-};
-
-std::optional<Tags> tagsOf(const CCvnCNAMgmt& manager, HBA_NAME name) {
-  Tags tags;
-  if (manager.GetPortDiscoConfigTags(name, &tags.controller, &tags.port) != RM_STATUS_OK) return std::nullopt;
-  return tags;
-}
-
 template <class Record>
-std::optional<Record> readFrom(MAL_TAG Tags::*node, const CCvnCNAMgmt& manager, HBA_NAME name,
-                               RM_STATUS (*read)(MAL_TAG, Record*)) {
-  const auto tags = tagsOf(manager, name);
+std::optional<Record> readFrom(MAL_TAG PortTags::*node, HBA_NAME name, RM_STATUS (*read)(MAL_TAG, Record*)) {
+  const PortTags tags(name);
   Record record{};
-  if (!tags || read(*tags.*node, &record) != RM_STATUS_OK) return std::nullopt;
+  if (!tags || read(tags.*node, &record) != RM_STATUS_OK) return std::nullopt;
   return record;
 }
 
@@ -89,30 +78,30 @@ bool CCvnCNAMgmt::Is1GInterface(HBA_NAME name) const {
 }
 
 bool CCvnCNAMgmt::IsUMCenabled(HBA_NAME name) const {
-  const auto info = readFrom(&Tags::controller, *this, name, MAL_GetChannelMgmtCnaInfo);
+  const auto info = readFrom(&PortTags::controller, name, MAL_GetChannelMgmtCnaInfo);
   return info && textOf(info->CurrentManagementType) == "UMC";
 }
 
 bool CCvnCNAMgmt::IsMultiChannelActive(HBA_NAME name) const {
-  const auto info = readFrom(&Tags::controller, *this, name, MAL_GetChannelMgmtCnaInfo);
+  const auto info = readFrom(&PortTags::controller, name, MAL_GetChannelMgmtCnaInfo);
   return info && textOf(info->CurrentManagementType) != "N/A";
 }
 
 bool CCvnCNAMgmt::IsMultiChannelConfigured(HBA_NAME name) const {
   const bool vellor = is_Vellor(name);
   const auto info =
-      readFrom(&Tags::controller, *this, name, vellor ? MAL_GetChannelMgmtCnaInfoVellor : MAL_GetChannelMgmtCnaInfo);
+      readFrom(&PortTags::controller, name, vellor ? MAL_GetChannelMgmtCnaInfoVellor : MAL_GetChannelMgmtCnaInfo);
   return info && textOf(info->ConfiguredManagementType) != (vellor ? "None" : "N/A");
 }
 
 bool CCvnCNAMgmt::IsMCSupported(HBA_NAME name) const {
-  const auto info = readFrom(&Tags::controller, *this, name, MAL_GetChannelMgmtCnaInfo);
+  const auto info = readFrom(&PortTags::controller, name, MAL_GetChannelMgmtCnaInfo);
   return !info || !startsWithIgnoringCase(textOf(info->SupportedMCTypes), "N/A");
 }
 
 bool CCvnCNAMgmt::IsOemVpAvailable(HBA_NAME name) const {
   if (!is_Vellor(name)) return false;
-  const auto info = readFrom(&Tags::controller, *this, name, MAL_GetChannelMgmtCnaInfoVellor);
+  const auto info = readFrom(&PortTags::controller, name, MAL_GetChannelMgmtCnaInfoVellor);
   if (!info) return false;
   for (std::string_view types = textOf(info->SupportedMCTypes); !types.empty();) {
     if (startsWithIgnoringCase(nextToken(types, ","), "OEMVP")) return true;
@@ -125,24 +114,24 @@ bool CCvnCNAMgmt::IsDCBAvailable(HBA_NAME name) const {
   const bool candidate = is_Brevik_CNA(name) || is_Vellor(name) ||
                          (function != nullptr && (isQuessaBoard(function->DeviceID) || !is_NIC_Only_Combo(name)));
   if (!candidate || Is1GInterface(name)) return false;
-  const auto vars = readFrom(&Tags::port, *this, name, MAL_GetDcbxPortVars);
+  const auto vars = readFrom(&PortTags::port, name, MAL_GetDcbxPortVars);
   return vars && vars->DCBXState != MAL_UNKNOWN;
 }
 
 bool CCvnCNAMgmt::IsETSAvailable(HBA_NAME name) const {
-  const auto groups = readFrom(&Tags::port, *this, name, MAL_GetPGProperties);
+  const auto groups = readFrom(&PortTags::port, name, MAL_GetPGProperties);
   return groups && groups->Oper.OperationalMode != MAL_UNKNOWN;
 }
 
 bool CCvnCNAMgmt::IsQCNAvailable(HBA_NAME name) const {
-  const auto qcn = readFrom(&Tags::port, *this, name, MAL_GetQCNProperties);
+  const auto qcn = readFrom(&PortTags::port, name, MAL_GetQCNProperties);
   return qcn && qcn->Oper.OperationalMode != MAL_UNKNOWN;
 }
 
 bool CCvnCNAMgmt::IsPortRemoveAvailable(HBA_NAME name) const {
-  const auto tags = tagsOf(*this, name);
+  const PortTags tags(name);
   mal::TagList ports;
-  if (!tags || MAL_EnumeratePMPorts(tags->controller, "ConfiguredProfile", &ports.count, ports.list) != RM_STATUS_OK) {
+  if (!tags || MAL_EnumeratePMPorts(tags.controller, "ConfiguredProfile", &ports.count, ports.list) != RM_STATUS_OK) {
     return false;
   }
   // The first port can never be removed.
@@ -157,8 +146,8 @@ bool CCvnCNAMgmt::IsPortRemoveAvailable(HBA_NAME name) const {
 }
 
 bool CCvnCNAMgmt::IsLinkReconfigAvailable(HBA_NAME name) const {
-  const auto tags = tagsOf(*this, name);
-  return tags && mal::Instances(mal::Node(tags->controller).object("LinkReconfiguration"), "LinkConfig").size() > 0;
+  const PortTags tags(name);
+  return tags && mal::Instances(mal::Node(tags.controller).object("LinkReconfiguration"), "LinkConfig").size() > 0;
 }
 
 bool CCvnCNAMgmt::IsAdapterSRIOVEnabled(HBA_NAME name) const {
