@@ -1,6 +1,4 @@
 // The diagnostic tests of a physical port. They run on a worker thread, while another may ask for a cancel.
-#include <atomic>
-
 #include <hbarm/mal/controller.h>
 #include "base/status_map.h"
 #include "base/text.h"
@@ -51,10 +49,10 @@ void expandPattern(std::span<char, kPatternSize> pattern) {
 class LoopbackRun {
  public:
   LoopbackRun(const CnaPort& port, const LoopbackKind* kind, rm_diag_results& results)
-      : port_(port), kind_(kind), results_(results), state_(results.DiagState) {}
+      : port_(port), kind_(kind), results_(results) {}
 
   RM_STATUS run(uint32_t cycles, uint32_t stopOnErrors, bool endless, const char* pattern) {
-    markRunning();
+    enterState(results_, RM_DIAG_STATE_RUNNING);
     uint32_t remaining = endless ? kCyclesOfEndlessPass : cycles;
     while (remaining > 0 && !cancelled()) {
       if (kind_ == nullptr) {
@@ -78,15 +76,8 @@ class LoopbackRun {
   }
 
  private:
-  bool cancelled() const { return state_ == RM_DIAG_STATE_CANCELING; }
+  bool cancelled() const { return cancelRequested(results_); }
   RM_STATUS outcome() const { return anyPassed_ && !anyFailed_ ? RM_STATUS_OK : RM_STATUS_ERROR; }
-
-  /// A cancel that has just arrived must survive, or an endless test would never end.
-  void markRunning() {
-    uint32_t seen = state_;
-    while (seen != RM_DIAG_STATE_CANCELING && !state_.compare_exchange_weak(seen, RM_DIAG_STATE_RUNNING)) {
-    }
-  }
 
   RM_STATUS runChunk(uint32_t cycles, uint32_t stopOnErrors, const char* pattern) {
     request_.RunTest = 1;
@@ -149,15 +140,14 @@ class LoopbackRun {
         "   pResults->XmitErrors=%u\n"
         "   pResults->AddlErrInfo=%u\n"
         "   pResults->TimeToExecute=%u\n",
-        results_.DiagStatus, state_.load(), results_.DiagTest, results_.ComplCycles, results_.CycleErrors,
-        results_.DataMiscompares, results_.RecvErrors, results_.XmitErrors, results_.AddlErrInfo,
+        results_.DiagStatus, live(results_.DiagState).load(), results_.DiagTest, results_.ComplCycles,
+        results_.CycleErrors, results_.DataMiscompares, results_.RecvErrors, results_.XmitErrors, results_.AddlErrInfo,
         results_.TimeToExecute);
   }
 
   const CnaPort& port_;
   const LoopbackKind* kind_;  ///< Null for a test that converged ports do not have.
   rm_diag_results& results_;
-  std::atomic_ref<uint32_t> state_;
   MAL_DIAG_TEST_PARAMS request_{};
   RM_STATUS lastStatus_ = RM_STATUS_OK;
   uint32_t passes_ = 0;

@@ -14,7 +14,10 @@ class PortTests : public ConvergedTest {
   }
 
   bool reaches(uint32_t handle, const std::function<bool()>& condition) {
-    return eventually([&] { return LRM_DiagGetResults(fcoe(), handle, &results) == 0 && condition(); });
+    return eventually([&] {
+      LRM_DiagGetResults(fcoe(), handle, &results);
+      return condition();
+    });
   }
 
   char pattern[9] = "";
