@@ -43,8 +43,8 @@ struct Port : HasParts<Port> {
   Port(Adapter& adapter, uint32_t function, uint32_t instance);
 
   bool isSli4() const;
-  /// Whether frames can be sent: the cable is in and the board is online.
-  bool linkUp() const { return cablePlugged && state == BoardState::Online; }
+  /// Whether frames can be sent: the cable is in, the board is online and nothing holds the link down.
+  bool linkUp() const { return cablePlugged && !heldDown && state == BoardState::Online; }
 
   Adapter& adapter;
   uint32_t function;
@@ -54,6 +54,7 @@ struct Port : HasParts<Port> {
   uint32_t fcId;
   uint32_t speed;  ///< One of the SNIA's bits.
   bool cablePlugged = true;
+  bool heldDown = false;  ///< It was set to stay down when it last started.
   BoardState state = BoardState::Online;
   uint32_t slotWord = 0;
   uint32_t discoveryFlags = 0x200;

@@ -20,7 +20,8 @@ Status describeLink(Port& port, const Request& request) {
   const Memory reply = request.buffers[0];
   reply.setLe32(0, link.eventCount);
   reply.setLe32(16, port.fcId);
-  reply.setU8(21, link.state.value_or(port.linkUp() ? Link::kReady : Link::kDown));
+  const uint8_t whenDown = port.heldDown ? Link::kHeldDown : Link::kDown;
+  reply.setU8(21, link.state.value_or(port.linkUp() ? Link::kReady : whenDown));
   reply.setU8(24, static_cast<uint8_t>(link.loopMembers.size()));
   reply.setBytes(25, link.loopMembers);
   return kDone;

@@ -13,7 +13,7 @@ struct Link {
   static constexpr uint8_t kHeldDown = 7;
 
   uint32_t eventCount = 1;
-  std::optional<uint8_t> state;  ///< None: kReady or kDown, as the port is.
+  std::optional<uint8_t> state;  ///< None: as the port is.
   Data loopMembers;              ///< Empty on a switch.
 };
 

@@ -55,6 +55,10 @@ Parameters::Parameters(Port& port)
       } {
   // Later adapters keep their speed themselves.
   if (!port.isSli4()) rows.push_back({"link-speed", 0, 8, 0, 0, 0x5, 3, "Link speed in Gb; 0: negotiated"});
+  if (port.isSli4()) {
+    rows.push_back({"SwiftrowPriority", 0, 127, 0, 0, 0x5, 1, "Priority of frames to optimised LUNs"});
+    rows.push_back({"vmid-priority-tagging", 0, 2, 0, 0, 0x5, 2, "Tag frames with their virtual machine's priority"});
+  }
 }
 
 Parameter& Parameters::operator[](std::string_view name) {

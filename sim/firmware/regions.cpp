@@ -135,16 +135,6 @@ void Regions::remove(uint32_t region, MailboxStatus status) {
   absent_[region] = status;
 }
 
-Transceivers::Transceivers(Adapter& adapter) {
-  for (const Port& port : adapter.ports) {
-    Data identity(256);
-    const Memory page(identity);
-    page.setBytes(0, Data{0x03, 0x04, 0x07});  // A pluggable module with an LC connector.
-    page.setText(20, 16, "SIMULATED OPTICS");
-    page.setText(68, 16, adapter.serialNumber + "-" + std::to_string(port.function));
-    pages[port.function] = {{160, identity}, {162, Data(256)}};
-  }
-  Seeds<Transceivers>::sow(adapter, *this);
-}
+Transceivers::Transceivers(Adapter& adapter) { Seeds<Transceivers>::sow(adapter, *this); }
 
 }  // namespace sim

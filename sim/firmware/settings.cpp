@@ -82,7 +82,7 @@ SliStatus setTrunkMode(Port& port, const SliRequest& request) {
   if (!settings.trunkingSupported) return kSliUnknownCommand;
   if (request.length != 12) return kSliBadRequest;
   if (settings.trunkMode == request.payload.u8(16)) return kSliAlreadySet;
-  settings.trunkMode = request.payload.u8(16);
+  settings.trunkMode = settings.trunkBytes[3] = request.payload.u8(16);
   return kSliDone;
 }
 

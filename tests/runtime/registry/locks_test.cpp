@@ -1,0 +1,142 @@
+#include <fcntl.h>
+#include <hbarm/named_lock.h>
+#include <sys/file.h>
+
+#include <filesystem>
+#include <future>
+
+#include "base/file.h"
+#include "runtime/registry/adapter_locks.h"
+#include "runtime/wwn.h"
+#include "support/child_process.h"
+#include "support/library_test.h"
+#include "support/test_time.h"
+
+namespace test {
+namespace {
+
+using namespace hbarm;
+
+class Locks : public LibraryTest {
+ protected:
+  static void becomeServer() {
+    closeHbaSemaphore();
+    ASSERT_EQ(createHbaSemaphore(kServerMode), 0u);
+  }
+
+  /// Whether another process would have to wait for this file of the port.
+  bool fileIsLocked(uint32_t instance, const char* prefix = "hba_sflock_") {
+    const std::string path = std::string("/etc/cim/vorkad/misc/") + prefix + hexText(wwpn(instance).wwn) + ".txt";
+    return flock(Descriptor(open(path.c_str(), O_RDWR)).get(), LOCK_EX | LOCK_NB) != 0;
+  }
+
+  std::vector<uint32_t> lockedPorts() {
+    std::vector<uint32_t> locked;
+    for (const sim::Port* each : host.ports()) {
+      if (fileIsLocked(each->instance)) locked.push_back(each->instance);
+    }
+    return locked;
+  }
+
+  /// The body of a second management process, which runs a long task until it is told to stop.
+  std::function<int()> longTaskOn(uint32_t board) {
+    return [this, board] {
+      restart();
+      const LongTaskLock lock(board);
+      holding.send();
+      return finish.await() ? static_cast<int>(lock.status()) : 255;
+    };
+  }
+
+  Signal holding;
+  Signal finish;
+};
+
+TEST_F(Locks, AClientWaitsBehindAnotherProcessesLongTask) {
+  ChildProcess other(longTaskOn(kBrevik));
+  ASSERT_TRUE(holding.await());
+  EXPECT_TRUE(PortLock(kBrevik + 1));
+
+  auto waiter = std::async(std::launch::async, [] { return PortLock(kBrevik).status(); });
+  EXPECT_EQ(waiter.wait_for(100ms), std::future_status::timeout);
+  finish.send();
+  EXPECT_EQ(waiter.get(), 0u);
+  EXPECT_EQ(other.wait(), 0);
+}
+
+TEST_F(Locks, AServerIsRefusedAtOnceAndADeadHolderBlocksNobody) {
+  ChildProcess other(longTaskOn(kBrevik));
+  ASSERT_TRUE(holding.await());
+  becomeServer();
+  EXPECT_EQ(LongTaskLock(kBrevik).status(), 64u);
+  EXPECT_EQ(PortLock(wwpn(kBrevik)).status(), 1u);
+
+  other.kill();
+  const PortLock lock(kBrevik);
+  EXPECT_TRUE(lock);
+  EXPECT_FALSE(fileIsLocked(kBrevik, "hba_lflock_"));
+  EXPECT_EQ(std::async([] { return LongTaskLock(kBrevik).status(); }).get(), 64u);
+}
+
+TEST_F(Locks, TheAdapterLockHoldsItsOwnPortsOrNone) {
+  {
+    const HeldLock lock = AdapterLock(wwpn(kBrevik + 1));
+    EXPECT_THAT(lockedPorts(), ElementsAre(2, 3));
+  }
+  EXPECT_THAT(lockedPorts(), IsEmpty());
+
+  ChildProcess other(longTaskOn(kBrevik + 1));
+  ASSERT_TRUE(holding.await());
+  becomeServer();
+  setLogMode(0x1000);
+  EXPECT_EQ(AdapterLock(wwpn(kBrevik)).status(), 1u);
+  EXPECT_THAT(lockedPorts(), ElementsAre(3));
+  EXPECT_THAT(logText(), HasSubstr("acquireAllAdapterSemaphores: Error: Unable to acquire semaphore for "
+                                   "10:00:02:56:4B:00:02:01.  Releasing semaphores for all ports on this adapter.\n"));
+}
+
+TEST_F(Locks, OneThreadsReleaseNeverDropsTheNextThreadsLongTaskFile) {
+  setLogMode(0x1000);  // The log lines widen the gap between the unlocks.
+  const auto work = [this] {
+    int unprotected = 0;
+    for (int round = 0; round < 300; ++round) {
+      const LongTaskLock lock(kUlmar);
+      unprotected += !fileIsLocked(kUlmar, "hba_lflock_");
+    }
+    return unprotected;
+  };
+  auto other = std::async(std::launch::async, work);
+  EXPECT_EQ(work() + other.get(), 0);
+}
+
+TEST_F(Locks, UnknownPortsAreRefusedEachInItsWay) {
+  EXPECT_EQ(PortLock(300).status(), 3u);
+  EXPECT_THAT(logText(), HasSubstr("Illegal boardNumber; board=300"));
+  EXPECT_EQ(LongTaskLock(6).status(), 3u);
+  EXPECT_EQ(LongTaskLock(kNoSuchPort).status(), 1u);
+  EXPECT_EQ(AdapterLock(kNoSuchPort).status(), 1u);
+  EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(6), 1u);
+  EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(256), 3u);
+}
+
+TEST_F(Locks, ANamedLockExcludesOthersAndGivesUpAfterFiveTries) {
+  int mine = -1;
+  ASSERT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
+  const Descriptor theirs(open("/etc/cim/vorkad/misc/list.sem", O_RDWR));
+  EXPECT_EQ(RM_acquireSemaphore(mine), 1u);
+  EXPECT_NE(flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(RM_releaseSemaphore(mine), 1u);
+  EXPECT_EQ(flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
+
+  RM_closeSemaphore(mine);
+  takePauses();
+  EXPECT_EQ(RM_acquireSemaphore(mine), 0u);
+  EXPECT_THAT(takePauses(), ElementsAre(1s, 1s, 1s, 1s, 1s));
+
+  std::filesystem::remove_all("/etc/cim/vorkad/misc");
+  makeReadOnly("/etc/cim/vorkad");
+  EXPECT_EQ(RM_createSemaphore(0, "list", &mine), 0u);
+}
+
+}  // namespace
+}  // namespace test
