@@ -4,17 +4,16 @@
 #include <hbarm/mal/nic.h>
 #include <hbarm/mal/paths.h>
 
-#include <array>
-
 #include "base/bytes.h"
 #include "base/text.h"
+#include "mal/client/node.h"
 #include "runtime/entry_trace.h"
 #include "runtime/registry/port_queries.h"
 
 namespace hbarm {
 namespace {
 
-using TagList = std::array<MAL_TAG, MAL_MAX_INSTANCES>;
+using mal::TagList;
 
 /// Collects into the caller's array. A controller that cannot be read discards what was found before it.
 class DeadPorts {
@@ -25,15 +24,14 @@ class DeadPorts {
 
   RM_STATUS collect() {
     TagList controllers;
-    uint32_t controllerCount = controllers.size();
-    if (const RM_STATUS status = MAL_EnumerateMelvants(&controllerCount, controllers.data())) {
+    if (const RM_STATUS status = MAL_EnumerateMelvants(&controllers.count, controllers.list)) {
       traceLine(LogBit::Errors, "CRM_ListDeadNicPorts: MAL_EnumerateMelvants failed: error=%d", status);
       return status;
     }
-    traceLine(LogBit::Errors, "CRM_ListDeadNicPorts: MAL_EnumerateMelvants succeeded: QzCount=%d", controllerCount);
+    traceLine(LogBit::Errors, "CRM_ListDeadNicPorts: MAL_EnumerateMelvants succeeded: QzCount=%d", controllers.count);
 
     RM_STATUS status = RM_STATUS_OK;
-    for (const MAL_TAG controller : std::span(controllers).first(controllerCount)) {
+    for (const MAL_TAG controller : controllers.first()) {
       const bool alive = MAL_isControllerAlive(controller) != 0;
       traceLine(LogBit::Errors, "CRM_ListDeadNicPorts: Melvant Tag=%d, ControllerStatus=%s", controller,
                 alive ? "Alive" : "Dead");
@@ -56,8 +54,7 @@ class DeadPorts {
       return status;
     }
     TagList functions;
-    uint32_t functionCount = functions.size();
-    status = MAL_EnumerateHbas(controller, MAL_GID_NicPhysicalHBA, &functionCount, functions.data());
+    status = MAL_EnumerateHbas(controller, MAL_GID_NicPhysicalHBA, &functions.count, functions.list);
     if (status != RM_STATUS_OK) {
       traceLine(LogBit::Errors, "CRM_ListDeadNicPorts: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) failed: error=%d",
                 status);
@@ -67,8 +64,8 @@ class DeadPorts {
     traceLine(LogBit::Errors,
               "CRM_ListDeadNicPorts: MAL_EnumerateHbas(MAL_GID_NicPhysicalHBA) succeeded: "
               "Melvant Tag=%d, NIC Physical Count=%d",
-              controller, functionCount);
-    for (const MAL_TAG function : std::span(functions).first(functionCount)) {
+              controller, functions.count);
+    for (const MAL_TAG function : functions.first()) {
       status = addFunction(controller, adapter, function);
       if (endsTheWalk(status)) break;
     }
