@@ -2,6 +2,8 @@
 #include <hbarm/mal/iscsi.h>
 #include <hbarm/mal/paths.h>
 
+#include <future>
+
 #include "tree_test.h"
 
 namespace test {
@@ -142,6 +144,32 @@ TEST_F(Client, TheTraceShowsEachCallAndWhyItFailed) {
                            ", val=3, len=1:  OK\n"
                            "\nget_node_tag:     parent=0, name=Nothing, type=0: ERROR: status=1\n"
                            "\nget_last_status: string=No such node\n");
+}
+
+TEST_F(Client, AnActionWithItsStatusTracesBothOutcomes) {
+  openLog(0x80000);
+  provider.fail({.operation = Operation::Action, .status = 7, .lastStatusUnreadable = true});
+  const MAL_ACTION_PARAMS params{{"image", "", "\xFF", "", "", "never traced"}};
+  MAL_ACTION_RESULT result{};
+  int32_t lastCode = 0;
+  char text[600] = "preset";
+  EXPECT_EQ(
+      MAL_do_action_with_status(controller.tag, controller["UpgradeFlashROM"].tag, &params, &result, &lastCode, text),
+      7u);
+  EXPECT_THAT(logText(), testing::StartsWith("\ndo_action_with_status:        parent="));
+  EXPECT_THAT(logText(),
+              testing::EndsWith(":  \n  params[0]: image\n  params[2]: \xFF\n  ZARI_do_action: ERROR: status=7\n"
+                                "\n  ZARI_get_last_status: ERROR: status=1\n  status_code = -1\n"
+                                "  status_string = \n"));
+}
+
+TEST_F(Client, TheCriticalSectionHoldsBackOnlyThoseWhoEnterIt) {
+  ASSERT_EQ(MAL_EnterCriticalSection(), 0u);
+  auto rival = std::async(std::launch::async, [] { return MAL_EnterCriticalSection() + MAL_LeaveCriticalSection(); });
+  EXPECT_EQ(MAL_SetZariDebugLevel(1), 0u);
+  EXPECT_EQ(rival.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+  EXPECT_EQ(MAL_LeaveCriticalSection(), 0u);
+  EXPECT_EQ(rival.get(), 0u);
 }
 
 TEST_F(Client, LongLinesAreCutOneByOne) {

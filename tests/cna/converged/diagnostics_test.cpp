@@ -1,7 +1,9 @@
+#include <hbarm/copper_phy.h>
 #include <hbarm/diagnostics.h>
 
 #include <thread>
 
+#include "runtime/options.h"
 #include "support/converged_test.h"
 
 namespace test {
@@ -90,6 +92,21 @@ TEST_F(PortTests, ThePhyReportsOnItselfAndItsCable) {
   refuse("RunTDR", 1);
   EXPECT_EQ(CvnCNATDRTest(kSecondNic, &results, &cable), 114u);
   EXPECT_EQ(results.DiagStatus, 1u);
+}
+
+TEST_F(PortTests, TheNvpReachesTheNamedPortAndTheLineRateNothing) {
+  EXPECT_EQ(LRM_SetAdvertisedLineRate(kSecondNic, 1000), 0u);
+  EXPECT_EQ(LRM_SetAdvertisedLineRate(wwpn(kUlmar), 1000), 2u);
+  EXPECT_THAT(provider.calls(), IsEmpty());
+
+  EXPECT_EQ(LRM_DiagSetNVP(kSecondNic, 66), 0u);
+  EXPECT_EQ(secondPort["BaseT10G/NVPValue"].value, "66");
+  EXPECT_EQ(cnaPort["BaseT10G/NVPValue"].value, "70");
+
+  makeBusy("NVPValue", zari::Operation::Write);
+  hbarm::Options.LOG_MODE = 0x400000;
+  EXPECT_EQ(consoleOf([] { EXPECT_EQ(LRM_DiagSetNVP(kNic, 66), 64u); }),
+            "\nCRM_DiagSetNVP(): executing...\nCRM_DiagSetNVP(): MAL_10GBaseT_SetCableNVP() returned 64");
 }
 
 TEST_F(PortTests, TestsOfTwoAdaptersWriteWholeEntriesToTheOneLog) {
