@@ -4,7 +4,7 @@
 #include <hlk/status.h>
 
 #include "adapter/sli/commands.h"
-#include "base/status_map.h"
+#include "api/port/link_down_status.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
 
@@ -22,16 +22,10 @@ RM_STATUS CRM_GetLinkInfo(uint32_t board, uint8_t* linkState) {
 }
 
 RM_STATUS CRM_GetPersistLinkDownCfg(uint32_t board, uint8_t* heldDown) {
-  constexpr uint32_t kNoSuchBoard = 3;
-  constexpr uint32_t kBadState = 4;
-  static constexpr StatusMap kFailures{{{HLK_NOT_SUPPORTED, RM_STATUS_ERROR_NOT_SUPPORTED},
-                                        {kNoSuchBoard, RM_STATUS_ERROR_INVALID_HANDLE},
-                                        {kBadState, RM_STATUS_ERROR_INVALID_STATE}},
-                                       /*otherwise=*/RM_STATUS_ERROR};
   uint16_t down = 0;
   if (const uint32_t status = HLK_GetPersistLinkDown(board, &down)) {
     traceLine(LogBit::Errors, "CRM_GetPersistLinkDown: returned status = %d, linkDown = %d.\n", status, down);
-    return kFailures(status);
+    return linkDownStatus(status, /*otherwise=*/RM_STATUS_ERROR);
   }
   *heldDown = down != 0;
   return RM_STATUS_OK;

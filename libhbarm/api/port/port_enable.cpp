@@ -7,7 +7,7 @@
 
 #include "api/attributes/builders.h"
 #include "api/port/announced_lock.h"
-#include "base/status_map.h"
+#include "api/port/link_down_status.h"
 #include "cna/fcoe/port.h"
 #include "firmware/download.h"
 #include "runtime/registry/board_map.h"
@@ -35,18 +35,11 @@ RM_STATUS refuseBootPort(HBA_NAME wwpn) {
 }
 
 RM_STATUS storeLinkDown(uint32_t board, bool down) {
-  constexpr uint32_t kNoSuchBoard = 3;
-  constexpr uint32_t kBadState = 4;
-  constexpr StatusMap kResults{{{HLK_OK, RM_STATUS_OK},
-                                {HLK_NOT_SUPPORTED, RM_STATUS_ERROR_NOT_SUPPORTED},
-                                {kNoSuchBoard, RM_STATUS_ERROR_INVALID_HANDLE},
-                                {kBadState, RM_STATUS_ERROR_INVALID_STATE}},
-                               /*otherwise=*/RM_STATUS_ERROR_LIBHLK};
   HLK_DRV_INFO info{};
   info.version = 4;
   if (HLK_GetDrvInfo(board, &info) != HLK_OK) return RM_STATUS_ERROR_LIBHLK;
   if ((info.featureList & HLK_FEATURE_PERSIST_LINK_DOWN) == 0) return RM_STATUS_ERROR_NOT_SUPPORTED;
-  return kResults(HLK_SetPersistLinkDown(board, down));
+  return linkDownStatus(HLK_SetPersistLinkDown(board, down), /*otherwise=*/RM_STATUS_ERROR_LIBHLK);
 }
 
 }  // namespace

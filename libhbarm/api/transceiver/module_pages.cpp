@@ -5,6 +5,7 @@
 #include <hbarm/sabrel_cee.h>
 
 #include "api/transceiver/module_summary.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/identity/families.h"
 #include "runtime/registry/board_map.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr uint32_t kPageA0 = 0xA0;
 constexpr uint32_t kPageA2 = 0xA2;
 
-bool isSabrelFamily(uint32_t family) { return family == 0xFE05 || family == 0xFED5; }
+bool isSabrelFamily(uint32_t family) { return family == device::kSabrel || family == device::kSabrelVariant; }
 bool readsThroughPropertyTree(uint32_t family) { return isMelvantBoard(family) || isBrevikNICBoard(family); }
 
 void swapField(uint8_t* page, size_t offset) { std::swap(page[offset], page[offset + 1]); }

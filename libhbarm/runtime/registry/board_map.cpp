@@ -7,7 +7,6 @@
 #include <hbarm/attribute_tags.h>
 #include <hbarm/converged.h>
 #include "adapter/identification.h"
-#include "base/buffer.h"
 #include "base/text.h"
 #include "platform/maker_ids.h"
 #include "runtime/identity/families.h"

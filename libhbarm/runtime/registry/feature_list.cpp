@@ -1,4 +1,4 @@
-// The life of the port model and of the converged manager. The answers are in feature_answers.cpp.
+// The life of the port model and of the converged manager. The answers are in model/feature_answers.cpp.
 #include "runtime/registry/feature_list.h"
 
 #include <hlk/driver_info.h>
@@ -9,8 +9,8 @@
 #include "runtime/feature_log.h"
 #include "runtime/pause.h"
 #include "runtime/registry/board_map.h"
-#include "runtime/registry/feature_rules.h"
-#include "runtime/registry/port_discovery.h"
+#include "runtime/registry/model/feature_rules.h"
+#include "runtime/registry/model/port_discovery.h"
 #include "runtime/registry/port_queries.h"
 #include "runtime/settings/repository.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "runtime/registry/feature_overrides.h"
+#include "runtime/registry/model/feature_overrides.h"
 #include "runtime/registry/port_model.h"
 
 namespace hbarm {

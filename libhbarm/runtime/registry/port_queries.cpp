@@ -14,6 +14,12 @@
 namespace hbarm {
 namespace {
 
+constexpr std::pair<std::string_view, uint32_t> InterfaceTypeMap[] = {
+    {"CX4_10GB_TYPE", 1},   {"XFP_10GB_TYPE", 2}, {"SFP_1GB_TYPE", 3},    {"SFP_PLUS_10GB_TYPE", 4},
+    {"KR_10GB_TYPE", 5},    {"KX4_10GB_TYPE", 6}, {"BASET_10GB_TYPE", 7}, {"BASET_1000_TYPE", 8},
+    {"BASEX_1000_TYPE", 9}, {"SGMII_TYPE", 10},   {"QSFP_TYPE", 11},
+};
+
 /// `key` is a name or a board number.
 template <class Key>
 const HbaPort* portOf(Key key) {
@@ -246,12 +252,7 @@ bool CvnIsZariRunning() {
 const char* Feature_GetZariVersion() { return ""; }
 
 uint32_t MapInterfaceType(const char* name) {
-  constexpr std::pair<std::string_view, uint32_t> kInterfaceTypeMap[] = {
-      {"CX4_10GB_TYPE", 1},   {"XFP_10GB_TYPE", 2}, {"SFP_1GB_TYPE", 3},    {"SFP_PLUS_10GB_TYPE", 4},
-      {"KR_10GB_TYPE", 5},    {"KX4_10GB_TYPE", 6}, {"BASET_10GB_TYPE", 7}, {"BASET_1000_TYPE", 8},
-      {"BASEX_1000_TYPE", 9}, {"SGMII_TYPE", 10},   {"QSFP_TYPE", 11},
-  };
-  for (const auto& [text, code] : kInterfaceTypeMap) {
+  for (const auto& [text, code] : InterfaceTypeMap) {
     if (text == textOrEmpty(name)) return code;
   }
   return 0;

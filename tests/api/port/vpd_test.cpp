@@ -1,4 +1,4 @@
-#include <hbarm/vpd.h>
+#include "api/vpd.h"
 
 #include <numeric>
 
@@ -7,6 +7,7 @@
 #include "sim/firmware/regions.h"
 #include "sim/firmware/vpd.h"
 #include "support/library_test.h"
+#include "support/test_time.h"
 
 namespace test {
 namespace {
@@ -69,6 +70,19 @@ TEST_F(Vpd, FailuresPassThrough) {
 
   restartWith(sim::dravonFcoe());
   EXPECT_EQ(read(0), 251u);
+}
+
+TEST_F(Vpd, AMelvantFunctionIsAskedThreeTimes) {
+  sim::Port& function = restartWith(sim::dravonFcoe());
+  list.resize(size = 1536);
+  takePauses();
+  driver.fail({.callback = 167, .times = 2});
+  ASSERT_EQ(hbarm::GetVPD(wwpn(0), list.data(), &size), 0u);
+  EXPECT_THAT(walk(list), Contains(Entries::value_type("SN", function.adapter.serialNumber)));
+  EXPECT_THAT(takePauses(), ElementsAre(200ms, 200ms));
+
+  driver.fail({.callback = 167, .times = 3});
+  EXPECT_EQ(hbarm::GetVPD(wwpn(0), list.data(), &size), 1u);
 }
 
 TEST_F(Vpd, AWritableFieldBecomesTextThatMayOutgrowTheImage) {

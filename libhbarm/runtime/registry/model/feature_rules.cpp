@@ -1,4 +1,4 @@
-#include "runtime/registry/feature_rules.h"
+#include "runtime/registry/model/feature_rules.h"
 
 #include <hbarm/nvme.h>
 #include <hlk/driver_info.h>
@@ -10,6 +10,7 @@
 #include "adapter/sli/link_commands.h"
 #include "base/text.h"
 #include "platform/maker_ids.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/identity/families.h"
 
 namespace hbarm {
@@ -45,7 +46,7 @@ bool both(const HbaPort& port) {
   return (kRules(port) && ...);
 }
 
-constexpr auto sabrel = inFamily<0xFE05, 0xFED5>;
+constexpr auto sabrel = inFamily<device::kSabrel, device::kSabrelVariant>;
 
 bool brevikFc(const HbaPort& port) { return port.m_PortType == PortType::BrevikFc; }
 bool brevikFcOrFennix(const HbaPort& port) { return port.isBrevikFcOrFennix(); }

@@ -2,7 +2,7 @@
 
 #include "adapter/sli/commands.h"
 #include "base/text.h"
-#include "runtime/registry/port_discovery.h"
+#include "runtime/registry/model/port_discovery.h"
 
 namespace hbarm {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/registry/port_discovery.h"
+#include "runtime/registry/model/port_discovery.h"
 
 #include <hlk/driver_info.h>
 

@@ -8,8 +8,8 @@
 #include "cna/model/function.h"
 #include "runtime/feature_log.h"
 #include "runtime/registry/feature_list.h"
-#include "runtime/registry/feature_rules.h"
 #include "runtime/registry/features.h"
+#include "runtime/registry/model/feature_rules.h"
 #include "runtime/registry/port_queries.h"
 
 namespace hbarm {

@@ -1,4 +1,4 @@
-#include "runtime/registry/feature_overrides.h"
+#include "runtime/registry/model/feature_overrides.h"
 
 #include <algorithm>
 #include <utility>
