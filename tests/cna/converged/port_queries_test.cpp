@@ -49,10 +49,12 @@ TEST_F(ConvergedQueries, VpdModuleAndCountersComeFromThePropertyTree) {
   ASSERT_EQ(LRM_GetVPD(kNic, list.data(), &size), 0u);
   EXPECT_THAT(vpdFieldsOf(list), Contains(testing::Field(&VpdField::keyword, "SN")));
 
+  sim::Memory(cnaPort.bytes).setText(68, 16, "SERIAL 123456789");
   RM_SFF_DATA module{};
   size = sizeof module;
   ASSERT_EQ(LRM_GetSffData(kNic, &module, &size), 0u);
   EXPECT_EQ(std::tie(module.summary.pageA0Valid, module.summary.Identifier), std::tuple(1, 3));
+  EXPECT_STREQ(module.summary.VendorSN, "SERIAL 123456789");
 
   EXPECT_EQ(LRM_Clear10GBaseTCounter(kNic), 0u);
   refuse("ClearCounters", 1);
