@@ -3,7 +3,7 @@
 #include <hbarm/converged.h>
 #include <hlk/fcoe.h>
 
-#include "base/buffer.h"
+#include "base/list_buffer.h"
 #include "runtime/interval_timer.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
@@ -116,9 +116,9 @@ void convertFcf(const HLK_FCF_ENTRY& from, RM_FCOE_FCF& to) {
 
 RM_STATUS readFcfs(uint32_t board, RM_FCOE_FCF_LIST& list) {
   const auto capacity = static_cast<uint16_t>(std::min<uint32_t>(list.count, UINT16_MAX));
-  Buffer room(sizeof(HLK_FCF_LIST) + capacity * sizeof(HLK_FCF_ENTRY));
+  ListBuffer<HLK_FCF_LIST, HLK_FCF_ENTRY> room(capacity);
   if (!room) return RM_STATUS_ERROR_MALLOC;
-  HLK_FCF_LIST& found = *new (room.data()) HLK_FCF_LIST;
+  HLK_FCF_LIST& found = *room.get();
   found.version = kRecordVersion;
   found.count = capacity;
 
