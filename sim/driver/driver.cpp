@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "sim/driver/callback_table.h"
 #include "sim/due_fault.h"
@@ -78,14 +79,6 @@ Status serve(uint64_t id, const Request& request) try {
   return kMalformedRequest;
 }
 
-// Not a sleep: the test programs shorten those, and a real one overshoots a few microseconds many times over.
-void spend(std::chrono::microseconds time) {
-  if (time.count() == 0) return;
-  const auto end = std::chrono::steady_clock::now() + time;
-  while (std::chrono::steady_clock::now() < end) {
-  }
-}
-
 }  // namespace
 
 Serves::Serves(std::initializer_list<Entry> entries) {
@@ -131,7 +124,7 @@ int Driver::invoke(MgmtHandle handle, uint64_t id, std::span<void* const> parame
   }
 
   runHooks(before_, id, request);
-  spend(latency);
+  spendLatency();
   {
     const auto lock = host().lock();
     if (recording) calls_.push_back(recordOf(id, crossings));
@@ -143,6 +136,15 @@ int Driver::invoke(MgmtHandle handle, uint64_t id, std::span<void* const> parame
 
   for (const Crossing& crossing : crossings) crossing.copyOut();
   return 0;
+}
+
+void Driver::spendLatency() const {
+  if (latency.count() == 0) return;
+  const auto end = std::chrono::steady_clock::now() + latency;
+  if (sleeps) std::this_thread::sleep_until(end);
+  // A sleep overshoots a few microseconds many times over.
+  while (std::chrono::steady_clock::now() < end) {
+  }
 }
 
 void Driver::runHooks(const Hooks& hooks, uint64_t id, const Request& request) {

@@ -56,9 +56,12 @@ class Driver {
 
   bool loaded = true;
   std::string version = "12.8.340.9";
-  bool recording = false;  ///< The test fixture switches it on.
-  std::chrono::microseconds latency{0};
-  size_t registrations = 0;  ///< How often a signature was accepted.
+  bool recording = false;                ///< The test fixture switches it on.
+  std::chrono::microseconds latency{0};  ///< What every request takes on top of being served.
+  bool sleeps = false;                   ///< Whether it spends that time asleep, or on the processor.
+  size_t registrations = 0;              ///< How often a signature was accepted.
+
+  void spendLatency() const;
 
   // The management layer's three calls.
   int open(const MgmtSignature& signature, MgmtHandle& handle);

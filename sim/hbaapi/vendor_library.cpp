@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sim/driver/attributes.h"
+#include "sim/driver/driver.h"
 
 namespace sim {
 namespace {
@@ -139,7 +140,9 @@ HBA_STATUS VendorLibrary::enter(const std::string& entryPoint) {
 
 HBA_STATUS VendorLibrary::serve(const char* entryPoint, HBA_HANDLE handle,
                                 const std::function<HBA_STATUS(Port&)>& answer) {
+  driver().spendLatency();
   const auto lock = host().lock();
+  ++requests;
   if (const HBA_STATUS scripted = enter(entryPoint); scripted != HBA_STATUS_OK) return scripted;
   Port* const port = host().portAt(handle - 1);
   return port != nullptr && opens_[handle] != 0 ? answer(*port) : HBA_STATUS_ERROR_INVALID_HANDLE;

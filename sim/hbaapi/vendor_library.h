@@ -33,6 +33,7 @@ class VendorLibrary {
   void close(HBA_HANDLE handle);
 
   bool listsInReverse = false;
+  size_t requests = 0;  ///< Calls on an open adapter. Each stands for a request to the driver, and takes as long.
 
  private:
   struct Script {

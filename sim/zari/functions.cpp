@@ -56,7 +56,7 @@ Data vitalProductData(const ControllerModel& model, uint32_t controller) {
                              field("V1", model.description) + field("V2", model.modelNumber) + field("RV", {'\0'});
   const std::string image = resource('\x82', "Vorkad " + model.description) + resource('\x90', fields);
   Data bytes(image.begin(), image.end());
-  bytes.back() = static_cast<uint8_t>(-std::accumulate(bytes.begin(), bytes.end(), 0));
+  Memory(bytes).setU8(bytes.size() - 1, static_cast<uint8_t>(-std::accumulate(bytes.begin(), bytes.end(), 0)));
   bytes.push_back(0x78);
   return bytes;
 }

@@ -36,7 +36,8 @@ int reallySleep(microseconds time) {
 int pause(microseconds time) {
   if (pauseCount < pauses.size()) pauses[pauseCount++] = time;
   if (pausesMoveClock.load(std::memory_order_relaxed)) advanceClock(time);
-  return reallySleep(time / pauseDivisor.load(std::memory_order_relaxed));
+  const microseconds shortened = time / pauseDivisor.load(std::memory_order_relaxed);
+  return shortened.count() != 0 ? reallySleep(shortened) : 0;
 }
 
 int readRealClock(clockid_t clock, timespec* now) {
