@@ -1,6 +1,8 @@
 #pragma once
 
 #include "adapter/identification.h"
+#include "runtime/registry/board_map.h"
+#include "runtime/registry/features.h"
 
 namespace hbarm {
 
@@ -14,6 +16,12 @@ enum class BoardClass {
 inline BoardClass classOf(uint32_t board) {
   if (IsDravonUsingBoardNum(board)) return BoardClass::Dravon;
   return isBrevikFC(board) || isFennix(board) ? BoardClass::BrevikOrFennix : BoardClass::Older;
+}
+
+/// False also for a board without a name.
+inline bool boardHasFeature(uint32_t board, Feature feature) {
+  HBA_NAME wwpn{};
+  return CvnGetWwpn(board, &wwpn) == RM_STATUS_OK && hasFeature(wwpn, feature);
 }
 
 }  // namespace hbarm

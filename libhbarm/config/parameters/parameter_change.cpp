@@ -28,15 +28,6 @@ std::optional<uint32_t> wrappedNumber(std::string_view text, uint32_t base) {
   return number;
 }
 
-std::optional<uint32_t> valueOf(std::string_view text) {
-  if (text.starts_with("0x")) return wrappedNumber(text.substr(2), 16);
-  text = trimFront(text);
-  const bool negative = text.starts_with('-');
-  if (negative || text.starts_with('+')) text.remove_prefix(1);
-  const auto number = wrappedNumber(text, 10);
-  return number && negative ? std::optional(0 - *number) : number;
-}
-
 /// None when the port hides the parameter.
 std::optional<RM_STATUS> changeOnPort(uint32_t board, const HBA_NAME& wwpn, const ParameterChange& change) {
   const DriverList driver(wwpn, board);
@@ -94,8 +85,17 @@ bool hasPersistentFirmwareLog(uint32_t board) {
 
 }  // namespace
 
+std::optional<uint32_t> parameterValueOf(std::string_view text) {
+  if (text.starts_with("0x")) return wrappedNumber(text.substr(2), 16);
+  text = trimFront(text);
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+  const auto number = wrappedNumber(text, 10);
+  return number && negative ? std::optional(0 - *number) : number;
+}
+
 ParameterChange::ParameterChange(std::string_view text) : name(text.substr(0, text.find('='))) {
-  if (name.size() < text.size()) value = valueOf(text.substr(name.size() + 1));
+  if (name.size() < text.size()) value = parameterValueOf(text.substr(name.size() + 1));
 }
 
 RM_STATUS SetDriverParam(HBA_NAME wwpn, std::string_view text, uint32_t flags) {

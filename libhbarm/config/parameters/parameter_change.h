@@ -8,6 +8,9 @@
 
 namespace hbarm {
 
+/// The number that a text begins with, modulo 2^32: hexadecimal behind "0x", else signed decimal.
+std::optional<uint32_t> parameterValueOf(std::string_view text);
+
 struct ParameterChange {
   explicit ParameterChange(std::string_view text);
 

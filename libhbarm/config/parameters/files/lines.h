@@ -1,0 +1,50 @@
+// What the option files of Linux and Solaris have in common: setting lines, line tables and checked changes.
+#pragma once
+
+#include <hbarm/option_files.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/parameters/driver_rows.h"
+
+namespace hbarm {
+
+/// A line, or a token of one, that gives a key a value.
+struct Setting {
+  /// None for a comment, and for a text without '='.
+  static std::optional<Setting> in(std::string_view line);
+
+  /// None when the value is no number.
+  std::optional<uint32_t> number() const;
+
+  std::string_view key;    ///< The whole word before the '='.
+  std::string_view front;  ///< Everything up to and including the '='.
+  std::string_view value;  ///< Everything behind it.
+};
+
+/// A value with the end of its line: "16;\n" or "0x10;\n".
+std::string valueText(uint32_t value, bool hexadecimal);
+
+/// Adds a line that the file did not have, without joining it to a last line that lacks its newline.
+void appendNewLine(std::string& text, std::string_view line);
+
+/// A line table of a text, from malloc, with rows `slack` bytes wider than the longest line. Null without memory.
+char* makeLineTable(std::string_view text, size_t slack, uint32_t spareRows, uint32_t& lineCount, uint32_t& width);
+std::vector<std::string_view> rowsOf(const char* table, size_t count, uint32_t width);
+
+/// Keeps the file as `backup` and puts `replacement` in its place.
+RM_STATUS swapIn(const std::string& replacement, const std::string& path, const std::string& backup);
+
+/// A change that names one of the port's parameters and lies within its range.
+struct CheckedChange {
+  std::string name;  ///< As the driver spells it.
+  uint32_t value = 0;
+  uint32_t defaultValue = 0;
+};
+
+RM_STATUS checkChange(const DriverList& driver, std::string_view text, CheckedChange& change);
+
+}  // namespace hbarm
