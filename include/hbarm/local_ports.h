@@ -109,3 +109,7 @@ RM_API RM_STATUS RM_ValidateWwn(const HBA_NAME* name);
 /* There is no target mode to update. RM_STATUS_ERROR_LOCAL_ONLY for a port of another host. */
 RM_API RM_STATUS RM_UpdateTargetMode(HBA_NAME wwpn);
 RM_API RM_STATUS CRM_UpdateTargetMode(HBA_NAME wwpn);
+
+/* The names of the host's ports; `wwpn` is not looked at. `list` is a count (the room going in), an unused word and
+ * the names. RM_STATUS_ERROR_BUFFER_SIZE leaves the needed count. */
+RM_API RM_STATUS LRM_GetAllNodeAddr(HBA_NAME wwpn, uint32_t* list);

@@ -23,3 +23,5 @@ RM_STATUS LRM_mplGetAdapterWwn(HBA_NAME /*unused*/, uint32_t board, HBA_NAME* ww
   if (status == RM_STATUS_OK) *wwpn = found;
   return status;
 }
+
+RM_STATUS LRM_GetAllNodeAddr(HBA_NAME wwpn, uint32_t* list) { return GetAllNodeAddr(&wwpn, list); }

@@ -1,0 +1,211 @@
+#include <hbarm/option_files.h>
+
+#include <filesystem>
+
+#include "config/parameters/driver_rows.h"
+#include "config/parameters/linux_lists.h"
+#include "sim/driver/parameters.h"
+#include "support/library_test.h"
+
+namespace test {
+namespace {
+
+using namespace hbarm;
+
+class OptionFiles : public LibraryTest {
+ protected:
+  /// The current value of a row of a fresh list.
+  uint32_t listed(RM_STATUS (*list)(HBA_NAME, uint32_t*), std::string_view name) {
+    uint32_t count = 0;
+    EXPECT_EQ(list(wwpn(0), &count), 0u);
+    for (const RM_DRIVER_PARAM& row : std::span(gDriverParamsBuf1, count)) {
+      if (row.name == name) return row.current;
+    }
+    ADD_FAILURE() << name << " is not listed";
+    return 0;
+  }
+
+  uint32_t& depth(uint32_t board) { return port(board).part<sim::Parameters>()["lun-queue-depth"].value; }
+};
+
+class LinuxFiles : public OptionFiles {
+ protected:
+  static constexpr char kTarget[] = "/etc/driver/tmfc.conf";
+  static constexpr char kModprobe[] = "/etc/modprobe.d/cvn-tmfc.conf";
+
+  static void setConf(std::string_view text) {
+    writeFile(kTarget, text);
+    if (!exists("/etc/tmfc.conf")) std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
+  }
+
+  static RM_STATUS rewriteModprobe(uint32_t hasMarker, const char* options) {
+    uint32_t count = 0;
+    uint32_t width = 0;
+    RM_STATUS status = 0;
+    char* table = LinuxReadModprobeFile(&count, &width, &status);
+    if (status == 0) status = LinuxWriteModprobeFile(count, width, table, hasMarker, options);
+    std::free(table);
+    return status;
+  }
+};
+
+TEST_F(LinuxFiles, GlobalListsTakeWholeKeysAndFallBackToDefaults) {
+  depth(0) = 99;
+  EXPECT_EQ(listed(GetDriverParamsGlobalLinuxV1, "lun-queue-depth"), 30u);
+  setConf(
+      "tmfc_lun_queue_depth = 8;\ntmfc_lun_queue_depth = 16; # not 0x16\ntmfc_lun_queue_depth = none;\n"
+      "tmfc_lun_queue_depth_max = 1;\ntmfc0_lun_queue_depth = 2;\n #tmfc_lun_queue_depth = 3;\n"
+      "int tmfc_log_verbose= 0x1F;");
+  EXPECT_EQ(listed(GetDriverParamsGlobalLinuxV1, "lun-queue-depth"), 16u);
+  EXPECT_EQ(listed(GetDriverParamsGlobalLinuxV1, "log-verbose"), 31u);
+
+  writeFile("/etc/modprobe.conf", "options tmfc tmfc_lun_queue_depth_max=1 tmfc_lun_queue_depth=0x40\n");
+  EXPECT_EQ(listed(GetDriverParamsGlobalLinuxV2, "lun-queue-depth"), 64u);
+  EXPECT_EQ(listed(GetDriverParamsGlobalLinuxV2, "log-verbose"), 0u);
+}
+
+TEST_F(LinuxFiles, APermanentChangeRewritesOnlyThatParametersLines) {
+  const std::string others = "tmfc_lun_queue_depth_max=1;\ntmfc1_lun_queue_depth_max=1;\ntmfc_lun_queue_depth\n";
+  const std::string before =
+      "tmfc_lun_queue_depth=0x1;\ntmfc1_lun_queue_depth=2;\ntmfc10_lun_queue_depth=3;\n" + others;
+  setConf(before);
+  ASSERT_EQ(SdpLinuxPermGlobalV1(wwpn(0), "LUN-queue-depth=256", 0), 0u);
+  EXPECT_EQ(readFile("/etc/driver/tmfc.conf.old"), before);
+  ASSERT_EQ(SdpLinuxPermSpecific(wwpn(1), "lun-queue-depth=16", 0), 0u);
+  ASSERT_EQ(SdpLinuxPermSpecific(wwpn(2), "lun-queue-depth=17", 0), 0u);
+  EXPECT_EQ(readFile(kTarget),
+            "tmfc_lun_queue_depth= 0x100;\ntmfc1_lun_queue_depth= 0x10;\ntmfc10_lun_queue_depth= -1;\n" + others);
+
+  EXPECT_EQ(SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=", 0), 21u);
+  EXPECT_EQ(SdpLinuxPermGlobalV1(wwpn(0), "lun-queue=1", 0), 208u);
+  EXPECT_EQ(SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=513", 0), 156u);
+  EXPECT_EQ(SdpLinuxPermSpecific(kNoSuchPort, "lun-queue-depth=1", 0), 5u);
+}
+
+TEST_F(LinuxFiles, TheTableRoundTripsAndAFailedRewriteKeepsTheText) {
+  uint32_t count = 0;
+  uint32_t width = 0;
+  RM_STATUS status = 0;
+  EXPECT_EQ(LinuxReadConfFile(&count, &width, &status), nullptr);
+  EXPECT_EQ(status, 160u);
+  EXPECT_EQ(LinuxWriteConfFile(1, 3, "a\n"), 159u);
+
+  const std::string text = "#" + std::string(1500, 'x') + "\na=1;\n";
+  mountVolume("/etc/driver", 64 * 1024);
+  setConf(text);
+  char* table = LinuxReadConfFile(&count, &width, &status);
+  EXPECT_EQ(std::pair(count, width), std::pair(3u, 1024u));
+  EXPECT_EQ(LinuxWriteConfFile(count, width, table), 0u);
+  std::free(table);
+  EXPECT_EQ(readFile(kTarget), text);
+
+  std::filesystem::remove("/etc/driver/tmfc.conf.old");
+  fillVolume("/etc/driver");
+  EXPECT_EQ(LinuxWriteConfFile(1, 3, "a\n"), 159u);
+  EXPECT_EQ(readFile(kTarget), text);
+}
+
+TEST_F(LinuxFiles, TheModprobeWriterKeepsOptionsBehindTheMarker) {
+  const std::string header = "# This file is used to configure tmfc parameters and aliases\n";
+  EXPECT_EQ(rewriteModprobe(0, nullptr), 160u);
+  std::filesystem::create_directory("/etc/modprobe.d");
+  ASSERT_EQ(rewriteModprobe(0, "options tmfc a=1\n"), 0u);
+  EXPECT_EQ(readFile(kModprobe), header + "# Vorkad tmfc options\noptions tmfc a=1\n");
+  EXPECT_EQ(readFile("/etc/cvn-tmfc.conf.old"), header);
+
+  writeFile(kModprobe, "# Vorkad tmfc options\nalias x y");
+  ASSERT_EQ(rewriteModprobe(1, "options tmfc b=2\n"), 0u);
+  EXPECT_EQ(readFile(kModprobe), "# Vorkad tmfc options\noptions tmfc b=2\nalias x y");
+
+  writeFile(kModprobe, "alias x y");
+  ASSERT_EQ(rewriteModprobe(0, nullptr), 0u);
+  EXPECT_EQ(readFile(kModprobe), "alias x y\n");
+}
+
+class SolarisFiles : public OptionFiles {
+ protected:
+  static constexpr char kConf[] = "/kernel/drv/tmfc.conf";
+};
+
+TEST_F(SolarisFiles, ChangesAddReplaceAndDropTheRightLines) {
+  const struct {
+    bool global;
+    const char *change, *before, *after;
+  } cases[] = {
+      {true, "lun-queue-depth=0x10", "a=1;", "a=1;\nlun-queue-depth=16;\n"},
+      {true, "lun-queue-depth=0x10", "tmfc0-lun-queue-depth=1;\nlun-queue-depth=2;\nlun-queue-depth=3;\n",
+       "lun-queue-depth=0x10;\n"},
+      {true, "lun-queue-depth=30", "lun-queue-depth=2;\nmax-lun-queue-depth=2;\n#lun-queue-depth=2;\n",
+       "max-lun-queue-depth=2;\n#lun-queue-depth=2;\n"},
+      {true, "ddi-forceattach=1", "lun-queue-depth=\"a:tmfc\";\n", "lun-queue-depth=\"a:tmfc\";\nddi-forceattach=1;\n"},
+      {false, "lun-queue-depth=16", "lun-queue-depth=0x8;\na=1;\n",
+       "lun-queue-depth=0x8;\ntmfc1-lun-queue-depth=0x10;\na=1;\n"},
+      {false, "lun-queue-depth=0x10", "tmfc10-lun-queue-depth=1;\ntmfc1-lun-queue-depth=2;\ntmfc1-lun-queue-depth=3;\n",
+       "tmfc10-lun-queue-depth=1;\ntmfc1-lun-queue-depth=16;\n"},
+      {false, "lun-queue-depth=8", "lun-queue-depth=8;\ntmfc1-lun-queue-depth=2;\ntmfc1-max-lun-queue-depth=2;\n",
+       "lun-queue-depth=8;\ntmfc1-max-lun-queue-depth=2;\n"},
+      {false, "lun-queue-depth=30", "", ""},
+  };
+  for (const auto& row : cases) {
+    writeFile(kConf, row.before);
+    ASSERT_EQ((row.global ? SdpSolarisPermGlobal : SdpSolarisPermSpecific)(wwpn(1), row.change, 0), 0u);
+    EXPECT_EQ(readFile(kConf), row.after);
+    EXPECT_EQ(readFile("/kernel/drv/tmfc.conf.old"), row.before);
+  }
+}
+
+TEST_F(SolarisFiles, TheOlderReleaseSpellsOutADefault) {
+  writeFile("/etc/vmware/ft-vmk-version", "version = 5.10\n");
+  writeFile(kConf, "tmfc0-lun-queue-depth=2;\n");
+  ASSERT_EQ(SdpSolarisPermGlobal(wwpn(0), "lun-queue-depth=30", 0), 0u);
+  EXPECT_EQ(readFile(kConf), "lun-queue-depth=30;\n");
+}
+
+TEST_F(SolarisFiles, ListsShowTheDriverOrTheFile) {
+  depth(0) = 99;
+  EXPECT_EQ(listed(GetDriverParamsSolaris, "lun-queue-depth"), 99u);
+  EXPECT_EQ(listed(GetDriverParamsGlobalSolaris, "lun-queue-depth"), 30u);
+  writeFile(kConf, "lun-queue-depth=10; # 0x\nmax-lun-queue-depth=1;\ntmfc0-lun-queue-depth=2;\n");
+  EXPECT_EQ(listed(GetDriverParamsGlobalSolaris, "lun-queue-depth"), 10u);
+}
+
+TEST_F(SolarisFiles, ADynamicChangeReachesThePortNamedOrAll) {
+  ASSERT_EQ(SetDriverParamSolaris(wwpn(3), "lun-queue-depth=7", 0), 0u);
+  EXPECT_EQ(std::pair(depth(0), depth(3)), std::pair(30u, 7u));
+  ASSERT_EQ(SetDriverParamSolaris(wwpn(3), "lun-queue-depth=9", 2), 0u);
+  EXPECT_EQ(std::pair(depth(0), depth(5)), std::pair(9u, 9u));
+  EXPECT_EQ(SetDriverParamSolaris(kNoSuchPort, "lun-queue-depth=7", 0), 5u);
+
+  port(0).part<sim::Parameters>()["lun-queue-depth"].changeState = 0;
+  EXPECT_EQ(SetDriverParamSolaris(wwpn(0), "lun-queue-depth=7", 0), 157u);
+  EXPECT_EQ(SetDriverParamSolaris(wwpn(0), "lun-queue-depth=7", 1), 160u);
+  writeFile(kConf, "");
+  EXPECT_EQ(SetDriverParamSolaris(wwpn(0), "lun-queue-depth=7", 1), 0u);
+  EXPECT_EQ(readFile(kConf), "tmfc0-lun-queue-depth=7;\n");
+}
+
+TEST_F(SolarisFiles, TheWriterMergesNewRowsBesideTheirParameter) {
+  const std::string path = "/etc/driver/drv/cvnfc.conf";
+  EXPECT_EQ(isTargetModeParamEnabled("cvnfc"), 1u);
+  writeFile(path, "a=1;\ncvnfc0-b=1;\ngone=1;\nx=1; target-mode=0x0;\n");
+  EXPECT_EQ(isTargetModeParamEnabled("cvnfc"), 0u);
+
+  uint32_t count = 0;
+  uint32_t width = 0;
+  char* table = nullptr;
+  uint8_t* states = nullptr;
+  ASSERT_EQ(SolarisReadConfFile(&count, &width, &table, &states, 4, 6, "cvnfc"), 0u);
+  states[2] = 2;
+  uint32_t row = count;
+  for (const std::string_view line : {"target-mode=1;\n", "B=2;\n", "a=2;\n"}) {
+    line.copy(table + size_t{row} * width, width);
+    states[row++] = 1;
+  }
+  ASSERT_EQ(SolarisWriteConfFile(count, 4, width, table, states, 6, "cvnfc"), 0u);
+  EXPECT_EQ(readFile(path), "a=2;\nB=2;\ncvnfc0-b=1;\nx=1; target-mode=0x0;\ntarget-mode=1;\n");
+  EXPECT_EQ(isTargetModeParamEnabled("cvnfc"), 1u);
+  EXPECT_EQ(SolarisWriteConfFile(0, 0, 0, nullptr, nullptr, 6, "cvnfc"), 186u);
+}
+
+}  // namespace
+}  // namespace test
