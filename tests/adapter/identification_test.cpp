@@ -76,7 +76,7 @@ TEST_F(Identification, CapabilitiesLandAtTheirPlaces) {
   RM_PCIE_CONFIG record;
   ASSERT_EQ(CopyToPcieConfig(kUlmar, &record, raw.data(), 4096), 0u);
   const sim::Memory sorted(&record, 316);
-  for (const auto [at, id] : {std::pair{88, 1}, {96, 5}, {120, 0x11}, {132, 3}, {148, 0x10}, {256, 1}, {300, 4}}) {
+  for (const auto& [at, id] : {std::pair{88, 1}, {96, 5}, {120, 0x11}, {132, 3}, {148, 0x10}, {256, 1}, {300, 4}}) {
     EXPECT_EQ(sorted.u8(at), id) << at;
   }
   uint32_t link = 0;
@@ -103,12 +103,12 @@ TEST_F(Identification, SecureFirmwareIsABitOfConfigurationSpace) {
   EXPECT_EQ(IsSecureFwEnabled(kUlmar, &state), 248u);
   EXPECT_EQ(state, 0xFFFFFFFFu);
   for (const uint32_t dword : {0xFEu, 1u}) {
-    port(kFennix).part<sim::PciSpace>().memory().setLe32(0x5C, dword);
-    EXPECT_EQ(IsSecureFwEnabled(kFennix, &state), 0u);
+    port(kBrevik).part<sim::PciSpace>().memory().setLe32(0x5C, dword);
+    EXPECT_EQ(IsSecureFwEnabled(kBrevik, &state), 0u);
     EXPECT_EQ(state, dword & 1);
   }
   driver.fail({.callback = 116});
-  EXPECT_EQ(IsSecureFwEnabled(kFennix, &state), 12u);
+  EXPECT_EQ(IsSecureFwEnabled(kBrevik, &state), 12u);
   EXPECT_EQ(state, 2u);
 }
 

@@ -70,7 +70,7 @@ TEST_F(MailboxCommands, CommandsKeepToTheirGeneration) {
   EXPECT_EQ(ReadForcedLinkSpeed(kBrevik, config), 2u);
   EXPECT_EQ(ByteReader(config, 22).le16(), 0xFFFF);
 
-  for (const auto [status, result] : {std::pair{0xFC, 148u}, {0xFE, 254u}, {0xFA, 231u}, {0xFF, 150u}, {7, 1u}}) {
+  for (const auto& [status, result] : {std::pair{0xFC, 148u}, {0xFE, 254u}, {0xFA, 231u}, {0xFF, 150u}, {7, 1u}}) {
     mailboxes(kFennix).fail({.status = static_cast<uint16_t>(status), .times = 1});
     EXPECT_EQ(ReadTopology(kFennix, topology), result);
   }

@@ -58,11 +58,6 @@ inline constexpr uint16_t MAILBOX_STATUS_BUSY_RETRY = HLK_MBX_STATUS_BUSY;
 inline constexpr uint16_t MAILBOX_STATUS_TIMEOUT = HLK_MBX_STATUS_TIMEOUT;
 inline constexpr uint16_t MAILBOX_STATUS_DRIVER_BUSY = 0xFF;
 
-inline constexpr uint32_t kHlkMailboxRefused = HLK_MBOX_FAILED;
-inline constexpr uint32_t kHlkOverheated = HLK_MBOX_ADAPTER_STOPPED;
-inline constexpr uint32_t kMailboxWords = HLK_MBOX_WORDS;
-inline constexpr uint32_t kMailboxBytes = HLK_MBOX_REPLY_BYTES;
-inline constexpr uint32_t kMailbox4Words = HLK_MBOX4_WORDS;
 /// Where a command's parameters, and later its reply, begin.
 inline constexpr size_t kMailboxParameters = 4;
 

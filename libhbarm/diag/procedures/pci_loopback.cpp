@@ -46,8 +46,8 @@ RM_STATUS runCycles(uint32_t board, const RM_MAILBOX& request, const CyclePlan& 
     RM_MAILBOX mailbox = request;
     const uint32_t status =
         extended
-            ? HLK_IssueMboxWithRetryV2(board, mailbox.data(), kMailbox4Words, kAttempts, kRetryMilliseconds)
-            : HLK_IssueMboxWithRetry(board, mailbox.data(), kMailboxWords, kReplySize, kAttempts, kRetryMilliseconds);
+            ? HLK_IssueMboxWithRetryV2(board, mailbox.data(), HLK_MBOX4_WORDS, kAttempts, kRetryMilliseconds)
+            : HLK_IssueMboxWithRetry(board, mailbox.data(), HLK_MBOX_WORDS, kReplySize, kAttempts, kRetryMilliseconds);
     if (status == HLK_MBOX_ADAPTER_STOPPED) {
       traceLine(LogBit::Commands, "[Diag_RunPCILoopbackTest] Board is overheat during test. Returning...\n");
       live(results.DiagStatus) = RM_DIAG_STATUS_ERROR_OVERHEATED;

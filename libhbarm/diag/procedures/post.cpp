@@ -36,7 +36,7 @@ RM_STATUS restartOnce(uint32_t board) {
   RM_MAILBOX mailbox(MBX_RESTART);
   mailbox.setHeaderFlags(kOwnedByHost);
   const uint32_t status =
-      HLK_IssueMboxWithRetry(board, mailbox.data(), kMailboxWords, kReplySize, kAttempts, kRetryMilliseconds);
+      HLK_IssueMboxWithRetry(board, mailbox.data(), HLK_MBOX_WORDS, kReplySize, kAttempts, kRetryMilliseconds);
   if (status == HLK_OK) return RM_STATUS_OK;
 
   const RM_STATUS answer = statusOfFailedMailbox(status, mailbox.mbxStatus());

@@ -56,7 +56,7 @@ void traceOutcome(const char* function, uint32_t hlkStatus, uint32_t sliConfigSt
 RM_STATUS issueOlderForm(const char* function, uint32_t board, RM_MAILBOX& mailbox) {
   mailbox.setHeaderFlags(kOwnedByHost).setCommand(MBX_BEACON);
   const uint32_t status =
-      HLK_IssueMboxWithRetry(board, mailbox.data(), kMailboxWords, kReplySize, /*attempts=*/1, kDelayMilliseconds);
+      HLK_IssueMboxWithRetry(board, mailbox.data(), HLK_MBOX_WORDS, kReplySize, /*attempts=*/1, kDelayMilliseconds);
   traceOutcome(function, status, 0, status != HLK_OK ? mailbox.mbxStatus() : 0);
   if (status == HLK_OK) return RM_STATUS_OK;
   if (status != HLK_MBOX_ADAPTER_STOPPED && mailbox.mbxStatus() == kNoBeacon) return RM_STATUS_ERROR_NOT_SUPPORTED;

@@ -72,7 +72,7 @@ uint32_t programBlocks(uint32_t board, ImageFile& file, const AifHeader& header)
   return flash::sendPieces(file, header.dataSize(), [&](const flash::Piece& piece) {
     RM_MAILBOX mailbox = piece.request(MBX_LOAD_FLASH, piece.endFlag());
     mailbox.setU32(flash::kAddressAt, static_cast<uint32_t>(header.imagebase + piece.offset));
-    return sendMailbox(board, mailbox, kMailboxBytes);
+    return sendMailbox(board, mailbox, HLK_MBOX_REPLY_BYTES);
   });
 }
 

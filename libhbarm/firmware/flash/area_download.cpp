@@ -55,7 +55,7 @@ class AreaWriter {
 
   uint32_t sendFirst(const flash::Piece& piece) {
     RM_MAILBOX mailbox = piece.request(MBX_LOAD_AREA, 0);
-    return send(mailbox, kDownload, kMailboxBytes, "1st CmdDownload,");
+    return send(mailbox, kDownload, HLK_MBOX_REPLY_BYTES, "1st CmdDownload,");
   }
 
   uint32_t sendLater(const flash::Piece& piece) {
@@ -63,8 +63,8 @@ class AreaWriter {
     if (progress_ != kReadyForData) return RM_STATUS_OK;
     if (address_ != header_.imagebase + piece.offset) rm_printf("Next Address Mismatched!!!\n");
     RM_MAILBOX mailbox = piece.request(MBX_LOAD_AREA, piece.endFlag());
-    const uint32_t status = piece.last ? send(mailbox, kEndDownload, kMailboxBytes, "CmdEndDownload,")
-                                       : send(mailbox, kDownload, kMailboxBytes, "CmdDownload,");
+    const uint32_t status = piece.last ? send(mailbox, kEndDownload, HLK_MBOX_REPLY_BYTES, "CmdEndDownload,")
+                                       : send(mailbox, kDownload, HLK_MBOX_REPLY_BYTES, "CmdDownload,");
     return flash::unlessSignatureFailed(status, mailbox);
   }
 

@@ -216,7 +216,7 @@ uint32_t AuthenticateFWC(uint32_t board, ImageFile& file, bool& zeroize) {
 uint32_t ZeroizeSecurityData(uint32_t board) {
   RM_MAILBOX mailbox = securityMailbox(kZeroize);
   const uint32_t status =
-      HLK_IssueMboxWithRetry(board, mailbox.data(), kMailboxWords, kZeroizeReplyBytes, 1, kRetryDelayMs);
+      HLK_IssueMboxWithRetry(board, mailbox.data(), HLK_MBOX_WORDS, kZeroizeReplyBytes, 1, kRetryDelayMs);
   if (status != HLK_OK && status != HLK_MBX_STATUS_TIMEOUT)
     reportFailure("ZeroizeSecurityData", board, status, mailbox);
   return GetAdapterState(board) == kAdapterReady ? RM_STATUS_ERROR_DOWNLOAD_IN_PROGRESS : RM_STATUS_OK;

@@ -39,7 +39,7 @@ class RomLoad {
     mailbox.setU8(flash::kStepAt, step).setU32(flash::kAddressAt, continuation_);
     mailbox.put(flash::kProgramIdAt, bytesOf(program_));
     const uint32_t status =
-        sendMailbox(board_, mailbox, step == kContinueErase ? flash::kEraseReplyBytes : kMailboxBytes);
+        sendMailbox(board_, mailbox, step == kContinueErase ? flash::kEraseReplyBytes : HLK_MBOX_REPLY_BYTES);
     traceAnswer(status, mailbox);
     progress_ = mailbox.u8(flash::kProgressAt);
     continuation_ = mailbox.u32(flash::kAddressAt);

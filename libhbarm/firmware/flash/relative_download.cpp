@@ -89,7 +89,7 @@ uint32_t sendPiece(uint32_t board, const flash::Piece& piece, bool chained) {
   if (piece.last)
     traceText(LogBit::Commands, "\n[StartRelativeDownload] Setting load_cmplt bit to 1.  *Last packet*\n");
   RM_MAILBOX mailbox = piece.request(MBX_DOWNLOAD, piece.endFlag() | (chained ? flash::kChained : 0));
-  const uint32_t status = sendMailbox(board, mailbox, kMailboxBytes);
+  const uint32_t status = sendMailbox(board, mailbox, HLK_MBOX_REPLY_BYTES);
   if (status == RM_STATUS_OK) return status;
   traceText(LogBit::Commands,
             "[StartRelativeDownload] *** PROGRAM_FLASH failed. IssueMboxWithRetry status: 0x%x, mbxCommand: 0x%x, "

@@ -96,7 +96,7 @@ TEST_F(ConfigRegions, AShortTransceiverPageIsBadData) {
 }
 
 TEST_F(ConfigRegions, AMissingRegionIsRebuiltInEitherFlashLayout) {
-  for (const auto [device, sector] : {std::pair{0xF100, 0x1E9000u}, {0xF900, 0x79000u}}) {
+  for (const auto& [device, sector] : {std::pair{0xF100, 0x1E9000u}, {0xF900, 0x79000u}}) {
     auto& mailboxes = restartWith(sim::olderAdapter(device)).part<sim::Mailboxes>();
     regions().needsCreation = true;
     ASSERT_EQ(BFS_WriteConfigRegion9(0, counting(88).data()), 0u);
