@@ -6,6 +6,8 @@
 #include <hbarm/attribute_list.h>
 #include <hbarm/attribute_tags.h>
 #include <hbarm/attributes.h>
+#include <hbarm/authentication.h>
+#include <hbarm/bindings.h>
 #include <hbarm/boot_images.h>
 #include <hbarm/boot_params.h>
 #include <hbarm/boot_switches.h>
@@ -63,6 +65,7 @@
 #include <hbarm/named_lock.h>
 #include <hbarm/nic.h>
 #include <hbarm/nvme.h>
+#include <hbarm/oas.h>
 #include <hbarm/oob.h>
 #include <hbarm/option_files.h>
 #include <hbarm/port_link.h>
@@ -78,8 +81,11 @@
 #include <hbarm/status.h>
 #include <hbarm/status_text.h>
 #include <hbarm/system_log.h>
+#include <hbarm/targets.h>
 #include <hbarm/transceiver.h>
 #include <hbarm/trunking.h>
 #include <hbarm/types.h>
 #include <hbarm/versions.h>
+#include <hbarm/virtual_machines.h>
+#include <hbarm/virtual_ports.h>
 #include <hbarm/vpd.h>

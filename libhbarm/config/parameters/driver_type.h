@@ -21,6 +21,10 @@ constexpr bool isTmfcDriver(uint32_t type) {
          type == kDriverVmwareNative;
 }
 
+constexpr bool isWindowsDriver(uint32_t type) {
+  return type == 1 || type == 2 || type == 11 || type == 12 || type == 14;
+}
+
 constexpr bool isSolarisDriver(uint32_t type) {
   return type == kDriverSolarisV1 || type == kDriverSolarisV2 || type == kDriverSolarisV3;
 }

@@ -1,0 +1,121 @@
+#include "api/targets/binding_support.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "adapter/identification.h"
+#include "api/targets/bindings.h"
+#include "base/scope_exit.h"
+#include "base/text.h"
+#include "config/parameters/driver_rows.h"
+#include "config/parameters/parameter_lists.h"
+#include "runtime/files.h"
+#include "runtime/registry/board_map.h"
+
+namespace hbarm {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDriverConfiguration = "/etc/tmfc.conf";
+
+struct Setting {
+  std::string key;
+  std::optional<uint32_t> value;  ///< None leaves the line as it is.
+  bool found = false;
+};
+
+bool allFound(std::span<const Setting> settings) { return std::ranges::all_of(settings, &Setting::found); }
+
+std::string rewritten(std::string_view line, std::span<Setting> settings) {
+  if (allFound(settings) || IsCommentLine(line) || !contains(line, "=")) return std::string(line);
+  for (Setting& setting : settings) {
+    if (!contains(line, setting.key)) continue;
+    setting.found = true;
+    if (setting.value) return formatText("int %s = %d;\n", setting.key.c_str(), *setting.value);
+    break;
+  }
+  return std::string(line);
+}
+
+/// After a failure `path` is as it was.
+bool replaceKeepingOld(const std::string& path, std::string_view contents) {
+  const std::string fresh = path + ".tmp";
+  const std::string old = path + ".old";
+  const ScopeExit leaveNoTemporary([&fresh] { std::remove(fresh.c_str()); });
+  if (!writeWholeFile(fresh, contents)) return false;
+  std::error_code ignored;
+  fs::permissions(fresh, fs::status(path, ignored).permissions(), ignored);
+
+  if (std::rename(path.c_str(), old.c_str()) != 0) return false;
+  if (std::rename(fresh.c_str(), path.c_str()) == 0) return true;
+  std::rename(old.c_str(), path.c_str());
+  return false;
+}
+
+}  // namespace
+
+RM_STATUS GetCurrentBindingSupport(HBA_NAME wwpn, HBA_HANDLE handle, uint32_t& support) {
+  support = 0;
+  if (!boardOf(wwpn)) return RM_STATUS_ERROR_INVALID_HANDLE;
+  if (IsTargetModeUsingWWN(wwpn)) return RM_STATUS_ERROR_TARGET_MODE;
+  uint32_t type = 0;
+  if (const RM_STATUS status = GetDriverType(wwpn, handle, &type); status != RM_STATUS_OK) return status;
+  if (!hasDriverBindings(type)) return RM_STATUS_OK;
+
+  const bool hasDefaults = type == kDriverSolarisV2;
+  int32_t automap = 0;
+  RM_STATUS status = GetDriverParamValue(wwpn, "automap", &automap);
+  if (status != RM_STATUS_OK && !hasDefaults) return status;
+  int32_t driverMethod = HLK_BIND_BY_WWPN;
+  status = GetDriverParamValue(wwpn, "fcp-bind-method", &driverMethod);
+  if (status != RM_STATUS_OK && !(hasDefaults && status == RM_STATUS_ERROR_DP_INTERNAL)) return status;
+
+  if (automap != 0) support |= HBA_CAN_BIND_AUTOMAP;
+  if (const BindMethod* method = findMethod(&BindMethod::driverMethod, static_cast<uint32_t>(driverMethod))) {
+    support |= method->supportBit;
+  }
+  return RM_STATUS_OK;
+}
+
+RM_STATUS SetLinuxBindingSupport(HBA_HANDLE /*handle*/, HBA_NAME wwpn, uint32_t support) {
+  const auto board = fcBoardOf(wwpn);
+  if (!board) return RM_STATUS_ERROR_INVALID_HANDLE;
+  const uint32_t methodBit = support & ~uint32_t{HBA_CAN_BIND_AUTOMAP};
+  const BindMethod* const method = findMethod(&BindMethod::supportBit, methodBit);
+  if (method == nullptr && methodBit != 0) return RM_STATUS_ERROR_ARG;
+
+  std::error_code error;
+  const fs::path target = fs::path(kDriverConfiguration).parent_path() / fs::read_symlink(kDriverConfiguration, error);
+  const auto text = readWholeFile(kDriverConfiguration);
+  if (error || !text) return RM_STATUS_ERROR;
+
+  const int instance = adapters[*board].driverInstance;
+  Setting settings[] = {
+      {formatText("tmfc%d_fcp_bind_method", instance), method ? std::optional(method->driverMethod) : std::nullopt},
+      {formatText("tmfc%d_automap", instance), (support & HBA_CAN_BIND_AUTOMAP) != 0 ? 1 : 0},
+  };
+  std::string changed;
+  for (const std::string_view line : linesOf(*text)) changed += rewritten(line, settings);
+  return replaceKeepingOld(target, changed) && allFound(settings) ? RM_STATUS_OK : RM_STATUS_ERROR;
+}
+
+RM_STATUS GetRangeValue(HBA_NAME wwpn, HBA_HANDLE handle, RM_BINDING_RANGES& ranges) {
+  uint32_t type = 0;
+  if (const RM_STATUS status = GetDriverType(wwpn, handle, &type); status != RM_STATUS_OK) return status;
+
+  if (isTmfcDriver(type)) {
+    ranges = {.highestTarget = 254};
+  } else if (isSolarisDriver(type)) {
+    ranges = {.highestTarget = 511};
+  } else if (isWindowsDriver(type)) {
+    const uint32_t board = CvnGetBoardNumber(wwpn);
+    const bool eightBuses = isUlmarBlade(board) || IsUlmarEnterprise(board) || IsDravonUsingBoardNum(board);
+    ranges = {.highestBus = eightBuses ? 7u : 3u, .highestTarget = 127};
+  } else if (type == 0) {
+    ranges = {.highestTarget = 127};
+  }
+  return RM_STATUS_OK;
+}
+
+}  // namespace hbarm
