@@ -136,7 +136,8 @@ HBA_ADAPTERATTRIBUTES adapterAttributes(const Port& port) {
 HBA_PORTATTRIBUTES portAttributes(const Port& port) {
   HBA_PORTATTRIBUTES attributes = fabricPort(port.wwpn, port.wwnn, port.fcId);
   setText(attributes.PortSymbolicName, "Vorkad " + port.adapter.name + " port " + std::to_string(port.function));
-  setText(attributes.OSDeviceName, "vmhba" + std::to_string(port.instance + 2));
+  const char* const stem = host().part<DeviceNaming>().bySysfsPath ? "/sys/class/scsi_host/host" : "vmhba";
+  setText(attributes.OSDeviceName, stem + std::to_string(port.instance + 2));
   attributes.PortSupportedSpeed = port.adapter.supportedSpeeds;
   attributes.PortSpeed = port.speed;
   attributes.NumberofDiscoveredPorts = static_cast<uint32_t>(visiblePorts(port).size());

@@ -17,6 +17,11 @@ struct Statistics {
   HBA_PORTSTATISTICS counters;
 };
 
+/// On the host: whether ports are named by their place in sysfs, as some drivers do, and not "vmhbaN".
+struct DeviceNaming {
+  bool bySysfsPath = false;
+};
+
 /// The remote ports that the port sees now: none while its link is down.
 std::span<RemotePort> visiblePorts(const Port& port);
 
