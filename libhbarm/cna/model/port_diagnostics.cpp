@@ -1,5 +1,6 @@
 // The diagnostic tests of a physical port. They run on a worker thread, while another may ask for a cancel.
 #include <hbarm/mal/controller.h>
+
 #include "base/status_map.h"
 #include "base/text.h"
 #include "cna/model/adapter.h"
@@ -57,7 +58,7 @@ class LoopbackRun {
     while (remaining > 0 && !cancelled()) {
       if (kind_ == nullptr) {
         live(results_.DiagStatus) = RM_DIAG_STATUS_ERROR_UNKNOWN_TEST;
-        ++results_.CycleErrors;
+        ++live(results_.CycleErrors);
         break;
       }
       const uint32_t chunk =
