@@ -41,7 +41,7 @@ TEST_F(DPort, RunsOnTheAdapterUntilItsPhasesAreCollected) {
   EXPECT_EQ(collect(), 64u);
 
   handle = first;
-  std::memset(&results, 0xEE, sizeof results);
+  sim::Memory(&results, 512).setBytes(0, sim::Data(512, 0xEE));
   ASSERT_EQ(collect(), 0u);
   const sim::Memory record(&results, 512);
   EXPECT_THAT(record.bytes(48, 8), ElementsAre(1, 3, 0xEE, 0xEE, 0xA4, 1, 0, 0));

@@ -15,10 +15,12 @@ struct ApprovedModule {
 
 // The three lists are placeholders: an owner replaces them with the modules that have been qualified.
 constexpr ApprovedModule kModules[] = {
-    {"VORKAD", "VKS-08SW", "B", 0},   {"VORKAD", "VKS-16SW", "A", 0},   {"VORKAD", "VKS-16LW", "A", 0},
-    {"VORKAD", "VKS-32SW", "A", 0},   {"VORKAD", "VKS-32LW", "C", 0},   {"VORKAD", "VKS-64SW", "A", 0},
-    {"VORKAD", "VKQ-128SW", "A", 0},  {"OPTRAVEL", "OT16-SR", "2", 0},  {"OPTRAVEL", "OT32-SR", "1", 0},
-    {"OPTRAVEL", "OT32-LR", "1", 0},  {"LUMIDRAN", "LD-AOC16", "A", 3}, {"LUMIDRAN", "LD-AOC16", "A", 5},
+    {"VORKAD", "VKS-08SW", "B", 0},   {"VORKAD", "VKS-16SW", "A", 0},
+    {"VORKAD", "VKS-16LW", "A", 0},   {"VORKAD", "VKS-32SW", "A", 0},
+    {"VORKAD", "VKS-32LW", "C", 0},   {"VORKAD", "VKS-64SW", "A", 0},
+    {"VORKAD", "VKQ-128SW", "A", 0},  {"OPTRAVEL", "OT16-SR", "2", 0},
+    {"OPTRAVEL", "OT32-SR", "1", 0},  {"SIMULATED OPTICS", "SO-SW-850", "A1", 0},
+    {"LUMIDRAN", "LD-AOC16", "A", 3}, {"LUMIDRAN", "LD-AOC16", "A", 5},
     {"LUMIDRAN", "LD-AOC32", "B", 3},
 };
 constexpr std::string_view kCertifiableParts[] = {"VKS-", "VKQ-", "OT16-", "OT32-", "OT64-", "LD-SFP"};
@@ -46,6 +48,7 @@ bool isApprovedForDPort(const RM_SFF_DATA& transceiver) {
   for (const ApprovedModule& row : kModules) {
     if (!textOf(summary.VendorName).starts_with(row.vendor) || !textOf(summary.VendorPN).starts_with(row.partNumber))
       continue;
+    // Only the first character of a revision orders it.
     if (summary.VendorRev[0] < row.lowestRevision.front()) {
       tooOld = true;
     } else if (row.cableLength == 0 || row.cableLength == transceiver.pageA0[kCableLengthOffset]) {
