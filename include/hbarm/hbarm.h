@@ -51,6 +51,7 @@
 #include <hbarm/mal/enumerations.h>
 #include <hbarm/mal/extended_fat.h>
 #include <hbarm/mal/function.h>
+#include <hbarm/mal/harness.h>
 #include <hbarm/mal/iscsi.h>
 #include <hbarm/mal/iscsi_discovery.h>
 #include <hbarm/mal/iscsi_login.h>
