@@ -1,6 +1,5 @@
 #include "runtime/pause.h"
 
-#include <pthread.h>
 #include <sys/select.h>
 
 namespace hbarm {
@@ -12,7 +11,7 @@ void unwindIfCancelled() {
   if (cancellation == nullptr || !*cancellation) return;
   // Pauses on the way out are waited for.
   cancellation = nullptr;
-  pthread_exit(PTHREAD_CANCELED);
+  throw ThreadCancelled();
 }
 
 }  // namespace

@@ -39,11 +39,13 @@ pthread_t CCvnThread::Create(Routine routine, void* argument, int /*unused*/, in
   return thread;
 }
 
-void* CCvnThread::RunThread(void* self) {
+void* CCvnThread::RunThread(void* self) try {
   auto& thread = *static_cast<CCvnThread*>(self);
   cancelAtPausesWhen(thread.cancelled_);
   const ScopeExit ended([&thread] { thread.running_ = false; });
   return thread.routine_(thread.argument_);
+} catch (const ThreadCancelled&) {
+  return PTHREAD_CANCELED;
 }
 
 void CCvnThread::Terminate() {
