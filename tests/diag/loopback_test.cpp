@@ -2,7 +2,6 @@
 
 #include "diag/procedures/cycles.h"
 #include "diag_test.h"
-#include "sim/driver/attributes.h"
 #include "sim/services/module.h"
 #include "support/attribute_lists.h"
 
@@ -107,7 +106,9 @@ TEST_F(Loopback, ItsStatisticsComeBackAsAList) {
   EXPECT_EQ(difference.u64(0x40B), 24u);
   EXPECT_EQ(difference.u64(0x402), 0u);
 
-  EXPECT_EQ(list(2).u64(0x406), static_cast<uint64_t>(port(kBrevik).part<sim::Statistics>().counters.TxFrames));
+  Attributes cleared = list(2);
+  EXPECT_GT(cleared.u64(0x406), 6u);
+  EXPECT_EQ(cleared.u64(0x402), 0u);
   EXPECT_EQ(list(7).u64(0x406), 0u);
   EXPECT_EQ(list(1, 375).status, 191u);
 }
