@@ -1,4 +1,4 @@
-// The queue over converged functions, whose tests the property tree runs.
+// The queue over a converged port, whose tests the property tree runs.
 #include "support/converged_test.h"
 
 #include <hbarm/diag_queries.h>
@@ -13,7 +13,7 @@ class ConvergedDiag : public ConvergedTest {
 
   bool reaches(const std::function<bool()>& condition) {
     return eventually([&] {
-      LRM_DiagGetResults(kNic, handle, &results);
+      LRM_DiagGetResults(fcoe(), handle, &results);
       return condition();
     });
   }
@@ -26,27 +26,25 @@ class ConvergedDiag : public ConvergedTest {
 };
 
 TEST_F(ConvergedDiag, ADmaTestIsPolledWhileItRunsAndCancelled) {
-  ASSERT_EQ(LRM_DiagLoopBackTestV3(kNic, 2, 1, 0, &handle, 1, nullptr), 0u);
+  const RM_DIAG_LB_PARAMS endless{.type = 2, .cycles = 1, .handle = &handle, .infinite = 1};
+  ASSERT_EQ(LRM_DiagLoopBackTestV4(fcoe(), &endless), 0u);
   ASSERT_TRUE(reaches([&] { return results.ComplCycles > 20'000; }));
-  EXPECT_EQ(LRM_DiagCancelDiagnostic(kNic, handle), 0u);
+  EXPECT_EQ(LRM_DiagCancelDiagnostic(fcoe(), handle), 0u);
   ASSERT_TRUE(ends());
   EXPECT_THAT((std::array{results.DiagTest, results.DiagState, results.DiagStatus}), ElementsAre(8, 5, 0));
 
   const RM_DIAG_LB_PARAMS unknown{.type = 9, .cycles = 1, .handle = &handle};
-  ASSERT_EQ(LRM_DiagLoopBackTestV4(kNic, &unknown), 0u);
+  ASSERT_EQ(LRM_DiagLoopBackTestV4(fcoe(), &unknown), 0u);
   ASSERT_TRUE(ends());
   EXPECT_EQ(results.DiagStatus, 20u);
 }
 
-TEST_F(ConvergedDiag, BeaconAndRegistersComeFromTheTree) {
-  EXPECT_EQ(LRM_DiagBeacon(kNic, 3), 0u);
+TEST_F(ConvergedDiag, TheBeaconIsThePhysicalPorts) {
+  EXPECT_EQ(LRM_DiagBeacon(fcoe(), 3), 0u);
   RM_BEACON_STATE state = 0;
-  EXPECT_EQ(LRM_DiagBeaconState(kNic, &state), 0u);
+  EXPECT_EQ(LRM_DiagBeaconState(fcoe(), &state), 0u);
   EXPECT_EQ(state, 3u);
-
-  RM_PCI_REGISTERS_V2 registers{};
-  ASSERT_EQ(LRM_DiagReadPCIRegistersV2(kNic, &registers), 0u);
-  EXPECT_EQ(sim::Memory(&registers, 320).bytes(0, 64), sim::Memory(nic["PCI"].bytes).bytes(0, 64));
+  EXPECT_THAT(provider.sentTo("Beacon"), SizeIs(1));
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST_F(Harness, SecretsShowOnlyAsAsterisks) {
   EXPECT_THAT(printed, Not(HasSubstr("initiator-word")));
 
   ASSERT_EQ(run(43, logicalHba, {"none", "ignored"}), 0u);
-  EXPECT_EQ(sent(), "DeleteCHAP() ");
+  EXPECT_EQ(sent(), "DeleteCHAP(-) ");
 }
 
 TEST_F(Harness, GatewayAndAliasSurviveChangesBesideThem) {
