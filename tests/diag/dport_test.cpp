@@ -2,6 +2,7 @@
 
 #include "diag_test.h"
 #include "sim/firmware/link_diagnostics.h"
+#include "sim/firmware/modules.h"
 #include "sim/firmware/regions.h"
 #include "sim/services/module.h"
 
@@ -108,10 +109,8 @@ TEST_F(DPort, TheTransceiverMustBeListedOrCertified) {
                         {"ANYBODY", "OT64-SR", "1", "VORKAD.CERTIFIED", 0, 0},
                         {"ANYBODY", "OT64-SR", "1", "VORKAD-CERTIFIED", 0, 16},
                         {"ANYBODY", "XX64-SR", "1", "VORKAD CERTIFIED", 0, 16}}) {
+    sim::plugSfp(port(kFennix).adapter, 0, {.vendor = c.vendor, .partNumber = c.part, .revision = c.revision});
     pageA0().setU8(18, c.cableLength);
-    pageA0().setText(20, 16, c.vendor);
-    pageA0().setText(40, 16, c.part);
-    pageA0().setText(56, 4, c.revision);
     pageA0().setText(96, 16, c.mark);
     start();
     EXPECT_EQ(collect(), c.status) << c.part << " " << c.mark;

@@ -1,4 +1,5 @@
 #include <hbarm/attributes.h>
+#include <hbarm/port_statistics.h>
 
 #include "api/attributes/builders.h"
 #include "api/entry/frame.h"
@@ -66,4 +67,10 @@ RM_STATUS LRM_SetAdapterAttribute(HBA_NAME wwpn, uint32_t tag, const void* value
   return LocalSetAdapterAttribute(wwpn, static_cast<RM_ATTR_TAG>(tag), value, length);
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;
+}
+
+RM_STATUS LRM_GetComstarPortStatistics(HBA_NAME wwpn, RM_COMSTAR_PORT_STATS* statistics) {
+  if (statistics == nullptr) return RM_STATUS_ERROR_ARG;
+  const auto board = fcBoardOf(wwpn);
+  return board ? CRM_GetComstarPortStatistics(*board, statistics) : RM_STATUS_ERROR_INVALID_HANDLE;
 }
