@@ -14,6 +14,8 @@
 
 namespace test {
 
+using testing::AllOf;
+
 // Programs for the Ulmar family; the first is version 2.12A7.
 inline constexpr uint32_t kNewFirmware = 0x02782197;
 inline constexpr uint32_t kNewSli2 = 0x07782197;
