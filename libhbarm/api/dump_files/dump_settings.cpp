@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "base/text.h"
+#include "diag/dump/retention.h"
 #include "runtime/files.h"
 #include "runtime/settings/key_value_file.h"
 #include "runtime/settings/paths.h"
@@ -13,8 +14,6 @@
 namespace hbarm {
 namespace {
 
-constexpr char kPreferencePath[] = "/etc/cim/vorkad/vorkadRMPref";
-constexpr std::string_view kRetentionKey = "DumpFileRetentionCount";
 constexpr std::string_view kDefaultRetention = "10";
 
 constexpr std::string_view kDirectoryKey = "DumpDir:";

@@ -1,14 +1,13 @@
-#include <hbarm/dump_files.h>
 #include <hbarm/firmware_log.h>
 #include <hlk/firmware_log.h>
 #include <hlk/status.h>
-#include <sys/stat.h>
 
 #include "base/buffer.h"
 #include "base/file.h"
 #include "base/status_map.h"
 #include "base/text.h"
 #include "config/parameters/parameter_lists.h"
+#include "diag/dump/names.h"
 #include "runtime/file_name_stamp.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
@@ -51,26 +50,13 @@ uint32_t configure(uint32_t board, uint8_t action, uint8_t level, HLK_FWLOG_CONF
   return HLK_FwLogConfig(board, &config);
 }
 
-/// The serial number comes from the adapter and goes into a path.
-std::string serialForFileName(HBA_NAME wwpn) {
-  const auto harmless = [](char c) {
-    return (c >= '0' && c <= '9') || (lowerCase(c) >= 'a' && lowerCase(c) <= 'z') || c == '-' || c == '+';
-  };
-  SerialNumber field{};
-  const bool known = CvnGetVpdSerialNumber(wwpn, field.data(), kSerialNumberSize) == RM_STATUS_OK;
-  return std::string(known && std::ranges::all_of(textOf(field), harmless) ? textOf(field) : "NO_SERIAL_NUM");
-}
-
 RM_STATUS GenerateFWLogFileName(HBA_NAME /*wwpn*/, const std::string& serial, std::string& path) {
-  char directory[kPathSize] = {};
-  if (const RM_STATUS status = CRM_GetDumpDirectoryA(directory, sizeof directory)) return status;
-  if (directory[0] == '\0') return RM_STATUS_ERROR;
-  struct stat found {};
-  if (stat(directory, &found) != 0 && mkdir(directory, 0744) != 0) return RM_STATUS_ERROR_CREATE_DUMP_FILE;
+  std::string directory;
+  if (const RM_STATUS status = prepareDumpDirectory(directory)) return status;
 
   const std::string stamp = fileNameStamp();
   traceText(LogBit::Dumps, "\nsTimeStamp=%s", stamp.c_str());
-  path = formatText("%s/%s_fwlog_%s.txt", directory, serial.c_str(), stamp.c_str());
+  path = formatText("%s/%s_fwlog_%s.txt", directory.c_str(), serial.c_str(), stamp.c_str());
   return RM_STATUS_OK;
 }
 
@@ -174,7 +160,7 @@ RM_STATUS CRM_SetFWLog(HBA_NAME wwpn, int32_t action, int32_t level) {
 
 RM_STATUS CRM_GetFWLog(HBA_NAME wwpn) try {
   if (const RM_STATUS status = checkSupport(wwpn)) return status;
-  const std::string serial = serialForFileName(wwpn);
+  const std::string serial = vpdDumpId(wwpn);
   traceText(LogBit::Entry, "\nCRM_GetFWLog: Adapter VPD Serial Number = %s\n", serial.c_str());
   std::string path;
   if (const RM_STATUS status = GenerateFWLogFileName(wwpn, serial, path)) return status;
