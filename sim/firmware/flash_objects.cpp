@@ -15,6 +15,11 @@ std::map<std::string, Taker>& takers() {
   return all;
 }
 
+std::map<std::string, void (*)(Port&)>& deleteSteps() {
+  static auto& all = *new std::map<std::string, void (*)(Port&)>;
+  return all;
+}
+
 std::string nameIn(const SliRequest& request) { return request.payload.text(24, 104); }
 
 bool hasRightLength(const SliRequest& request) {
@@ -115,7 +120,10 @@ SliStatus listObjects(Port& port, const SliRequest& request) {
 
 SliStatus deleteObject(Port& port, const SliRequest& request) {
   if (request.length != 112) return kSliBadRequest;
-  return port.part<FlashObjects>().objects.erase(nameIn(request)) != 0 ? kSliDone : kNoSuchObject;
+  const std::string name = nameIn(request);
+  if (port.part<FlashObjects>().objects.erase(name) == 0) return kNoSuchObject;
+  if (deleteSteps().contains(name)) deleteSteps()[name](port);
+  return kSliDone;
 }
 
 const ServesSliConfig kCommands{
@@ -126,6 +134,8 @@ const ServesSliConfig kCommands{
 };
 
 }  // namespace
+
+RunsAtDelete::RunsAtDelete(const std::string& name, void (*step)(Port&)) { deleteSteps()[name] = step; }
 
 TakesObject::TakesObject(const std::string& name, Taker take) { takers()[name] = take; }
 

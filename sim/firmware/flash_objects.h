@@ -44,4 +44,9 @@ struct TakesObject {
   TakesObject(const std::string& name, SliStatus (*take)(Port& port, WrittenObject& object));
 };
 
+/// Lets a topic put something in the place of an object that a request has deleted.
+struct RunsAtDelete {
+  RunsAtDelete(const std::string& name, void (*step)(Port& port));
+};
+
 }  // namespace sim

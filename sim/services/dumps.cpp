@@ -1,6 +1,7 @@
 #include "sim/services/dumps.h"
 
 #include "sim/driver/request.h"
+#include "sim/firmware/dump_sources.h"
 
 namespace sim {
 namespace {
@@ -20,7 +21,8 @@ Status readRegion(Port& port, const Request& request) {
 }
 
 Status induceDump(Port& port, const Request&) {
-  ++port.part<DriverDumps>().induced;
+  const size_t number = ++port.part<DriverDumps>().induced;
+  if (port.isSli4()) port.part<StoredDumps>().store(Data(2000, static_cast<uint8_t>(0xF0 + number)));
   return kDone;
 }
 
