@@ -65,6 +65,3 @@ RM_API RM_STATUS Dump_DeleteDumpFilesUnix(const char* pattern, uint32_t kind);
 
 /* 1 when the directory can be listed with the names at their standard position; this platform has no other. */
 RM_API uint32_t Dump_IsDirentValid(const char* directory, uint32_t standardPosition);
-
-/* The number of nodes that the property tree wrote into a dump's text. */
-RM_API uint32_t Dump_ZariReport(uint32_t selector, FILE* text);

@@ -11,6 +11,7 @@
 #include <hbarm/boot_images.h>
 #include <hbarm/boot_params.h>
 #include <hbarm/boot_switches.h>
+#include <hbarm/brevik_test.h>
 #include <hbarm/channel_management.h>
 #include <hbarm/config_regions.h>
 #include <hbarm/converged.h>
@@ -25,6 +26,8 @@
 #include <hbarm/driver_params.h>
 #include <hbarm/dump.h>
 #include <hbarm/dump_files.h>
+#include <hbarm/dump_sections.h>
+#include <hbarm/dump_writers.h>
 #include <hbarm/event_log_config.h>
 #include <hbarm/fcoe.h>
 #include <hbarm/firmware.h>

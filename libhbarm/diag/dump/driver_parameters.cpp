@@ -1,6 +1,10 @@
 #include <hbarm/dump_sections.h>
 #include <hbarm/dump_writers.h>
+#include <hbarm/option_files.h>
 
+#include <cstdlib>
+
+#include "base/scope_exit.h"
 #include "base/text.h"
 #include "config/parameters/driver_rows.h"
 #include "config/parameters/driver_type.h"
@@ -27,6 +31,29 @@ RM_STATUS Dump_DriverParamsTable(HBA_NAME wwpn, FILE* text, FILE* dmp) try {
               row.current, row.flags, row.scope);
   }
   return table.write(text, dmp, kSectionDriverParameters);
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_MALLOC;
+}
+
+RM_STATUS Dump_LinuxDriverParams(HBA_NAME wwpn, FILE* text, FILE* /*dmp*/) try {
+  const Section title("Driver Parameters: Config File Entries", "");
+  uint32_t type = 0;
+  if (GetDriverType(wwpn, 0, &type) != RM_STATUS_OK || !isTmfcDriver(type)) return RM_STATUS_ERROR;
+  const bool modprobe = type != kDriverLinuxV1 && type != kDriverVmware;
+  uint32_t lineCount = 0;
+  uint32_t width = 0;
+  RM_STATUS status = RM_STATUS_OK;
+  char* const lines = (modprobe ? LinuxReadModprobeFile : LinuxReadConfFile)(&lineCount, &width, &status);
+  const ScopeExit release([lines] { std::free(lines); });
+  if (status != RM_STATUS_OK) return RM_STATUS_OK;
+
+  status = title.write(text);
+  for (size_t index = 0; index < lineCount; ++index) {
+    const char* line = lines + index * width;
+    // A modprobe file may hold the options of other drivers too.
+    if (!modprobe || contains(line, "tmfc")) status = Dump_WriteStringToTxtFileNoLegend(text, line);
+  }
+  return modprobe ? Dump_WritePureStringToTxtFileNoLegend(text, "\n") : status;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_MALLOC;
 }

@@ -30,7 +30,7 @@ constexpr size_t kBlockSize = 1024;
 
 uint32_t send(uint32_t board, RM_MAILBOX& mailbox) {
   const uint32_t status =
-      HLK_IssueMboxWithRetry(board, mailbox.data(), kMailboxWords, /*replyBytes=*/32, /*attempts=*/3, /*delayMs=*/300);
+      HLK_IssueMboxWithRetry(board, mailbox.data(), HLK_MBOX_WORDS, /*replyBytes=*/32, /*attempts=*/3, /*delayMs=*/300);
   if (status != HLK_OK) {
     rm_fprintf(LogFp, "\nDump_UlmarNVLog: Mailbox error. hlkStatus=0x%x, mbxStatus=0x%x, mbxCommand=0x%x", status,
                mailbox.mbxStatus(), mailbox.mbxCommand());

@@ -1,5 +1,6 @@
 #include "diag/dump/pass.h"
 
+#include <hbarm/converged_dumps.h>
 #include <hbarm/kettor_commands.h>
 #include <hlk/diagnostics.h>
 #include <hlk/discovery.h>

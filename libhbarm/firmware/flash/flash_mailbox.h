@@ -2,6 +2,7 @@
 #pragma once
 
 #include <hbarm/adapter_records.h>
+#include <hlk/mailbox.h>
 
 #include <algorithm>
 #include <array>
