@@ -3,10 +3,12 @@
 #include <hbarm/firmware.h>
 #include <hbarm/firmware_verification.h>
 
+#include "sim/driver/boards.h"
 #include "sim/firmware/download.h"
 #include "sim/firmware/hardware.h"
 #include "sim/firmware/load_lists.h"
 #include "sim/firmware/regions.h"
+#include "sim/firmware/vpd.h"
 #include "support/firmware_images.h"
 #include "support/host_files.h"
 #include "support/library_test.h"
@@ -31,6 +33,19 @@ inline constexpr size_t kRomSlot = 52;
 /// Stories about board 0.
 class FirmwareTest : public LibraryTest {
  protected:
+  void SetUp() override { restartWith(sim::ulmar()); }
+
+  /// `programTypes` is the adapter's own list of the programs that it takes; by default it has none.
+  void restartWith(const sim::AdapterModel& model, const std::string& programTypes = "") {
+    sim::Port& first = useOnly(model);
+    sim::VpdKeywords keywords = sim::factoryKeywords(first);
+    std::erase_if(keywords, [](const auto& keyword) { return keyword.first == "V3"; });
+    if (!programTypes.empty()) keywords.emplace_back("V3", programTypes);
+    sim::storeVpd(first, sim::vpdImage(model.description, keywords));
+    first.part<sim::DriverVpd>().programTypes = programTypes;
+    EXPECT_EQ(restart(), 0u);
+  }
+
   RM_STATUS download(const std::string& name, const sim::Data& image) {
     return logged(LRM_DownloadFirmware(wwpn(0), stored(name, image).c_str(), 0));
   }

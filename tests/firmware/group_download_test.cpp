@@ -134,7 +134,7 @@ TEST_F(GroupDownload, AVpdObjectLosesItsHeaderAndTrailer) {
   EXPECT_THAT(vpd, Each(2));
 }
 
-using AdapterReset = FirmwareTest;
+using AdapterReset = LibraryTest;
 
 TEST_F(AdapterReset, ReachesBothGenerationsAndReportsAFailure) {
   EXPECT_EQ(LRM_ResetHBA(wwpn(kFennix), 0), 0u);

@@ -1,6 +1,5 @@
 #include "adapter/mailbox/load_list.h"
 #include "firmware_test.h"
-#include "sim/driver/boards.h"
 #include "sim/traffic/loopback.h"
 
 namespace test {
@@ -60,7 +59,7 @@ TEST_F(ProgramDownload, RefusesBeforeAnythingIsErased) {
 }
 
 TEST_F(ProgramDownload, TheAdaptersOwnListComesBeforeTheTables) {
-  port(0).part<sim::DriverVpd>().programTypes = "T02:0XEE";
+  restartWith(sim::ulmar(), "T02:0XEE");
   EXPECT_EQ(download("fw.prg", prgImage({kNewFirmware})), 194u);
   EXPECT_EQ(download("fw.prg", prgImage({0x02EE2197})), 0u);
   EXPECT_EQ(download("fw.prg", prgImage({0x00112197})), 0u);

@@ -1,6 +1,4 @@
 #include "firmware_test.h"
-#include "sim/driver/boards.h"
-#include "sim/firmware/vpd.h"
 
 namespace test {
 namespace {
@@ -52,9 +50,7 @@ TEST_F(Verification, ReportsADamagedFile) {
 }
 
 TEST_F(Verification, TheAdaptersOwnListComesBeforeTheTables) {
-  sim::storeVpd(port(0), sim::vpdImage("Adapter", {{"SN", "VK1"}, {"V2", "VKU802"}, {"V3", "T02:0XEE"}}));
-  port(0).part<sim::DriverVpd>().programTypes = "T02:0XEE";
-  restart();
+  restartWith(sim::ulmar(), "T02:0XEE");
   EXPECT_EQ(verify("fw.prg", prgImage({0x02EE2197})), 0u);
   EXPECT_EQ(verify("fw.prg", prgImage({kNewFirmware})), 0xFFF70001u);
 }
