@@ -46,3 +46,24 @@ RM_API uint32_t CRM_DumpZariReport(uint32_t selector, FILE* stream);
 RM_API uint32_t Dump_ZariReport(uint32_t selector, FILE* stream);
 /* The same, with that number printed on standard output. Always succeeds. */
 RM_API RM_STATUS RM_ZariReport(uint32_t selector, FILE* stream);
+
+/* Moves the controller's FAT log into the dump directory. */
+RM_API RM_STATUS Dump_GenerateFATDump(HBA_NAME name);
+/* Both logs of every controller of the host that has a FAT log. Failures are only traced. */
+RM_API void Dump_Dravons(void);
+
+/* The core of the controller at this node of the property tree. */
+RM_API RM_STATUS Dump_RetrieveCoreDump(uint32_t controllerTag, const char* options);
+
+/* Looks at every controller once a minute, and dumps the core of one that is dead twice in a row. It takes over SIGUSR2
+ * and returns once that has arrived, as it does for a core dump whose options begin with "dead". */
+RM_API void Dump_QZAutoDump(void);
+
+/* Deletes the ".part" files that interrupted core dumps have left, unless they are read-only. Both always succeed. */
+RM_API RM_STATUS Dump_CleanupDumpDir(void);
+RM_API RM_STATUS Dump_CleanupDumpDirUnix(void);
+
+#define RM_CNA_DUMP_PATH_SIZE 256u
+/* "directory/host_id_yymmdd-hhmmss" into a buffer of that size. RM_STATUS_ERROR_CREATE_DUMP_FILE when the dump
+ * directory cannot be made, RM_STATUS_ERROR_PATH_LENGTH when no extension would fit behind the name. */
+RM_API RM_STATUS Dump_GenerateCnaFilenameBase(const char* id, char* path);
