@@ -136,7 +136,7 @@ TEST_F(OlderAdapterDump, TheEventLogComesInBlocksWhenItMust) {
 
 TEST_F(OlderAdapterDump, ADriversDumpSavesTheStateFirstAndLeavesTheBoardToTheDriver) {
   for (const uint16_t device : {0xF100, 0xFE00}) {
-    restartWith(sim::olderAdapter(device));
+    restartWith(sim::olderAdapter(device)).part<sim::DriverDumps>().regions[6].resize(32);
     ASSERT_EQ(Dump_DriverDumpEpt(0, nullptr, 0), 0u);
     const std::string text = dumpFile(".txt");
     expectInOrder(text,
