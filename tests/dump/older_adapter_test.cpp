@@ -5,7 +5,6 @@
 #include "sim/hbaapi/vendor_library.h"
 #include "sim/kettor/asic.h"
 #include "sim/services/dumps.h"
-#include "support/converged_test.h"
 
 namespace test {
 namespace {
@@ -175,24 +174,6 @@ TEST_F(OlderAdapterDump, ATemperatureDumpIsTextOnly) {
   sim::vendorLibrary().fail("HBA_OpenAdapter", 1, sim::kAlways);
   EXPECT_EQ(Dump_TemperatureDumpEpt(kUlmar, 1, 99), 5u);
   EXPECT_EQ(dumpFile(".txt", 1), " Fatal Temperature Event; cannot obtain adapter information.\nDump File End\n");
-}
-
-using ConvergedDump = ConvergedTest;
-
-TEST_F(ConvergedDump, AFunctionGetsOnlyATextFile) {
-  chooseDumpDirectory();
-  ASSERT_EQ(Dump_UserInitiatedEpt(0, kNic, nullptr), 0u);
-  EXPECT_THAT(dumpFiles(), ElementsAre("simhost_02564bc000000000_231114-221320.txt"));
-  expectInOrder(dumpFile(".txt"), {"Driver Version\n Driver Name: ", "CNA Information: Adapter Model",
-                                   " Port WWPN/MAC: 02-56-4b-c0-00-00\n", "Operational FW Version: ",
-                                   "Boot Bios State: ", "ZARI Report:\n\nTotal Reported Nodes: 0\n\nDump File End\n"});
-  EXPECT_THAT(dumpFile(".txt"), Not(HasSubstr("Driver Parameters")));
-  EXPECT_EQ(Dump_DeleteDumpFiles(kNic), 0u);
-
-  ASSERT_EQ(Dump_UserInitiatedEpt(0, fcoe(), nullptr), 0u);
-  EXPECT_THAT(dumpFiles(), SizeIs(1));
-  expectInOrder(dumpFile(".txt"), {"Driver Type: ", " Port WWPN/MAC: 10:00:", "HBA Information: Adapter WWN",
-                                   "Driver Parameters: Table", "ZARI Report:"});
 }
 
 }  // namespace

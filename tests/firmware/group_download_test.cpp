@@ -53,6 +53,13 @@ TEST_F(GroupDownload, TheAdapterSaysWhatActivatesIt) {
   }
 }
 
+TEST_F(GroupDownload, AnFcoeFunctionCannotResetItsAdapter) {
+  restartWith(sim::brevikFcoe());
+  EXPECT_EQ(download("new.grp", image), 247u);
+  EXPECT_EQ(objects()["/prg"], image);
+  EXPECT_THAT(resets(), IsEmpty());
+}
+
 TEST_F(GroupDownload, ARefusedSignatureKeepsTheOldFirmware) {
   loader().refusal = sim::kBadSignature;
   EXPECT_EQ(download("new.grp", image), 203u);
