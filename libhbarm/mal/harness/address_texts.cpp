@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "base/text.h"
+#include "mal/client/addresses.h"
 #include "runtime/log.h"
 
 namespace hbarm {
@@ -38,17 +39,17 @@ RM_STATUS parse(std::string_view text, const AddressForm& form, MutableBytes add
 using namespace hbarm;
 
 RM_STATUS MAL_StrToIpAddress(uint8_t* address, const char* text) {
-  return parse(textOrEmpty(text), kIpv4, {address, 4});
+  return parse(textOrEmpty(text), kIpv4, {address, Ipv4Bytes::extent});
 }
 
 RM_STATUS MAL_StrToMacAddress(uint8_t* address, const char* text) {
-  return parse(textOrEmpty(text), kMac, {address, 6});
+  return parse(textOrEmpty(text), kMac, {address, MacBytes::extent});
 }
 
 void MALTST_PrintIpAddress(const uint8_t* address) {
-  rm_printf("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
+  rm_printf("%s", mal::ipv4Text(Ipv4Bytes(address, Ipv4Bytes::extent)).c_str());
 }
 
 void MALTST_PrintMacAddress(const uint8_t* address) {
-  rm_printf("%02x-%02x-%02x-%02x-%02x-%02x", address[0], address[1], address[2], address[3], address[4], address[5]);
+  rm_printf("%s", mal::macText(MacBytes(address, MacBytes::extent)).c_str());
 }

@@ -1,27 +1,23 @@
 // The tests that list the tags of a class of objects.
 #include <hbarm/mal/enumerations.h>
 
+#include "mal/client/node.h"
 #include "mal/harness/listing.h"
 #include "runtime/log.h"
 
 namespace hbarm::harness {
 namespace {
 
-struct Found {
-  uint32_t count = MAL_MAX_INSTANCES;
-  std::array<MAL_TAG, MAL_MAX_INSTANCES> tags{};
-};
-
-void printTags(const char* title, const Found& found) {
+void printTags(const char* title, const mal::TagList& found) {
   rm_printf("%s:\n", title);
   if (found.count == 0) rm_printf(" No instances found\n");
-  for (uint32_t i = 0; i < found.count; ++i) rm_printf(" Instance=%d, Tag=%d\n", i, found.tags[i]);
+  for (uint32_t i = 0; i < found.count; ++i) rm_printf(" Instance=%d, Tag=%d\n", i, found.list[i]);
 }
 
 template <class Enumerate, class... Selectors>
 RM_STATUS list(const char* title, Enumerate enumerate, Selectors... selectors) {
-  Found found;
-  const RM_STATUS status = enumerate(selectors..., &found.count, found.tags.data());
+  mal::TagList found;
+  const RM_STATUS status = enumerate(selectors..., &found.count, found.list);
   if (status == RM_STATUS_OK) printTags(title, found);
   return status;
 }
@@ -59,8 +55,8 @@ RM_STATUS MALTST_EnumerateExtFatModules(MAL_TAG controller) {
 }
 
 RM_STATUS MALTST_EnumerateChannels(MAL_TAG port) {
-  Found found;
-  if (const RM_STATUS status = MAL_EnumerateChannels(port, &found.count, found.tags.data())) return status;
+  mal::TagList found;
+  if (const RM_STATUS status = MAL_EnumerateChannels(port, &found.count, found.list)) return status;
   rm_printf("Number of Channels: %d\n", found.count);
   printTags("Channels", found);
   return RM_STATUS_OK;
