@@ -35,6 +35,12 @@ uint32_t refusedDump(uint32_t type, uint32_t mailboxStatus) {
   return type == HLK_DUMP_TRANSCEIVER ? HLK_OK : HLK_ERROR;
 }
 
+/// An unlisted status is passed on, unless it would read as one of the results for an absent region: the caller would
+/// then write its default over a good one.
+uint32_t refusedDumpMailbox(uint32_t mailboxStatus) {
+  return isAbsent(mailboxStatus) ? HLK_ERROR : kAbsentRegions(mailboxStatus);
+}
+
 enum class Command : uint8_t { DumpMemory = 0x17, UpdateConfig = 0x1B };
 
 constexpr size_t kCountAt = 16;
@@ -81,7 +87,7 @@ uint32_t LEG_IssueDumpMBox(uint32_t board, MutableBytes buffer, uint32_t region,
       std::ranges::fill(whole, 0);
       length = 0;
       const uint16_t status = mailboxStatus(mailbox.data());
-      return status != 0 ? kAbsentRegions(status) : result;
+      return status != 0 ? refusedDumpMailbox(status) : result;
     }
     const size_t returned = std::min<size_t>(ByteReader(mailbox, kCountAt).le32(), piece.size());
     if (returned == 0) break;

@@ -71,8 +71,11 @@ TEST_F(Regions, OnlyAnAbsentRegionIsReplacedByTheDefault) {
     regions().remove(23, status);
     EXPECT_EQ(dump(23), result);
     EXPECT_EQ(length, 0u);
-    EXPECT_EQ(HLK_SetPersistLinkDown(kBrevik, 1), result == 1 ? 1u : 0u);
-    EXPECT_EQ(regions().has(23), result != 1);
+    regions(kUlmar).remove(23, status);
+    for (const uint32_t board : {kUlmar, kBrevik}) {
+      EXPECT_EQ(HLK_SetPersistLinkDown(board, 1), result == 1 ? 1u : 0u) << board << ' ' << status;
+      EXPECT_EQ(regions(board).has(23), result != 1);
+    }
   }
   port(kBrevik).adapter.part<sim::Transceivers>().pages.clear();
   EXPECT_EQ(dump(160, 0, 3), 0u);
