@@ -14,12 +14,14 @@ namespace {
 
 RM_STATUS listFunctionsOnPort(HBA_NAME name, std::vector<HBA_NAME>& functions) {
   uint32_t count = 1;
-  RM_STATUS status = RM_STATUS_ERROR_MORE_DATA;
-  while (status == RM_STATUS_ERROR_MORE_DATA) {
+  const auto ask = [&] {
+    const RM_STATUS status = CvnCNAGetFunctionsOnPort(name, functions.data(), &count);
     functions.resize(count);
-    status = CvnCNAGetFunctionsOnPort(name, functions.data(), &count);
-  }
-  return status;
+    return status;
+  };
+  functions.resize(count);
+  const RM_STATUS status = ask();
+  return status == RM_STATUS_ERROR_MORE_DATA ? ask() : status;
 }
 
 RM_STATUS askWhetherItBoots(HBA_NAME function, uint8_t& boots) {
