@@ -100,6 +100,9 @@ TEST_F(MailboxCommands, OnlyTheSettableFieldsOfLinkAndRingAreSent) {
   RingConfigReply ring{};
   ASSERT_EQ(ReadRconfig(kUlmar, ring), 0u);
   EXPECT_THAT(std::vector(ring.begin(), ring.begin() + 8), ElementsAre(3, 2, 3, 3, 5, 6, 7, 8));
+  ASSERT_EQ(ResetRing(kUlmar), 0u);
+  ASSERT_EQ(ReadRconfig(kUlmar, ring), 0u);
+  EXPECT_THAT(ring, Each(0));
 
   ASSERT_EQ(DownLink(kUlmar), 0u);
   EXPECT_EQ(port(kUlmar).part<sim::Link>().state, 1);
@@ -154,6 +157,19 @@ TEST_F(MailboxCommands, PolledModeStopsAtAFailedWriteAndEndsOnline) {
   EXPECT_EQ(SetPolledMode(kUlmar), 0u);
   EXPECT_EQ(registers[0], 0xFFFFFFFFu);
   EXPECT_EQ(registers[20], 0xFFFFu);
+}
+
+TEST_F(MailboxCommands, OnlyThePlainRestartEndsOnline) {
+  const std::pair<uint32_t (*)(uint32_t), sim::BoardState> cases[] = {{Restart, sim::BoardState::Online},
+                                                                      {AutomaticRestart, sim::BoardState::Offline},
+                                                                      {InitializeTarvin, sim::BoardState::Offline}};
+  for (const auto& [operation, state] : cases) {
+    driver.forgetCalls();
+    EXPECT_EQ(operation(kUlmar), 0u);
+    EXPECT_EQ(driver.calls(123).at(1).word(24), 18u);
+    EXPECT_EQ(port(kUlmar).state, state);
+    setOnline(kUlmar);
+  }
 }
 
 TEST_F(MailboxCommands, OnlyOverheatingFailsTheTemperature) {

@@ -81,6 +81,13 @@ TEST_F(FcoeSettings, ForwardersComeBackOnceTheListIsLongEnough) {
   EXPECT_THAT(second.bytes(536, 13), ElementsAre(0x0E, 0xFC, 0, 0xEE, 0x40, 0x1F, 0, 0, 0xEE, 0xEE, 0x81, 0, 0xEE));
 }
 
+TEST_F(FcoeSettings, ABrevikFcoePortIsServedToo) {
+  restartWith(sim::brevikFcoe());
+  const RM_FCOE_FIP_PARAMS withoutVlan{.FCMap = {0x0E, 0xFC, 0x05}, .VLanValid = 2, .VLanId = 7};
+  ASSERT_EQ(LRM_CNA_FCOE_SetFIPParams(wwpn(0), &withoutVlan), 0u);
+  EXPECT_THAT(region23().bytes(8, 10), ElementsAre(0xA0, 2, 1, 0, 0x0E, 0xFC, 0x05, 0, 0, 0));
+}
+
 TEST_F(FcoeSettings, OtherPortsAreRefused) {
   RM_FCOE_FIP_PARAMS params{};
   RM_FCOE_FCF_LIST list{};
