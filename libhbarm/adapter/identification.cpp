@@ -94,9 +94,7 @@ bool isRessanBlade(uint32_t board) { return variantIs(board, isUlmarRessanBladeB
 bool isWyvell(uint32_t board) { return hasIds(board, device::kUlmar, maker::kOemA, 0x3252); }
 bool isNordel(uint32_t board) { return hasIds(board, 0xF180, maker::kVendorId, 0xF180); }
 
-bool IsSabrel(uint32_t board) {
-  return deviceIs(board, [](uint32_t id) { return id == 0xFE05 || id == 0xFED5; });
-}
+bool IsSabrel(uint32_t board) { return deviceIs(board, isSabrelFamily); }
 
 bool IsUlmarEnterprise(uint32_t board) {
   return deviceIs(board, [](uint32_t id) { return id == device::kUlmar || id == 0xFC40; });

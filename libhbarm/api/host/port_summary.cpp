@@ -6,7 +6,7 @@
 #include "api/host/host_names.h"
 #include "base/text.h"
 #include "config/parameters/parameter_lists.h"
-#include "runtime/identity/device_ids.h"
+#include "runtime/identity/families.h"
 #include "runtime/identity/maker.h"
 #include "runtime/identity/vpd_program_types.h"
 #include "runtime/registry/board_map.h"
@@ -53,7 +53,7 @@ uint32_t flagsOf(const ScratchList& list) {
   if (list.u32(RM_ATTR_PHY_KIND) == RM_PHY_KIND_BASE_T) flags |= RM_HBA_FLAG_BASE_T;
   const auto family = list.u32(RM_ATTR_ADAPTER_FAMILY);
   if (!family) return flags;
-  if (*family == device::kSabrel || *family == device::kSabrelVariant) flags |= RM_HBA_FLAG_SABREL;
+  if (isSabrelFamily(*family)) flags |= RM_HBA_FLAG_SABREL;
   const auto& blades = maker::kFlaggedBladeIds;
   if (list.u32(RM_ATTR_SUBSYSTEM_VENDOR_ID) == maker::kFlaggedBladeOem &&
       std::count(blades.begin(), blades.end(), list.u32(RM_ATTR_SUBSYSTEM_ID)) != 0) {

@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t kPageA0 = 0xA0;
 constexpr uint32_t kPageA2 = 0xA2;
 
-bool isSabrelFamily(uint32_t family) { return family == device::kSabrel || family == device::kSabrelVariant; }
 bool readsThroughPropertyTree(uint32_t family) { return isMelvantBoard(family) || isBrevikNICBoard(family); }
 
 void swapField(uint8_t* page, size_t offset) { std::swap(page[offset], page[offset + 1]); }

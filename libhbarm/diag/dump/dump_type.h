@@ -30,7 +30,6 @@ inline void traceDumpEntry(const char* function = __builtin_FUNCTION()) {
 }
 
 /// The families with an ASIC whose logs get a file of their own.
-constexpr bool isSabrelFamily(uint32_t family) { return family == 0xFE05 || family == 0xFED5; }
 
 /// The families whose firmware takes dumps itself and stores them in its flash.
 inline bool storesDumps(uint32_t family) { return isBrevikBoard(family) || isFennixBoard(family); }

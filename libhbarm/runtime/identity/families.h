@@ -14,6 +14,11 @@ bool isPellanBoard(uint32_t deviceId);
 bool isUlmarBoard(uint32_t deviceId);
 bool isTroskBoard(uint32_t deviceId);
 
+/// The Pellan boards that carry the FCoE ASIC.
+constexpr bool isSabrelFamily(uint32_t deviceId) {
+  return deviceId == device::kSabrel || deviceId == device::kSabrelVariant;
+}
+
 bool isFennixBoard(uint32_t deviceId);
 
 bool isBrevikG5Board(uint32_t deviceId);
