@@ -29,8 +29,6 @@ inline void traceDumpEntry(const char* function = __builtin_FUNCTION()) {
   traceText(LogBit::Dumps, "\nEPT: %s", function);
 }
 
-/// The families with an ASIC whose logs get a file of their own.
-
 /// The families whose firmware takes dumps itself and stores them in its flash.
 inline bool storesDumps(uint32_t family) { return isBrevikBoard(family) || isFennixBoard(family); }
 
