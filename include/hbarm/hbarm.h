@@ -93,3 +93,4 @@
 #include <hbarm/virtual_machines.h>
 #include <hbarm/virtual_ports.h>
 #include <hbarm/vpd.h>
+#include <hbarm/wwn_management.h>

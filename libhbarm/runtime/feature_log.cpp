@@ -15,16 +15,6 @@ namespace {
 constexpr std::string_view kHeaderRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
 constexpr std::string_view kCommentRule = "*****************************************************\n";
 
-/// The feature model is built before the INI file is parsed, so it looks for one exact text in the default file.
-bool featureLogWanted() {
-  constexpr size_t kExaminedLength = 126;
-  const std::string ini = readWholeFile(kDefaultIniPath).value_or("");
-  const auto lines = linesOf(ini);
-  return std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
-    return contains(line.substr(0, kExaminedLength), "LOG_MODE=0x00008000");
-  });
-}
-
 }  // namespace
 
 HBAFeatureLogFile::HBAFeatureLogFile(const std::string& path) : file_(openStream(path, "w")) {
@@ -54,6 +44,15 @@ void HBAFeatureLogFile::write(std::initializer_list<std::string_view> pieces) {
   std::fflush(file_.get());
 }
 
+bool debugLogsWanted() {
+  constexpr size_t kExaminedLength = 126;
+  const std::string ini = readWholeFile(kDefaultIniPath).value_or("");
+  const auto lines = linesOf(ini);
+  return std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
+    return contains(line.substr(0, kExaminedLength), "LOG_MODE=0x00008000");
+  });
+}
+
 std::unique_ptr<HBAFeatureLogFile> openDebugLog(const std::string& path, std::string_view title) {
   auto log = std::make_unique<HBAFeatureLogFile>(path);
   if (!log->isLogValid()) return nullptr;
@@ -62,7 +61,7 @@ std::unique_ptr<HBAFeatureLogFile> openDebugLog(const std::string& path, std::st
 }
 
 std::unique_ptr<HBAFeatureLogFile> openFeatureLog() {
-  if (!featureLogWanted()) return nullptr;
+  if (!debugLogsWanted()) return nullptr;
   return openDebugLog(std::string(kInstallDir) + "featuremgmt.log", "HBA Feature Management");
 }
 

@@ -34,6 +34,9 @@ class HBAFeatureLogFile {
   Stream file_;
 };
 
+/// These logs are opened before the INI file is parsed, so this looks for one exact text in the default file.
+bool debugLogsWanted();
+
 /// A log with its header written; null when the file cannot be opened.
 std::unique_ptr<HBAFeatureLogFile> openDebugLog(const std::string& path, std::string_view title);
 

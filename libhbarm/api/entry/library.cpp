@@ -1,6 +1,7 @@
 #include <hbarm/library.h>
 
 #include "api/entry/frame.h"
+#include "config/wwn/manager.h"
 #include "diag/queue/manager.h"
 #include "runtime/host/privilege.h"
 #include "runtime/settings/host_settings.h"
@@ -73,7 +74,9 @@ RM_STATUS LRM_InitLib() try {
 
 RM_STATUS LRM_ExitLib() {
   if (gLglobalUseCount > 0 && --gLglobalUseCount == 0) {
-    gMainDiagnostic.stopWorkers();  // They use the locks and the map.
+    // The workers use the locks and the map.
+    gMainDiagnostic.stopWorkers();
+    gMainWWNMgmt.stopWorkers();
     closeHbaSemaphore();
     CvnResetBoardMap();
   }

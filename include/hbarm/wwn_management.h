@@ -1,0 +1,64 @@
+/* Reading, changing and restoring the World Wide Names of a Fibre Channel port, which is named by the port name that it
+ * runs with. An unknown name gives RM_STATUS_ERROR_NOT_VORKAD_PORT. A change takes effect when the host is rebooted.
+ * Each LRM_ call has an _Int worker, which is exported too. */
+#pragma once
+
+#include <hbarm/status.h>
+#include <hbarm/types.h>
+
+/* The detail of a read, a change or a restore. */
+typedef uint32_t RM_WWN_STATUS;
+#define RM_WWN_STATUS_NONE 0u
+#define RM_WWN_STATUS_ACTIVE 1u     /* the names read are in use */
+#define RM_WWN_STATUS_SUPERSEDED 2u /* volatile names run in their place */
+#define RM_WWN_STATUS_CURRENT_VOLATILE 3u
+#define RM_WWN_STATUS_CURRENT_NON_VOLATILE 4u
+#define RM_WWN_STATUS_VOLATILE_PENDING_REBOOT 5u
+#define RM_WWN_STATUS_NON_VOLATILE_PENDING_REBOOT 6u
+#define RM_WWN_STATUS_NOT_APPLICABLE 9u
+#define RM_WWN_STATUS_DUPLICATE 10u
+#define RM_WWN_STATUS_VOLATILE_TO_NON_VOLATILE 12u /* a volatile change cannot restore */
+#define RM_WWN_STATUS_VOLATILE_TO_FACTORY 13u
+#define RM_WWN_STATUS_FABRIC_ASSIGNED 14u
+
+/* `version` may be null. */
+RM_API RM_STATUS _IntWWNMgmtAvailable(HBA_NAME wwpn, uint32_t* version);
+
+/* Bits of the capability. */
+#define RM_WWN_CAN_CHANGE 0x4u
+#define RM_WWN_CAN_BE_VOLATILE 0x8u
+#define RM_WWN_NEEDS_REBOOT 0x1000u
+
+RM_API RM_STATUS LRM_GetWWNCapability(HBA_NAME wwpn, uint32_t* capability);
+RM_API RM_STATUS _IntWWNMgmtGetCapability(HBA_NAME wwpn, uint32_t* capability);
+
+/* Kinds of names. Volatile names last until the power is cut. */
+#define RM_WWN_VOLATILE 0u
+#define RM_WWN_NON_VOLATILE 1u
+#define RM_WWN_FACTORY 2u
+#define RM_WWN_CURRENT 3u
+#define RM_WWN_PENDING 4u
+
+/* Where the port has no names of that kind, the call succeeds and writes only the detail. */
+RM_API RM_STATUS LRM_ReadWWN(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portName, HBA_NAME* nodeName,
+                             RM_WWN_STATUS* detail);
+RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portName, HBA_NAME* nodeName,
+                                 RM_WWN_STATUS* detail);
+
+/* Added to the type of a change or restore: neither the names nor the fabric are checked. */
+#define RM_WWN_UNCHECKED 0x80000000u
+
+/* The type is RM_WWN_VOLATILE or RM_WWN_NON_VOLATILE. The call never waits: repeat it while it gives
+ * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS. The result goes to the port's next change or restore, whatever that asks for.
+ */
+RM_API RM_STATUS LRM_ChangeWWN(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName, uint32_t type,
+                               RM_WWN_STATUS* detail);
+RM_API RM_STATUS _IntWWNMgmtChange(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName, uint32_t type,
+                                   RM_WWN_STATUS* detail);
+
+#define RM_WWN_RESTORE_FACTORY 0u
+#define RM_WWN_RESTORE_NON_VOLATILE 1u
+
+/* A non-volatile change to those names, repeated in the same way. */
+RM_API RM_STATUS LRM_RestoreWWN(HBA_NAME wwpn, uint32_t type, RM_WWN_STATUS* detail);
+RM_API RM_STATUS _IntWWNMgmtRestore(HBA_NAME wwpn, uint32_t type, RM_WWN_STATUS* detail);
