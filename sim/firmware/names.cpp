@@ -97,10 +97,14 @@ std::optional<NamePair> storedNames(Port& port) {
   return regions.has(kNvRegion) ? std::optional(decode(port, regions[kNvRegion])) : std::nullopt;
 }
 
-void coldBoot(Port& port) {
-  port.part<Names>().volatilePair.reset();
+void warmBoot(Port& port) {
   port.state = BoardState::Online;
   adoptNames(port);
+}
+
+void coldBoot(Port& port) {
+  port.part<Names>().volatilePair.reset();
+  warmBoot(port);
 }
 
 }  // namespace sim

@@ -26,6 +26,9 @@ struct Names {
 /// What region 0 holds; none when it is absent.
 std::optional<NamePair> storedNames(Port& port);
 
+/// Restarts the host under power: the port comes up with the volatile pair if there is one.
+void warmBoot(Port& port);
+
 /// Cuts the power: the volatile pair is lost, and the port comes up with the stored one.
 void coldBoot(Port& port);
 
