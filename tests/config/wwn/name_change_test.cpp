@@ -1,0 +1,262 @@
+#include <hbarm/wwn_management.h>
+
+#include <filesystem>
+#include <new>
+#include <thread>
+
+#include "config/wwn/manager.h"
+#include "sim/firmware/names.h"
+#include "sim/firmware/regions.h"
+#include "sim/firmware/retention.h"
+#include "sim/hbaapi/vendor_library.h"
+#include "support/child_process.h"
+#include "support/library_test.h"
+#include "support/test_time.h"
+
+namespace {
+bool refuseArrays = false;
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return refuseArrays ? nullptr : operator new[](size);
+}
+
+namespace test {
+namespace {
+
+using sim::NamePair;
+using Answer = std::pair<RM_STATUS, RM_WWN_STATUS>;
+using Reading = std::pair<RM_WWN_STATUS, sim::Wwn>;
+
+constexpr NamePair kNew{0x2001025357AA0001, 0x2000025357AA0001};
+constexpr NamePair kOther{0x2001025357BB0001, 0x2000025357BB0001};
+constexpr uint32_t kUnchecked = 0x80000000;
+const std::string kFile = "/etc/cim/vorkad/RMRepository/wwnmgmt.dat";
+
+/// The manager is never reset, so each life of the agent is a process of its own. This one only keeps the adapters.
+class NameChange : public LibraryTest {
+ protected:
+  void SetUp() override { writeFile("/etc/cim/vorkad/rm.conf", "/ LOG_MODE=0x00008000\n"); }
+
+  /// The agent ends with its workers still running.
+  void agent(const std::function<void()>& story) {
+    ChildProcess process([&]() -> int {
+      // As at load, but with the INI file in place.
+      std::destroy_at(&hbarm::gMainWWNMgmt);
+      std::construct_at(&hbarm::gMainWWNMgmt);
+      EXPECT_EQ(LRM_InitLib(), 0u);
+      story();
+      sim::retainAdapterState();
+      std::exit(HasFailure() ? 1 : 0);
+    });
+    EXPECT_EQ(process.wait(), 0);
+    sim::recallAdapterState();
+  }
+
+  static Answer untilDone(const std::function<RM_STATUS(RM_WWN_STATUS*)>& request) {
+    Answer answer;
+    EXPECT_EQ(request(&answer.second), 97u);
+    EXPECT_TRUE(eventually([&] { return (answer.first = request(&answer.second)) != 97; }));
+    return answer;
+  }
+  Answer changeOnce(uint32_t board, NamePair names, uint32_t type) {
+    Answer answer;
+    answer.first = LRM_ChangeWWN(wwpn(board), sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), type, &answer.second);
+    return answer;
+  }
+  Answer change(uint32_t board, NamePair names, uint32_t type) {
+    return untilDone([&](RM_WWN_STATUS* detail) {
+      return LRM_ChangeWWN(wwpn(board), sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), type, detail);
+    });
+  }
+  Answer restore(uint32_t board, uint32_t type) {
+    return untilDone([&](RM_WWN_STATUS* detail) { return LRM_RestoreWWN(wwpn(board), type, detail); });
+  }
+  /// The detail, and the port name if one was written.
+  Reading read(uint32_t board, uint32_t kind) {
+    HBA_NAME portName{};
+    HBA_NAME nodeName{};
+    RM_WWN_STATUS detail = 99;
+    EXPECT_EQ(LRM_ReadWWN(wwpn(board), kind, &portName, &nodeName, &detail), 0u);
+    return {detail, sim::fromSnia(portName)};
+  }
+  NamePair factory(uint32_t board) { return port(board).part<sim::Names>().factory; }
+  static std::string wwnLog() { return readFile("/etc/cim/vorkad/wwnmgmt.log"); }
+};
+
+class NameChangeOn : public NameChange, public testing::WithParamInterface<uint32_t> {
+ protected:
+  const uint32_t board = GetParam();
+  const NamePair original = factory(board);
+};
+INSTANTIATE_TEST_SUITE_P(BothGenerations, NameChangeOn, testing::Values(kUlmar, kBrevik));
+
+TEST_P(NameChangeOn, AStoredChangeIsPendingUntilTheRebootAndCanBeRestored) {
+  agent([&] { EXPECT_EQ(change(board, kNew, 1), Answer(0, 6)); });
+  EXPECT_EQ(sim::storedNames(port(board)), kNew);
+  std::string file = readFile(kFile);
+  ASSERT_THAT(file, SizeIs(6 * 96));
+  const sim::Memory record(&file[board * 96], 96);
+  EXPECT_EQ(record.le32(0), board);
+  EXPECT_EQ(record.wwn(52), original.wwpn);
+  EXPECT_EQ(record.wwn(76), kNew.wwnn);
+  EXPECT_THAT(record.bytes(84, 12), ElementsAre(2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0));
+
+  agent([&] {
+    EXPECT_EQ(read(board, 4), Reading(6, kNew.wwpn));
+    EXPECT_EQ(read(board, 1), Reading(1, original.wwpn));
+  });
+  sim::coldBoot(port(board));
+  agent([&] {
+    EXPECT_EQ(read(board, 3), Reading(4, kNew.wwpn));
+    EXPECT_EQ(read(board, 4), Reading(9, 0));
+    EXPECT_EQ(read(board, 2), Reading(0, original.wwpn));
+    EXPECT_EQ(restore(board, 0), Answer(0, 6));
+    EXPECT_THAT(wwnLog(), Not(HasSubstr("Starting Discovery")));
+  });
+  sim::coldBoot(port(board));
+  EXPECT_EQ(port(board).wwpn, original.wwpn);
+}
+
+TEST_P(NameChangeOn, AVolatileChangeRunsAfterAWarmRebootUntilItIsRestored) {
+  agent([&] {
+    EXPECT_EQ(read(board, 0), Reading(9, 0));
+    EXPECT_EQ(changeOnce(board, original, 0), Answer(89, 13));
+    EXPECT_EQ(change(board, kNew, 0), Answer(0, 5));
+    EXPECT_EQ(changeOnce(board, kOther, 0), Answer(89, 0));
+  });
+  agent([&] { EXPECT_EQ(read(board, 4), Reading(5, kNew.wwpn)); });
+  sim::warmBoot(port(board));
+  agent([&] {
+    EXPECT_EQ(read(board, 3), Reading(3, kNew.wwpn));
+    EXPECT_EQ(read(board, 0), Reading(1, kNew.wwpn));
+    EXPECT_EQ(read(board, 1), Reading(2, original.wwpn));
+    EXPECT_EQ(restore(board, 1), Answer(0, 6));
+  });
+  sim::warmBoot(port(board));
+  EXPECT_EQ(port(board).wwpn, original.wwpn);
+}
+
+TEST_F(NameChange, AColdRebootLosesAVolatileChange) {
+  agent([&] { EXPECT_EQ(change(kBrevik, kNew, 0), Answer(0, 5)); });
+  sim::coldBoot(port(kBrevik));
+  agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); });
+  EXPECT_THAT(wwnLog(), HasSubstr("(cold reboot detected. Configured Volatile WWN lost!). Board 2\n"));
+  EXPECT_THAT(wwnLog(), ContainsRegex("^~{51}\n World Wide Name Management\n Run date: .{24}\n\n~{51}\n"));
+  EXPECT_THAT(wwnLog(), ContainsRegex("\\*{53}\n\\*New object \\(before resync.\\)\n\\*{53}\nBoard:         2\n"));
+}
+
+TEST_F(NameChange, NamesInUseOrOutOfFormAreNeverWritten) {
+  sim::vendorLibrary().listsInReverse = true;
+  agent([&] {
+    const sim::Wwn array = host.fabric.remotePorts[0].wwpn;
+    EXPECT_EQ(change(kBrevik, {array, kNew.wwnn}, 1), Answer(91, 10));
+    EXPECT_EQ(change(kBrevik, {factory(kFennix).wwpn, kNew.wwnn}, 1), Answer(91, 10));
+    EXPECT_EQ(change(kBrevik, {kNew.wwpn, kNew.wwpn}, 1), Answer(90, 0));
+    EXPECT_EQ(change(kBrevik, {0x4000000000000001, kNew.wwnn}, 1), Answer(5, 0));
+
+    for (sim::Port* each : host.ports()) each->cablePlugged = each->instance == kBrevik;
+    EXPECT_EQ(change(kBrevik, {host.fabric.name, kNew.wwnn}, 1), Answer(91, 10));
+    EXPECT_THAT(port(kBrevik).part<sim::Regions>().writes, IsEmpty());
+    EXPECT_FALSE(exists(kFile));
+    // What only the port itself sees may be its own earlier name.
+    EXPECT_EQ(change(kBrevik, {array, kNew.wwnn}, 1), Answer(0, 6));
+  });
+  EXPECT_THAT(wwnLog(), HasSubstr("RM_STATUS_ERROR_WWN_DUPLICATE. PortType: \"N_Port (Fabric)\"\n"));
+}
+
+TEST_F(NameChange, AnEarlyWriteKeepsWhatTheFileHoldsForOtherBoards) {
+  agent([&] {
+    EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6));
+    EXPECT_EQ(change(5, kOther, 1), Answer(0, 6));
+  });
+  sim::coldBoot(port(kBrevik));
+  // The activation is found, and the file written, before any other board is set up.
+  agent([&] {
+    EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+    EXPECT_EQ(change(3, {1, 1}, 1 | kUnchecked), Answer(0, 6));
+  });
+  agent([&] { EXPECT_EQ(read(5, 4), Reading(6, kOther.wwpn)); });
+}
+
+TEST_F(NameChange, OneChangeRunsAtATimeAndItsResultGoesToTheNextCall) {
+  agent([&] {
+    Signal writing;
+    Signal mayFinish;
+    driver.before(118, [&](const sim::Request& request) {
+      if (request.word(0) != kBrevik || request.buffers[1].u8(1) != 3) return;
+      writing.send();
+      mayFinish.await();
+    });
+    port(kBrevik).part<sim::Regions>().writeStatus = 1;
+    std::jthread rival([&] { changeOnce(kBrevik, kNew, 1 | kUnchecked); });
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked).first, 97u);
+    rival.join();
+    ASSERT_TRUE(writing.await());
+    EXPECT_EQ(changeOnce(kFennix, kOther, 1 | kUnchecked), Answer(97, 0));
+    EXPECT_EQ(read(kBrevik, 3).second, port(kBrevik).wwpn);
+    mayFinish.send();
+
+    EXPECT_EQ(change(kFennix, kOther, 1 | kUnchecked), Answer(0, 6));
+    EXPECT_EQ(changeOnce(kBrevik, kOther, 0), Answer(1, 0));
+    EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+    EXPECT_EQ(change(kFennix, kOther, 2 | kUnchecked), Answer(1, 0));
+  });
+}
+
+TEST_F(NameChange, AChangeUnderWayIsFinishedAndWrittenDownBeforeTheLibraryStops) {
+  agent([&] {
+    Signal writing;
+    driver.before(118, [&](const sim::Request& request) {
+      if (request.buffers[1].u8(1) != 3) return;
+      writing.send();
+      eventually([] { return hbarm::gMainWWNMgmt.ThreadsTerminated(); });
+    });
+    changeOnce(kFennix, kNew, 1 | kUnchecked);
+    ASSERT_TRUE(writing.await());
+    LRM_ExitLib();
+    EXPECT_TRUE(exists(kFile));
+    EXPECT_EQ(changeOnce(kFennix, kNew, 1), Answer(190, 0));
+
+    LRM_InitLib();
+    EXPECT_EQ(changeOnce(kFennix, kNew, 1), Answer(0, 6));
+    EXPECT_EQ(change(kBrevik, kOther, 0), Answer(0, 5));
+  });
+}
+
+TEST_F(NameChange, RequestsAreRefusedWithoutMemoryPointersOrASuitableBoard) {
+  host.add(sim::olderAdapter(0xF800));
+  host.add(sim::olderAdapter(0xF700));
+  agent([&] {
+    uint32_t word = 0;
+    HBA_NAME name{};
+    refuseArrays = true;
+    EXPECT_EQ(hbarm::gMainWWNMgmt.WWNMgmtInit(true, wwpn(0)), 186u);
+    EXPECT_EQ(LRM_GetWWNCapability(wwpn(0), &word), 190u);
+    refuseArrays = false;
+    EXPECT_EQ(LRM_GetWWNCapability({}, &word), 190u);
+
+    EXPECT_EQ(_IntWWNMgmtAvailable(wwpn(7), &word), 92u);
+    EXPECT_TRUE(eventually([] { return wwnLog().find("All objects") != std::string::npos; }));
+    EXPECT_EQ(LRM_RestoreWWN(wwpn(7), 0, &word), 92u);
+    EXPECT_EQ(LRM_GetWWNCapability(wwpn(0), &word), 0u);
+    EXPECT_EQ(word, 0x100Cu);
+    EXPECT_EQ(LRM_GetWWNCapability(wwpn(6), &word), 0u);
+    EXPECT_EQ(word, 0x1004u);
+    EXPECT_EQ(changeOnce(6, kNew, 0), Answer(89, 0));
+
+    EXPECT_EQ(LRM_ReadWWN(wwpn(0), 3, &name, nullptr, &word), 186u);
+    EXPECT_EQ(LRM_ReadWWN(wwpn(0), 4, nullptr, nullptr, &word), 0u);
+    EXPECT_EQ(read(0, 5), Reading(0, 0));
+    EXPECT_EQ(LRM_RestoreWWN(wwpn(0), 2, &word), 0u);
+  });
+}
+
+TEST_F(NameChange, AFileThatCannotBeWrittenShowsOnlyInTheLog) {
+  std::filesystem::remove("/etc/cim/vorkad/RMRepository");
+  agent([&] { EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6)); });
+  EXPECT_THAT(wwnLog(), HasSubstr("[WriteExecute] Failed to do buff->write(outFile)\n"));
+}
+
+}  // namespace
+}  // namespace test
