@@ -5,6 +5,12 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/hbarm)
 install(TARGETS hlk hbarm public_headers EXPORT hbarm
         LIBRARY COMPONENT runtime NAMELINK_COMPONENT development)
 install(DIRECTORY include/hlk include/hbarm TYPE INCLUDE COMPONENT development)
+# Pending name changes are kept at this fixed path. An installation under a private prefix leaves the host alone.
+install(CODE [[
+  if(DEFINED ENV{DESTDIR} OR CMAKE_INSTALL_PREFIX MATCHES "^(/|/usr|/usr/local)?$")
+    file(MAKE_DIRECTORY "$ENV{DESTDIR}/etc/cim/vorkad/RMRepository")
+  endif()
+]] COMPONENT runtime)
 
 install(EXPORT hbarm NAMESPACE hbarm:: FILE hbarmConfig.cmake DESTINATION ${package_dir} COMPONENT development)
 write_basic_package_version_file(hbarmConfigVersion.cmake COMPATIBILITY SameMajorVersion)
