@@ -56,7 +56,9 @@ TEST_F(BrevikConsole, RefusesBadArgumentsAndOtherFamilies) {
   run(4, 9, "16");
   run(4, 10, "0", "2");
   run(4, 12);
+  setLogMode(0x1);
   EXPECT_EQ(LRM_BrevikTest(kNoSuchPort, 3, "", "", "", "", "", ""), 5u);
+  EXPECT_THAT(logText(), Not(HasSubstr("LRM_BrevikTest")));
   restartWith(sim::fennix());
   run(2, 3);
 }
