@@ -1,6 +1,5 @@
 #include "sim/firmware/names.h"
 
-#include "sim/firmware/hardware.h"
 #include "sim/firmware/regions.h"
 
 namespace sim {
@@ -41,7 +40,6 @@ MailboxStatus writeNvParms(Port& port, const Mailbox& mailbox) {
   if (regions.needsCreation && !regions.has(kNvRegion)) return regions.statusOf(kNvRegion);
   regions.write(kNvRegion, mailbox.image.bytes(kNvParmsAt, kNvParmsSize));
   regions.writes.push_back(kNvRegion);
-  port.part<Names>().changed = true;
   return kMailboxDone;
 }
 
@@ -56,7 +54,6 @@ MailboxStatus writeVolatile(Port& port, const Mailbox& mailbox) {
   if (!port.isSli4() && !prepared) return kMailboxFailed;
   const NamePair pair = decode(port, mailbox.image.bytes(kNvParmsAt, 16));
   names.volatilePair = pair == NamePair{} ? std::nullopt : std::optional(pair);
-  names.changed = true;
   names.restarted = false;
   return kMailboxDone;
 }
@@ -67,7 +64,6 @@ void adoptNames(Port& port) {
   if (pair.wwpn == 0) pair = names.factory;
   port.wwpn = pair.wwpn;
   port.wwnn = pair.wwnn;
-  names.changed = false;
 }
 
 const Seeds<Regions> kFactoryNames([](Port& port, Regions& regions) {
@@ -77,10 +73,6 @@ const Seeds<Regions> kFactoryNames([](Port& port, Regions& regions) {
   regions.write(kNvRegion, parameters);
   regions.write(32, address);
   if (!port.isSli4()) regions.write(16, address);
-});
-
-const RunsAtReset kAdoption([](Port& port, uint32_t /*mode*/) {
-  if (port.part<Names>().changed) adoptNames(port);
 });
 
 const ServesMailboxes kCommands{

@@ -12,13 +12,12 @@ struct NamePair {
   Wwn wwnn = 0;
 };
 
-/// `port.part<Names>()`. Names that a mailbox has changed become the port's own at its next reset.
+/// `port.part<Names>()`. Names that a mailbox has changed become the port's own when the host boots.
 struct Names {
   explicit Names(Port& port) : factory{port.wwpn, port.wwnn} {}
 
   NamePair factory;
   std::optional<NamePair> volatilePair;
-  bool changed = false;
   /// Firmware before SLI-4 takes a volatile pair only after a restart in warm start.
   bool restarted = false;
 };
