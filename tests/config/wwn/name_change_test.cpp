@@ -1,3 +1,4 @@
+#include <hbarm/firmware_params.h>
 #include <hbarm/wwn_management.h>
 
 #include <filesystem>
@@ -135,6 +136,18 @@ TEST_P(NameChangeOn, AVolatileChangeRunsAfterAWarmRebootUntilItIsRestored) {
   });
   sim::warmBoot(port(board));
   EXPECT_EQ(port(board).wwpn, original.wwpn);
+}
+
+TEST_F(NameChange, ANameThatTheFabricAssignsIsNoVolatileChange) {
+  port(kBrevik).part<sim::Names>().volatilePair = kNew;
+  sim::warmBoot(port(kBrevik));
+  agent([&] {
+    ASSERT_EQ(CRM_SetFwParamFaPwwn(wwpn(kBrevik), 1), 0u);
+    EXPECT_EQ(read(kBrevik, 3), Reading(14, kNew.wwpn));
+    EXPECT_EQ(read(kBrevik, 0), Reading(9, 0));
+    EXPECT_EQ(change(kBrevik, kOther, 1), Answer(0, 6));
+    EXPECT_EQ(read(kBrevik, 4), Reading(9, kOther.wwpn));
+  });
 }
 
 TEST_F(NameChange, AColdRebootLosesAVolatileChange) {
