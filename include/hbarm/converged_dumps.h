@@ -48,8 +48,10 @@ RM_API uint32_t Dump_ZariReport(uint32_t selector, FILE* stream);
 RM_API RM_STATUS RM_ZariReport(uint32_t selector, FILE* stream);
 
 /* Moves the controller's FAT log into the dump directory. */
+RM_API RM_STATUS LRM_RetrieveFATDump2(HBA_NAME name);
 RM_API RM_STATUS Dump_GenerateFATDump(HBA_NAME name);
 /* Both logs of every controller of the host that has a FAT log. Failures are only traced. */
+RM_API RM_STATUS LRM_RetrieveFATDump(void);
 RM_API void Dump_Dravons(void);
 
 /* The core of the controller at this node of the property tree. */

@@ -2,6 +2,7 @@
 #include "diag_test.h"
 #include "runtime/registry/adapter_locks.h"
 #include "sim/traffic/loopback.h"
+#include "support/firmware_images.h"
 
 namespace test {
 namespace {
@@ -133,16 +134,21 @@ TEST_F(Queue, ATestThatNeverRanDoesNotPass) {
 
 TEST_F(Queue, ADownloadCannotBeCancelledOnceAWorkerHasTakenIt) {
   EXPECT_EQ(_IntDiagDownloadFW(wwpn(kBrevik), nullptr, 0, &handle), 4u);
-  shortenPausesBy(2);
-  ASSERT_EQ(_IntDiagDownloadFW(wwpn(kBrevik), "/tmp/no-such-image.grp", 0, &handle), 0u);
+  writeFile("/tmp/new.grp", grpImage(0xE300, "12.8.1.0"));
+  shortenPausesBy(1);
+  ASSERT_EQ(_IntDiagDownloadFW(wwpn(kBrevik), "/tmp/new.grp", 0, &handle), 0u);
   RM_BEACON_STATE beacon = 0;
   ASSERT_TRUE(eventually([&] { return LRM_DiagBeaconState(wwpn(kBrevik), &beacon) == 60; }));
   EXPECT_EQ(resultsOf(kBrevik, handle).DiagState, 1u);
   EXPECT_EQ(LRM_DiagCancelDiagnostic(wwpn(kBrevik), handle), 1u);
   shortenPausesBy(1000);
 
-  const rm_diag_results results = outcomeOf(kBrevik, handle);
-  EXPECT_THAT((std::array{results.DiagTest, results.DiagState, results.DiagStatus}), ElementsAre(14, 6, 0));
+  rm_diag_results results = outcomeOf(kBrevik, handle);
+  EXPECT_THAT((std::array{results.DiagTest, results.DiagState, results.AddlErrInfo}), ElementsAre(14, 6, 0));
+  EXPECT_EQ(port(kBrevik).adapter.firmwareVersion, "12.8.1.0");
+
+  results = run(kBrevik, _IntDiagDownloadFW, "/tmp/no-such-image.grp", 0);
+  EXPECT_EQ(results.DiagStatus, 0u);
   EXPECT_NE(results.AddlErrInfo, 0u);
 }
 

@@ -1,5 +1,9 @@
 #include <hbarm/converged_dumps.h>
 
+#include "runtime/log.h"
+
+using namespace hbarm;
+
 RM_STATUS LRM_Get_QZ_EventLogConfigDataAll(HBA_NAME name, RM_EVENTLOG_CONFIG_DATA* config) {
   return CRM_Get_QZ_EventLogConfigDataAll(name, config);
 }
@@ -23,4 +27,15 @@ RM_STATUS LRM_GenerateCoreDump(HBA_NAME name, const char* options) {
   const RM_STATUS status = CRM_GenerateCoreDump(name, options);
   // A dead controller has left the model, and its core is the one most wanted.
   return status == RM_STATUS_ERROR_NOT_VORKAD_PORT ? Dump_RetrieveCoreFromDeadBoard(name, options) : status;
+}
+
+RM_STATUS LRM_RetrieveFATDump() {
+  traceLine(LogBit::Entry, "LRM_RetrieveFATDump");
+  Dump_Dravons();
+  return RM_STATUS_OK;
+}
+
+RM_STATUS LRM_RetrieveFATDump2(HBA_NAME name) {
+  traceLine(LogBit::Entry, "LRM_RetrieveFATDump2");
+  return Dump_GenerateFATDump(name);
 }

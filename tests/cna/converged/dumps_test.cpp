@@ -39,11 +39,11 @@ class Dumps : public ConvergedTest {
 };
 
 TEST_F(Dumps, AFatLogIsClearedOnlyOnceItIsInItsFile) {
-  EXPECT_EQ(Dump_GenerateFATDump(wwpn(kBrevik)), 2u);
+  EXPECT_EQ(LRM_RetrieveFATDump2(wwpn(kBrevik)), 2u);
   provider.fail({.operation = zari::Operation::Action, .name = "RetrieveFATData", .times = 1});
-  EXPECT_NE(Dump_GenerateFATDump(kNic), 0u);
+  EXPECT_NE(LRM_RetrieveFATDump2(kNic), 0u);
   EXPECT_EQ(controller["FATData/FATDataValid"].value, "Yes");
-  ASSERT_EQ(Dump_GenerateFATDump(kNic), 0u);
+  ASSERT_EQ(LRM_RetrieveFATDump2(kNic), 0u);
   EXPECT_EQ(controller["FATData/FATDataValid"].value, "No");
   EXPECT_THAT(files(), ElementsAre(MatchesRegex("simhost_VK27000000_23111[45]-[0-9]{6}\\.fat")));
 }
@@ -59,7 +59,7 @@ TEST_F(Dumps, AllControllersWithALogAreDumpedButNoSerialNumberSteersAPath) {
   controller["FATData/FATDataValid"].value = "No";
   dead["SerialNumber"].value = "../../x";
   zari::addController(provider.root, {.nicDeviceId = 0xE220});
-  Dump_Dravons();
+  EXPECT_EQ(LRM_RetrieveFATDump(), 0u);
   EXPECT_EQ(Dump_RetrieveCoreDump(dead.tag, ""), 0u);
   EXPECT_THAT(files(), ElementsAre(EndsWith(".core"), EndsWith(".efd"), EndsWith(".fat")));
   EXPECT_THAT(files(), Each(HasSubstr("_NO_SERIAL_NUM_")));
