@@ -230,6 +230,8 @@ TEST_F(Harness, ItsOwnRefusalsNeverReachTheTree) {
                                          {60, {"iqn.a", ""}, 21},
                                          {73, {"Mutual CHAP", "me,,initiator-word,you"}, 4},
                                          {108, {"8", "1"}, 6},
+                                         {31, {"PortState", "Enabled"}, 21},
+                                         {109, {"1"}, 21},
                                          {391, {"1"}, 6}}) {
     EXPECT_EQ(run(c.code, iscsi, c.texts), c.status) << c.code;
     EXPECT_EQ(printed, "") << c.code;
@@ -252,8 +254,9 @@ TEST_F(Harness, SecretsShowOnlyAsAsterisks) {
 TEST_F(Harness, GatewayAndAliasSurviveChangesBesideThem) {
   ASSERT_EQ(run(37, iscsi, {"VLANId", "100"}), 0u);
   EXPECT_EQ(iscsi["Network/TCPIPConfiguration/DefaultGateway"].value, "192.0.2.1");
-  for (const char* name : {"InitiatoriSCSIName", "MaxBytesPerSecond", "MaxIosPerSecond"}) {
-    ASSERT_EQ(run(41, logicalHba, {name, "iqn.new"}), 0u);
+  for (const Texts& change :
+       {Texts{"InitiatoriSCSIName", "iqn.new"}, {"MaxBytesPerSecond", "5"}, {"MaxIosPerSecond", "5"}}) {
+    ASSERT_EQ(run(41, logicalHba, change), 0u);
     EXPECT_EQ(logicalHba["InitiatoriSCSIName/InitiatorAlias"].value, "host");
   }
   EXPECT_EQ(logicalHba["InitiatoriSCSIName/InitiatoriSCSIName"].value, "iqn.new");

@@ -3,7 +3,7 @@
  * Setters take a property's name, in any case, and its value as text; numbers in such texts are decimal.
  *
  * A test's own refusals are RM_STATUS_ERROR_BAD_PARAM_NAME for an unknown name, _INVALID_VALUE for a malformed address
- * and _ILLEGAL_INDEX for an entry that does not exist. */
+ * or a value that is no number, and _ILLEGAL_INDEX for an entry that does not exist. */
 #pragma once
 
 #include <hbarm/mal/tree.h>

@@ -16,7 +16,7 @@ RM_STATUS setGroup(MAL_TAG port, uint32_t group, uint32_t MAL_PG_ENTRY::*field, 
                    RM_STATUS (*write)(MAL_TAG, const MAL_PG_PROPERTIES*)) {
   if (group >= MAL_PRIORITY_GROUPS) return RM_STATUS_ERROR_ILLEGAL_INDEX;
   auto groups = unchanged<MAL_PG_PROPERTIES>();
-  Field(groups.Admin.PG[group].*field).set(value);
+  if (const RM_STATUS status = Field(groups.Admin.PG[group].*field).set(value)) return status;
   return write(port, &groups);
 }
 

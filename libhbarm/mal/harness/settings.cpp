@@ -7,9 +7,11 @@
 namespace hbarm::harness {
 namespace {
 
+/// A word must not pass for 0: "PortState Enabled" would switch the port off.
 RM_STATUS store(uint32_t* number, const char* text) {
-  *number = static_cast<uint32_t>(std::strtoll(text, nullptr, 10));
-  return RM_STATUS_OK;
+  char* end = nullptr;
+  *number = static_cast<uint32_t>(std::strtoll(text, &end, 10));
+  return end != text ? RM_STATUS_OK : RM_STATUS_ERROR_INVALID_VALUE;
 }
 
 RM_STATUS store(std::span<char> field, const char* text) {
