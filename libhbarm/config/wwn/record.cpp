@@ -1,9 +1,8 @@
 #include "config/wwn/record.h"
 
-#include <hlk/mailbox.h>
-
 #include <ostream>
 
+#include "adapter/mailbox/mailbox.h"
 #include "adapter/port_names.h"
 #include "base/status_map.h"
 #include "runtime/identity/families.h"
@@ -16,14 +15,12 @@ constexpr std::array<HBA_NAME CCvnWWN::Fields::*, 10> CCvnWWN::kStoredNames{
     &Fields::nvWwnn, &Fields::originalWwpn, &Fields::originalWwnn, &Fields::configuredWwpn, &Fields::configuredWwnn};
 
 RM_STATUS statusOfNameAccess(uint32_t result) {
-  constexpr uint32_t kOverheated = 0xFA;
-  constexpr uint32_t kDriverBusy = 0xFF;
   constexpr StatusMap kResults{{{HLK_OK, RM_STATUS_OK},
-                                {kOverheated, RM_STATUS_ERROR_OVERHEATED},
-                                {HLK_MBX_STATUS_FAILED, RM_STATUS_ERROR_MBOX_FAILED},
-                                {HLK_MBX_STATUS_BUSY, RM_STATUS_ERROR_MBOX_BUSY},
-                                {kDriverBusy, RM_STATUS_ERROR_MBOX_BUSY},
-                                {HLK_MBX_STATUS_TIMEOUT, RM_STATUS_ERROR_MBOX_TIMEOUT}},
+                                {MAILBOX_STATUS_OVERHEAT, RM_STATUS_ERROR_OVERHEATED},
+                                {MAILBOX_STATUS_DRIVER_ERROR, RM_STATUS_ERROR_MBOX_FAILED},
+                                {MAILBOX_STATUS_BUSY_RETRY, RM_STATUS_ERROR_MBOX_BUSY},
+                                {MAILBOX_STATUS_DRIVER_BUSY, RM_STATUS_ERROR_MBOX_BUSY},
+                                {MAILBOX_STATUS_TIMEOUT, RM_STATUS_ERROR_MBOX_TIMEOUT}},
                                /*otherwise=*/RM_STATUS_ERROR};
   return kResults(result);
 }

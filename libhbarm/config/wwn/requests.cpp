@@ -159,8 +159,9 @@ std::optional<CCvnWWNMgmt::Outcome> CCvnWWNMgmt::admit(const CCvnWWN& record, co
     return Outcome{RM_STATUS_ERROR_WWN_MGMT_NOT_AVAIL};
   }
 
-  const bool toFactory = change.names == record.factoryNames();
-  const bool toNonVolatile = change.names == record.nonVolatileNames();
+  // Names that could not be read are zero, and must not make zero names pass for a restore.
+  const bool toFactory = record.IsOriginalValid() && change.names == record.factoryNames();
+  const bool toNonVolatile = record.IsNonVolatileValid() && change.names == record.nonVolatileNames();
   if (kindOf(change.type) == RM_WWN_VOLATILE) {
     if (record.GetPendingConfigFlag() == PendingChange::Volatile) {
       return refuse("No volatile change allowed when volatile is pending. ");

@@ -178,6 +178,16 @@ TEST_F(NameChange, NamesInUseOrOutOfFormAreNeverWritten) {
   EXPECT_THAT(wwnLog(), HasSubstr("RM_STATUS_ERROR_WWN_DUPLICATE. PortType: \"N_Port (Fabric)\"\n"));
 }
 
+TEST_F(NameChange, ZeroNamesAreNoRestoreOfNamesThatCannotBeRead) {
+  agent([&] {
+    sim::Regions& regions = port(kBrevik).part<sim::Regions>();
+    regions.remove(32);
+    EXPECT_EQ(change(kBrevik, {0, 0}, 1).first, 5u);
+    EXPECT_THAT(regions.writes, IsEmpty());
+    EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
+  });
+}
+
 TEST_F(NameChange, AnEarlyWriteKeepsWhatTheFileHoldsForOtherBoards) {
   agent([&] {
     EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6));
