@@ -86,6 +86,16 @@ TEST_F(DumpFiles, APurgeMakesRoomForOneMore) {
   }
 }
 
+TEST_F(DumpFiles, SetsOfTheSameAgeArePurgedWhole) {
+  CRM_SetDumpRetentionCount(2);
+  for (const char* name : {"1.txt", "2.txt", "2.bin", "1.bin"}) {
+    writeFile(kDumps + "/simhost_ID_" + name, "x");
+    std::filesystem::last_write_time(kDumps + "/simhost_ID_" + name, {});
+  }
+  EXPECT_EQ(Dump_PurgeDumpFiles("ID", 0xE200), 0u);
+  EXPECT_THAT(dumpFiles(), AllOf(SizeIs(2), Each(HasSubstr("ID_2."))));
+}
+
 TEST_F(DumpFiles, NeitherAnEmptyPatternNorAnUnfinishedFileMatches) {
   CRM_SetDumpRetentionCount(0);
   addFiles(".core", 1);

@@ -133,8 +133,10 @@ RM_STATUS Dump_PurgeDumpFilesUnix(const char* pattern, uint32_t kind) try {
   std::vector<DumpFile> files = findFiles(directory, textOrEmpty(pattern), kind);
   const size_t all = files.size();
   std::erase_if(files, [](const DumpFile& file) { return !file.writable; });
-  std::stable_sort(files.begin(), files.end(), [](const DumpFile& a, const DumpFile& b) {
-    return std::tie(a.modified.tv_sec, a.modified.tv_nsec) < std::tie(b.modified.tv_sec, b.modified.tv_nsec);
+  // Where times are coarse, the name breaks a tie, so that each kind loses the file of the same set.
+  std::sort(files.begin(), files.end(), [](const DumpFile& a, const DumpFile& b) {
+    return std::tie(a.modified.tv_sec, a.modified.tv_nsec, a.path) <
+           std::tie(b.modified.tv_sec, b.modified.tv_nsec, b.path);
   });
   files.resize(surplusOf(all, files.size(), kind));
   for (const DumpFile& file : files) {
