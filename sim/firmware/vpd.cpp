@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sim/driver/boards.h"
 #include "sim/firmware/flash_objects.h"
 #include "sim/firmware/regions.h"
 
@@ -99,7 +100,7 @@ VpdKeywords factoryKeywords(const Port& port) {
   char seller[5];
   std::snprintf(seller, sizeof seller, "%04X", adapter.subsystemVendorId);
   return {{"PN", adapter.name + "-00"}, {"SN", adapter.serialNumber},          {"V2", adapter.name},
-          {"V3", "T2:78,T3:79,T7:78"},  {"V4", std::to_string(port.function)}, {"VG", seller}};
+          {"V3", kFactoryProgramTypes}, {"V4", std::to_string(port.function)}, {"VG", seller}};
 }
 
 void storeVpd(Port& port, const Data& image) {
