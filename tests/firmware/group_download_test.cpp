@@ -10,6 +10,13 @@
 #include "support/child_process.h"
 #include "support/test_time.h"
 
+namespace {
+long bytesLostAfterMeasuring = 0;
+}
+
+/// Lets a file be shorter, when it is read, than it was measured to be.
+extern "C" off_t ftello(FILE* stream) { return std::ftell(stream) + bytesLostAfterMeasuring; }
+
 namespace test {
 namespace {
 
@@ -73,6 +80,23 @@ TEST_F(GroupDownload, ARefusedSignatureKeepsTheOldFirmware) {
   EXPECT_FALSE(objects().has("/prg"));
 }
 
+TEST_F(GroupDownload, TheSystemLogSaysWhenSecureFirmwareIsDisabled) {
+  using testing::EndsWith;
+  restartWith(sim::brevikG6());
+  const sim::Data own = grpImage(0xE300, "12.8.1.0");
+  port(0).part<sim::PciSpace>().memory().setLe32(0x5C, 1);
+  ASSERT_EQ(download("new.grp", own), 0u);
+  EXPECT_THAT(sentences, ElementsAre(EndsWith("new.grp'. ")));
+
+  port(0).part<sim::PciSpace>().memory().setLe32(0x5C, 0);
+  ASSERT_EQ(download("new.grp", own), 0u);
+  EXPECT_THAT(sentences, ElementsAre(EndsWith("new.grp'. Secure Firmware is disabled.")));
+  EXPECT_EQ(download("empty.grp", {}), 197u);
+  EXPECT_THAT(sentences, ElementsAre(EndsWith("Short FW Image. Secure Firmware is disabled.")));
+  EXPECT_EQ(verify("empty.grp", {}), 197u);
+  EXPECT_THAT(sentences, ElementsAre(EndsWith("Short FW Image . Secure Firmware is disabled..")));
+}
+
 TEST_F(GroupDownload, NothingIsSentOfAFileThatCannotBeReadWhole) {
   EXPECT_EQ(download("empty.grp", {}), 197u);
   EXPECT_THAT(sentences, ElementsAre(HasSubstr("failed - error 197")));
@@ -81,6 +105,8 @@ TEST_F(GroupDownload, NothingIsSentOfAFileThatCannotBeReadWhole) {
   std::filesystem::create_directories("/scratch/folder.grp/inside");
   EXPECT_THAT(logged(LRM_DownloadFirmware(wwpn(0), "/scratch/folder.grp", 0)), testing::AnyOf(199u, 200u));
   EXPECT_EQ(logged(LRM_DownloadFirmware(wwpn(0), "x.g", 0)), 0xFFFA0000u);
+  bytesLostAfterMeasuring = 4;
+  EXPECT_EQ(download("shrinking.grp", image), 199u);
   EXPECT_THAT(port(0).part<sim::SliConfig>().received(0xAC), IsEmpty());
 }
 

@@ -1,4 +1,6 @@
 #include "firmware_test.h"
+#include "runtime/registry/adapter_locks.h"
+#include "support/test_time.h"
 
 namespace test {
 namespace {
@@ -53,6 +55,24 @@ TEST_F(Verification, TheAdaptersOwnListComesBeforeTheTables) {
   restartWith(sim::ulmar(), "T02:0XEE");
   EXPECT_EQ(verify("fw.prg", prgImage({0x02EE2197})), 0u);
   EXPECT_EQ(verify("fw.prg", prgImage({kNewFirmware})), 0xFFF70001u);
+}
+
+TEST_F(Verification, AgreesWithTheDownloadOnAnAdapterFromTheFactory) {
+  useOnly(sim::ulmar());
+  ASSERT_EQ(restart(), 0u);
+  const sim::Data image = allImage({ulmarAwc(), ulmarDwc(), bwcOf(kNewBootBios, 0xF100)});
+  EXPECT_EQ(verify("fw.all", image), 0u);
+  EXPECT_EQ(download("fw.all", image), 0u);
+}
+
+TEST_F(Verification, GivesUpWithoutAReportAfterAMinuteWithoutTheLock) {
+  hbarm::closeHbaSemaphore();
+  hbarm::createHbaSemaphore(hbarm::kServerMode);
+  const hbarm::LongTaskLock held(0);
+  takePauses();
+  EXPECT_EQ(verify("fw.prg", prgImage({kNewFirmware})), 64u);
+  EXPECT_EQ(std::ranges::count(takePauses(), 1s), 60);
+  EXPECT_THAT(sentences, IsEmpty());
 }
 
 TEST_F(Verification, DescribesAnImageInItsRecord) {
