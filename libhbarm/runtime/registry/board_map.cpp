@@ -1,11 +1,12 @@
 #include "runtime/registry/board_map.h"
 
+#include <hbarm/attribute_tags.h>
+#include <hbarm/converged.h>
 #include <hlk/driver_info.h>
 
 #include <algorithm>
+#include <bit>
 
-#include <hbarm/attribute_tags.h>
-#include <hbarm/converged.h>
 #include "adapter/identification.h"
 #include "base/text.h"
 #include "platform/maker_ids.h"
@@ -39,12 +40,24 @@ const RM_BOARD_MAP_ENTRY* entryOf(uint32_t board) {
   return board < _gBoardMapCount ? &_gBoardNumberMap[board] : nullptr;
 }
 
-template <class Value>
-uint32_t firstBoardWith(Value RM_BOARD_MAP_ENTRY::*field, const Value& value) {
-  for (uint32_t board = 0; board < _gBoardMapCount; ++board) {
-    if (_gBoardNumberMap[board].*field == value) return board;
-  }
-  return RM_NO_BOARD;
+// Every request begins with a lookup by name, so the names are hashed. A slot holds an entry of the map or null, and at
+// least half of the slots stay null.
+constexpr unsigned kNameHashBits = 9;
+std::array<const RM_BOARD_MAP_ENTRY*, 1 << kNameHashBits> entriesByName;
+static_assert(entriesByName.size() >= 2 * size_t{MAXHOSTADAPTERS});
+
+/// The slot that holds the name, or the free one where it belongs.
+const RM_BOARD_MAP_ENTRY*& slotOf(const HBA_NAME& wwpn) {
+  constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
+  size_t slot = swap64(std::bit_cast<uint64_t>(wwpn)) * kGoldenRatio >> (64 - kNameHashBits);
+  while (entriesByName[slot] != nullptr && entriesByName[slot]->wwpn != wwpn) slot = (slot + 1) % entriesByName.size();
+  return entriesByName[slot];
+}
+
+/// Of two boards with one name, the first.
+uint32_t boardNamed(const HBA_NAME& wwpn) {
+  const RM_BOARD_MAP_ENTRY* const entry = slotOf(wwpn);
+  return entry != nullptr ? static_cast<uint32_t>(entry - _gBoardNumberMap.data()) : RM_NO_BOARD;
 }
 
 /// Zero when the driver does not answer.
@@ -95,6 +108,7 @@ RM_STATUS CvnInitBoardMap(uint32_t boardCount) {
     entry.adapter_family = GetAdapterFamily(board);
     entry.target_mode = IsTargetModeUsingBoardNum(board);
     entry.wwpn = wwpnFromDriver(board);
+    if (auto& slot = slotOf(entry.wwpn); slot == nullptr) slot = &entry;
     matchHbaApiAdapter(entry, adapterCount);
   }
   boardMapInitialized = true;
@@ -104,6 +118,7 @@ RM_STATUS CvnInitBoardMap(uint32_t boardCount) {
 
 RM_STATUS CvnResetBoardMap() {
   _gBoardMapCount = 0;
+  entriesByName = {};
   return CvnClearCNAMgmt();
 }
 
@@ -116,7 +131,7 @@ uint32_t GetLocalVorkadPortCount() {
 }
 
 uint32_t CvnGetBoardNumber(const HBA_NAME& wwpn) {
-  uint32_t board = firstBoardWith(&RM_BOARD_MAP_ENTRY::wwpn, wwpn);
+  uint32_t board = boardNamed(wwpn);
   if (board != RM_NO_BOARD || !hasFeature(wwpn, Feature::Dravon)) return board;
   return CvnGetCNABoardNum(wwpn, &board) == RM_STATUS_OK ? board : RM_NO_BOARD;
 }
@@ -129,9 +144,7 @@ RM_STATUS CvnGetWwpn(uint32_t board, HBA_NAME* wwpn) {
   return RM_STATUS_OK;
 }
 
-uint32_t CvnGetHbaApiBoardNumber(const HBA_NAME& wwpn) {
-  return CvnBrdNumToHbaApiBrdNum(firstBoardWith(&RM_BOARD_MAP_ENTRY::wwpn, wwpn));
-}
+uint32_t CvnGetHbaApiBoardNumber(const HBA_NAME& wwpn) { return CvnBrdNumToHbaApiBrdNum(boardNamed(wwpn)); }
 
 uint32_t CvnBrdNumToHbaApiBrdNum(uint32_t board) {
   const RM_BOARD_MAP_ENTRY* entry = entryOf(board);
@@ -139,7 +152,10 @@ uint32_t CvnBrdNumToHbaApiBrdNum(uint32_t board) {
 }
 
 uint32_t CvnHbaApiBrdNumToBrdNum(uint32_t adapterIndex) {
-  return firstBoardWith(&RM_BOARD_MAP_ENTRY::hbaapi_boardNumber, adapterIndex);
+  for (uint32_t board = 0; board < _gBoardMapCount; ++board) {
+    if (_gBoardNumberMap[board].hbaapi_boardNumber == adapterIndex) return board;
+  }
+  return RM_NO_BOARD;
 }
 
 uint32_t AdapterFamily(uint32_t board) {

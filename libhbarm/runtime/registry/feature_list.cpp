@@ -102,7 +102,9 @@ const HbaPortSet* CCvnFeatureList::GetHbaPortList() const {
 
 HbaPort* CCvnFeatureList::GetHbaPortObject(const HBA_NAME& wwpn) const {
   const PortModel* built = model();
-  return built != nullptr && built->byWwpn.contains(wwpn) ? built->byWwpn.at(wwpn) : nullptr;
+  if (built == nullptr) return nullptr;
+  const auto found = built->byWwpn.find(wwpn);
+  return found != built->byWwpn.end() ? found->second : nullptr;
 }
 
 HbaPort* CCvnFeatureList::GetHbaPortObject(uint32_t board) const {
