@@ -40,7 +40,7 @@ void putInto(FlashObjects& flash, const Port& port, const Data& image) {
 }
 
 void putInto(Regions& regions, const Port& port, const Data& image) {
-  if (objectNameFor(port).empty()) regions.write(kVpdRegion, port.isSli4() ? image : withWordsReversed(image));
+  if (objectNameFor(port).empty()) regions.write(kVpdRegion, image);
 }
 
 SliStatus getVpd(Port& port, const SliRequest& request) {

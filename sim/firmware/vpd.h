@@ -13,8 +13,7 @@ Data vpdImage(std::string_view identifier, const VpdKeywords& keywords);
 /// What a port leaves the factory with: PN, SN, V2 (the model), V3, V4 (the port) and VG.
 VpdKeywords factoryKeywords(const Port& port);
 
-/// Puts an image where the port's family keeps it: a flash object on Brevik adapters, else region 14, whose words
-/// are reversed on adapters before SLI-4.
+/// Puts an image where the port's family keeps it: a flash object on Brevik adapters, else region 14.
 void storeVpd(Port& port, const Data& image);
 
 /// `adapter.part<FruEeprom>()`: 1,536 bytes that begin with the first port's VPD.

@@ -56,18 +56,28 @@ TEST_F(OlderAdapterDump, AUsersDumpHasEverySectionAndLeavesThePortOnline) {
   ASSERT_EQ(dump(kUlmar), 0u);
   EXPECT_THAT(dumpFiles(),
               ElementsAre("simhost_100002564b000100_231114-221320.dmp", "simhost_100002564b000100_231114-221320.txt"));
-  expectInOrder(
-      dumpFile(".txt"),
-      {"Revision Information: OS Version\n", " Driver Type: Linux tmfc\n Driver Name: tmfc\n",
-       " Vorkad Varnoth Version: 12.8.132.0\n HLK Lib Version: ", "HBA Information: Adapter Model\n Model: ",
-       "Adapter Serial Number: VK", " Firmware Version: 2.01A4\n Operational FW Version: ", " Boot Bios State: 1\n",
-       " Port WWN: 10:00:02:56:4b:00:01:00\n", "Link Module Serial Data: Page A0",
-       " VendorOui:     ", " RxPower:  ", "Driver Parameters: Table: \n IDX", "Config Region 0: Non-volatile Params\n",
-       " Initial Load: 02782054 00005102\n Flags       : 00000000\n", "Config Region 14: VPD",
-       "Config Region 32: IEEE Address", "Dump is included in the DMP file",
-       "Dump Table\n Addr=00000654: w0=00000900\n Addr=00000900: w0=01000000\n Addr=00000904: w0=05000064, "
-       "w1=00001000\n",
-       "Dump File End\n"});
+  expectInOrder(dumpFile(".txt"),
+                {"Revision Information: OS Version\n",
+                 " Driver Type: Linux tmfc\n Driver Name: tmfc\n",
+                 " Vorkad Varnoth Version: 12.8.132.0\n HLK Lib Version: ",
+                 "HBA Information: Adapter Model\n Model: ",
+                 "Adapter Serial Number: VK",
+                 " Firmware Version: 2.01A4\n Operational FW Version: ",
+                 " Boot Bios State: 1\n",
+                 " Port WWN: 10:00:02:56:4b:00:01:00\n",
+                 "Link Module Serial Data: Page A0",
+                 " VendorOui:     ",
+                 " RxPower:  ",
+                 "Driver Parameters: Table: \n IDX",
+                 "Config Region 0: Non-volatile Params\n",
+                 " Initial Load: 02782054 00005102\n Flags       : 00000000\n",
+                 "Config Region 14: VPD\n Name: Vorkad VKU802 ",
+                 "\n SN: VK26000001\n",
+                 "Config Region 32: IEEE Address",
+                 "Dump is included in the DMP file",
+                 "Dump Table\n Addr=00000654: w0=00000900\n Addr=00000900: w0=01000000\n Addr=00000904: w0=05000064, "
+                 "w1=00001000\n",
+                 "Dump File End\n"});
   sim::Data rings(16, 0xD6);
   rings.resize(64);
   const auto records = recordsOf(dumpFile(".dmp"));

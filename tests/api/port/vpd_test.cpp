@@ -50,7 +50,7 @@ TEST_F(Vpd, EverySourceGivesTheSameKeywords) {
     EXPECT_EQ(walk(list), (Entries{{kIdentifier, "An adapter"}, {"PN", "P-1"}, {"V1", ""}, {"V2", "cut"}}));
   }
 
-  restartWith(sim::fennix()).part<sim::Regions>().write(14, sim::withWordsReversed(image));
+  sim::storeVpd(restartWith(sim::ulmar()), sim::withWordsReversed(image));
   size = 1536;
   ASSERT_EQ(LRM_GetVPD(wwpn(0), list.data(), &size), 0u);
   EXPECT_THAT(walk(list), SizeIs(4));
