@@ -52,6 +52,8 @@ Parameters::Parameters(Port& port)
           {"poll-tmo", 1, 255, 10, 10, 0x7, 1, "Milliseconds between polls"},
           {"enable-fc4-type", 1, 3, 1, 1, 0xD, 0, "Protocols: 1 SCSI, 3 SCSI and NVMe"},
           {"ras-fwlog-buffsize", 0, 4, 0, 0, 0x5, 1, "Quarter megabytes of host memory for the firmware log"},
+          {"automap", 0, 1, 1, 1, 0x5, 2, "Give a SCSI id to targets without a binding"},
+          {"fcp-bind-method", 1, 4, 2, 2, 0x5, 2, "Bind targets by 1 WWNN, 2 WWPN, 3 D_ID, 4 AL_PA"},
       } {
   // Later adapters keep their speed themselves.
   if (!port.isSli4()) rows.push_back({"link-speed", 0, 8, 0, 0, 0x5, 3, "Link speed in Gb; 0: negotiated"});

@@ -135,13 +135,15 @@ TEST_F(Bindings, NodesAreListedByKindWithStateAndName) {
 
 TEST_F(Bindings, SupportIsReadFromTheDriversParameters) {
   auto& parameters = port(kBrevik).part<sim::Parameters>();
-  for (const char* name : {"automap", "fcp-bind-method"}) parameters.remove(name);
   uint32_t support = 1;
-  EXPECT_EQ(LRM_GetBindingSupport(own, 1, &support), 158u);
-  parameters.rows.push_back({"automap", 0, 1, 1, 1, 0x5, 2});
-  parameters.rows.push_back({"fcp-bind-method", 1, 4, 2, 1, 0x5, 2});
   EXPECT_EQ(LRM_GetBindingSupport(own, 1, &support), 0u);
-  EXPECT_EQ(support, 0x1004u);
+  EXPECT_EQ(support, 0x1002u);
+  parameters["automap"].value = 0;
+  parameters["fcp-bind-method"].value = 1;
+  EXPECT_EQ(LRM_GetBindingSupport(own, 1, &support), 0u);
+  EXPECT_EQ(support, 0x4u);
+  parameters.remove("fcp-bind-method");
+  EXPECT_EQ(LRM_GetBindingSupport(own, 1, &support), 158u);
   EXPECT_EQ(LRM_GetBindingSupport(own, 0, &support), 2u);
 }
 
