@@ -112,7 +112,8 @@ RM_STATUS summarise(RM_HBA_INSTANCE& instance, RM_LOCAL_HBA_INFO& info, uint32_t
   const uint32_t board = withFlags ? instance.instance : CvnHbaApiBrdNumToBrdNum(instance.instance);
   if (CvnGetWwpn(board, &wwpn) != RM_STATUS_OK) return RM_STATUS_ERROR_NO_LOCAL_HBA;
   const ScratchList list(buildDiscoveryAttributes, wwpn);
-  if (list.status() == RM_STATUS_ERROR_OVERHEATED) {
+  const bool stopped = list.status() == RM_STATUS_ERROR_OVERHEATED;
+  if (stopped) {
     instance.state = RM_INSTANCE_STOPPED;
   } else if (list.status() != RM_STATUS_OK) {
     return list.status();
@@ -130,7 +131,8 @@ RM_STATUS summarise(RM_HBA_INSTANCE& instance, RM_LOCAL_HBA_INFO& info, uint32_t
     instance.discoveredPorts = list.u32(RM_ATTR_DISCOVERED_PORTS).value_or(0);
   }
   if (!list.find(RM_ATTR_ADAPTER_FAMILY)) return RM_STATUS_ERROR;
-  if (withFlags && (info.flags & RM_HBA_FLAG_CONVERGED) == 0) {
+  // The driver's parameters cannot be listed for a stopped adapter, and the agent must still learn of it.
+  if (withFlags && !stopped && (info.flags & RM_HBA_FLAG_CONVERGED) == 0) {
     if (const RM_STATUS status = addNvmeFlag(info)) return status;
   }
 

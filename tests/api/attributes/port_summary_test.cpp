@@ -94,5 +94,15 @@ TEST_F(PortSummary, AStoppedOemBladeIsStillDescribed) {
   EXPECT_EQ(info.flags, 0x20u);
 }
 
+TEST_F(PortSummary, AStoppedPortWithNvmeIsStillDescribed) {
+  port(kUlmar).driverFeatures |= 0x8000;
+  port(kUlmar).adapter.part<sim::Sensor>().overheated = true;
+  RM_HBA_INSTANCE instance{.instance = kUlmar};
+  RM_LOCAL_HBA_INFO info;
+  ASSERT_EQ(RM_GetLocalHBAInfoV4(&instance, &info), 0u);
+  EXPECT_EQ(instance.state, 0xEE000002u);
+  EXPECT_EQ(info.pciBus, port(kUlmar).adapter.pciBus);
+}
+
 }  // namespace
 }  // namespace test
