@@ -33,7 +33,7 @@ class ScratchList {
 
   ScratchList(Builder build, const HBA_NAME& wwpn);
 
-  /// The builder's. After a failure the records written so far can still be found.
+  /// The builder's, or RM_STATUS_ERROR_NO_MEMORY. After a failure the records written so far can still be found.
   RM_STATUS status() const { return status_; }
 
   std::optional<Bytes> find(RM_ATTR_TAG tag) const { return findAttribute(records_.data(), count_, tag); }

@@ -1,11 +1,17 @@
 // Finding a value in a list.
 #include "api/attributes/builders.h"
 
+#include <new>
+
 namespace hbarm {
 
 ScratchList::ScratchList(Builder build, const HBA_NAME& wwpn) {
   AttributeWriter out(records_.data(), kCapacity);
-  status_ = build(wwpn, out);
+  try {
+    status_ = build(wwpn, out);
+  } catch (const std::bad_alloc&) {
+    status_ = RM_STATUS_ERROR_NO_MEMORY;
+  }
   count_ = out.count();
 }
 

@@ -18,7 +18,7 @@ bool belongsTo(uint16_t reach, const HLK_CFG_PARAM& row) {
 }
 
 /// `reach` is HLK_CFG_PER_PORT or HLK_CFG_GLOBAL.
-RM_STATUS listRows(const HBA_NAME& wwpn, uint16_t reach, uint32_t* count) {
+RM_STATUS listRows(const HBA_NAME& wwpn, uint16_t reach, uint32_t* count) try {
   *count = 0;
   const DriverList driver(wwpn);
   if (driver.status() != RM_STATUS_OK) return driver.status();
@@ -32,6 +32,9 @@ RM_STATUS listRows(const HBA_NAME& wwpn, uint16_t reach, uint32_t* count) {
     if (persistent != kOptionNotSet) listed.current = persistent;
   }
   return RM_STATUS_OK;
+} catch (const std::bad_alloc&) {
+  *count = 0;
+  return RM_STATUS_ERROR_NO_MEMORY;
 }
 
 }  // namespace
