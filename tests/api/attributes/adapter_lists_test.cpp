@@ -161,12 +161,13 @@ TEST_F(AdapterLists, TheServerListDescribesTheHost) {
 
 TEST_F(AdapterLists, TheSecondGenerationHasNumbersOfItsOwn) {
   Attributes list(secondGeneration<buildHbaAttributes2>, wwpn(kUlmar));
-  EXPECT_THAT(list.tags,
-              ElementsAre(0x1001, 1, 2, 3, 4, 5, 0x1002, 6, 0x100C, 8, 9, 7, 0x1003, 0x1004, 0x1007, 0x1008, 0x1009,
-                          0x224, 0x100A, 0x1005, 0x100B, 0x100D, 0x100E, 0x1012, 0x1013, 0x1010, 0x1006, 0x1011));
+  EXPECT_THAT(list.tags, ElementsAre(0x1001, 1, 2, 3, 4, 5, 0x1002, 6, 0x100C, 8, 9, 7, 0x1003, 0x1004, 0x1007, 0x1008,
+                                     0x1009, 0x224, 0x100A, 0x1005, 0x100B, 0x100D, 0x100E, 0x1012, 0x1013, 0x1010,
+                                     0x1014, 0x1006, 0x1011));
   EXPECT_EQ(list.size, list.walked);
   EXPECT_EQ(list.u32(0x1003), 0x5A10u);
   EXPECT_EQ(list.u32(0x1005), 0xF100u);
+  EXPECT_EQ(list.text(0x1014), Attributes(LRM_GetHBAAttributes, wwpn(kUlmar)).text(0x223));
 }
 
 }  // namespace
