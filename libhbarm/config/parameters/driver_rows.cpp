@@ -9,7 +9,7 @@
 
 namespace hbarm {
 
-constinit thread_local RM_DRIVER_PARAM gDriverParamsBuf1[kMostDriverParams];
+constinit thread_local RM_DRIVER_PARAM gDriverParamsBuf1[kMostDriverParams]{};
 
 namespace {
 
