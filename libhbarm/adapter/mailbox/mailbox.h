@@ -100,7 +100,8 @@ using RM_MAILBOX = MailboxImage<256>;
 /// For SLI-4 boards, which are sent its first 64 words.
 using RM_MAILBOX4 = MailboxImage<384>;
 
-struct MailboxError {
+/// Aligned as a word, or clang would need libatomic for gErrorData.
+struct alignas(uint32_t) MailboxError {
   uint16_t mbxCommand;
   uint16_t mbxStatus;
 };
