@@ -12,16 +12,6 @@ Data pattern(size_t size, uint32_t seed) {
   return bytes;
 }
 
-/// Sets the last word so that all of them check out.
-void seal(Memory words) {
-  uint32_t sum = 0x55555555;
-  for (size_t at = 0; at + 4 < words.size(); at += 4) {
-    sum ^= words.be32(at);
-    sum = sum << 1 | sum >> 31;
-  }
-  words.setBe32(words.size() - 4, sum);
-}
-
 Data withCheckWord(Data bytes) {
   bytes.resize(bytes.size() + 4);
   seal(bytes);
@@ -41,6 +31,15 @@ void putRomHeader(Memory rom, uint16_t device) {
 }
 
 }  // namespace
+
+void seal(Memory words) {
+  uint32_t sum = 0x55555555;
+  for (size_t at = 0; at + 4 < words.size(); at += 4) {
+    sum ^= words.be32(at);
+    sum = sum << 1 | sum >> 31;
+  }
+  words.setBe32(words.size() - 4, sum);
+}
 
 Data prgImage(const Prg& program) {
   Data bytes = pattern(program.size + (program.kek.empty() ? 0 : 264), program.id);
@@ -128,6 +127,23 @@ Data ufiImage(const Ufi& ufi) {
     image.setLe32(ufi.directoryAt + 48 + 7 * 16 + 4, ufi.directoryDevice);
   }
   return bytes;
+}
+
+Data kettorImage(const std::function<void(Memory)>& change) {
+  Data file(64, 0x5A);
+  const Memory image(file);
+  for (const auto& [offset, value] : {std::pair(8, 7), {12, 64}, {16, 48}, {28, 60}, {48, 0}, {52, 2}, {56, 7}}) {
+    image.setLe32(offset, value);
+  }
+  change(image);
+  sealKettorImage(image);
+  return file;
+}
+
+void sealKettorImage(Memory image) {
+  uint32_t checksum = 0;
+  for (size_t at = 0; at + 20 <= image.size(); at += 4) checksum ^= image.le32(at);
+  image.setLe32(image.size() - 4, checksum);
 }
 
 }  // namespace test

@@ -1,12 +1,16 @@
 // Makes firmware files. It shares no code with the library's readers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "sim/memory.h"
 
 namespace test {
+
+/// Sets the last word so that all of them check out.
+void seal(sim::Memory words);
 
 struct Prg {
   uint32_t id;          ///< The first word; the second is its complement.
@@ -65,5 +69,10 @@ struct Ufi {
 
 /// 4,096 bytes.
 sim::Data ufiImage(const Ufi& ufi);
+
+/// A valid Kettor file of 64 bytes and type 2, after `change` had its way with it.
+sim::Data kettorImage(const std::function<void(sim::Memory)>& change = [](sim::Memory) {});
+/// Sets its checksum.
+void sealKettorImage(sim::Memory image);
 
 }  // namespace test
