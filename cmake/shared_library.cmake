@@ -5,6 +5,9 @@ function(add_library_objects name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   # A definition that does not match its header would silently become an overload.
   target_compile_options(${name} PRIVATE -Wmissing-declarations)
+  if(HBARM_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # A deliverable exports its C interface and nothing else, and its own calls never bind to the agent's symbols.
