@@ -148,18 +148,6 @@ RM_STATUS readSerial(uint32_t board, SerialNumber& serial) {
   return status == RM_STATUS_OK ? status : scanFailure("GetSerialNumUsingBoardNum", status, board);
 }
 
-RM_STATUS listBoards(std::vector<uint32_t>& boards) {
-  const auto read = [&boards] {
-    auto count = static_cast<uint32_t>(boards.size());
-    const RM_STATUS status = GetAllLocalHBAInstances(&count, boards.data());
-    boards.resize(count);
-    return status;
-  };
-  boards.resize(1);
-  const RM_STATUS status = read();
-  return status == RM_STATUS_ERROR_MORE_DATA ? read() : status;
-}
-
 RM_STATUS requireAuthenticationOff(uint32_t board) {
   HBA_NAME wwpn{};
   if (const RM_STATUS status = CvnGetWwpn(board, &wwpn); status != RM_STATUS_OK) {

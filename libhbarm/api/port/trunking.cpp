@@ -47,10 +47,9 @@ RM_STATUS readSerialNumber(HBA_NAME wwpn, std::string& serial) {
 }
 
 RM_STATUS findPorts(std::string_view adapterSerial, std::vector<TrunkPort>& ports) {
-  uint32_t count = GetLocalVorkadPortCount();
-  std::vector<uint32_t> boards(count);
-  if (const RM_STATUS status = GetAllLocalHBAInstances(&count, boards.data())) return status;
-  for (const uint32_t board : std::span(boards).first(count)) {
+  std::vector<uint32_t> boards;
+  if (const RM_STATUS status = listBoards(boards)) return status;
+  for (const uint32_t board : boards) {
     if (ports.size() == std::extent_v<decltype(RM_TRUNK_INFO::linkNumbers)>) break;
     HBA_NAME wwpn{};
     std::string serial;

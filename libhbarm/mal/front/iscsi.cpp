@@ -22,18 +22,6 @@ RM_STATUS lookUp(HBA_NAME name, FunctionTags& tags) {
   return iSCSI_GetTags(name, &tags.controller, &tags.function, &tags.logicalHba, &tags.logicalIndex);
 }
 
-RM_STATUS listBoards(std::vector<uint32_t>& boards) {
-  uint32_t count = 1;
-  boards.resize(count);
-  RM_STATUS status = GetAllLocalHBAInstances(&count, boards.data());
-  if (status == RM_STATUS_ERROR_MORE_DATA) {
-    boards.resize(count);
-    status = GetAllLocalHBAInstances(&count, boards.data());
-  }
-  boards.resize(count);
-  return status;
-}
-
 /// False when the scan cannot go on.
 bool markQualifiersOf(uint32_t board, const void* target, Qualifiers& inUse) {
   HBA_NAME name{};

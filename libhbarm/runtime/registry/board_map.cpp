@@ -204,16 +204,23 @@ RM_STATUS GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards) {
   return RM_STATUS_OK;
 }
 
+RM_STATUS listBoards(std::vector<uint32_t>& boards) {
+  uint32_t count = 1;
+  const auto read = [&] {
+    boards.resize(count);
+    return GetAllLocalHBAInstances(&count, boards.data());
+  };
+  RM_STATUS status = read();
+  if (status == RM_STATUS_ERROR_MORE_DATA) status = read();
+  boards.resize(status == RM_STATUS_OK ? count : 0);
+  return status;
+}
+
 RM_STATUS GetAllNodeAddr(const void* /*unused*/, void* list) try {
   constexpr size_t kHeadSize = 8;
-  uint32_t total = 1;
-  std::vector<uint32_t> boards(total);
-  RM_STATUS status = GetAllLocalHBAInstances(&total, boards.data());
-  if (status == RM_STATUS_ERROR_MORE_DATA) {
-    boards.resize(total);
-    status = GetAllLocalHBAInstances(&total, boards.data());
-  }
-  if (status != RM_STATUS_OK) return status;
+  std::vector<uint32_t> boards;
+  if (const RM_STATUS status = listBoards(boards)) return status;
+  const auto total = static_cast<uint32_t>(boards.size());
 
   const MutableBytes count = mutableBytesAt(list, sizeof(uint32_t));
   if (ByteReader(count).le32() < total) {
@@ -222,7 +229,7 @@ RM_STATUS GetAllNodeAddr(const void* /*unused*/, void* list) try {
   }
   ByteWriter names(mutableBytesAt(list, kHeadSize + total * sizeof(HBA_NAME)), kHeadSize);
   uint32_t stored = 0;
-  for (const uint32_t board : std::span(boards).first(total)) {
+  for (const uint32_t board : boards) {
     HBA_NAME wwpn;
     if (CvnGetWwpn(board, &wwpn) != RM_STATUS_OK) continue;
     names.write(wwpn);

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/namespace.h"
 
@@ -66,6 +67,8 @@ uint32_t GetHbaChannelNumber(uint32_t board);
 
 /// `count` is the room on entry. RM_STATUS_ERROR_MORE_DATA with the needed count when that is too small.
 RM_STATUS GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards);
+/// The same with as much room as it takes; empty after a failure.
+RM_STATUS listBoards(std::vector<uint32_t>& boards);
 
 /// `list` is a u32 count (the room on entry), four unused bytes and the WWPNs. RM_STATUS_ERROR_BUFFER_SIZE with the
 /// needed count when the room is too small.
