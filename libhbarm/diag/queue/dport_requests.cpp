@@ -5,7 +5,6 @@
 #include "diag/procedures/in_use.h"
 #include "diag/procedures/procedures.h"
 #include "diag/queue/manager.h"
-#include "diag/queue/test_kinds.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
 #include "runtime/registry/adapter_locks.h"
@@ -116,7 +115,7 @@ RM_STATUS _IntDiagRunDPort(HBA_NAME wwpn, uint32_t* handle) {
     if (!board) return RM_STATUS_ERROR_NOT_VORKAD_PORT;
     if (isInDPortMode(*board)) return RM_STATUS_ERROR_DPORT_ALREADY_ON;
   }
-  return gMainDiagnostic.start<CCvnDiagDPort>(wwpn, handle);
+  return gMainDiagnostic.DiagRunDPort(wwpn, handle);
 }
 
 RM_STATUS _IntDPortGetResults(HBA_NAME wwpn, uint32_t handle, _RM_DIAG_RESULTS_DPORT* results) {

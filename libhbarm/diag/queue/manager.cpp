@@ -20,18 +20,6 @@ constexpr uint32_t kMostWorkers = 8;
 constexpr uint8_t kDriverInfoVersion = 4;
 constexpr uint32_t kFamilyWithoutTests = 0xF700;
 
-RM_STATUS listBoards(std::vector<uint32_t>& boards) {
-  uint32_t count = 1;
-  boards.resize(count);
-  RM_STATUS status = GetAllLocalHBAInstances(&count, boards.data());
-  if (status == RM_STATUS_ERROR_MORE_DATA) {
-    boards.resize(count);
-    status = GetAllLocalHBAInstances(&count, boards.data());
-  }
-  boards.resize(status == RM_STATUS_OK ? count : 0);
-  return status;
-}
-
 /// None when the driver cannot be asked.
 std::optional<bool> runsTests(uint32_t board) {
   if (AdapterFamily(board) == kFamilyWithoutTests) return false;
@@ -98,6 +86,52 @@ RM_STATUS CCvnDiagnostics::DiagAvailable(const HBA_NAME& wwpn, uint32_t* version
   if (queue == nullptr) return RM_STATUS_ERROR_NOT_VORKAD_PORT;
   *version = CCvnAdapterDiagnostic::DiagVersion();
   return queue->IsDiagnosticAvailable() ? RM_STATUS_OK : RM_STATUS_ERROR_DIAG_UNAVAILABLE;
+}
+
+template <class Test, class... Arguments>
+RM_STATUS CCvnDiagnostics::start(const HBA_NAME& wwpn, uint32_t* handle, const Arguments&... arguments) try {
+  return QueueDiagnostic(std::make_shared<Test>(wwpn, arguments...), handle);
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR;
+}
+
+RM_STATUS CCvnDiagnostics::DiagRunPOST(const HBA_NAME& wwpn, uint32_t* handle) {
+  return start<CCvnDiagPOST>(wwpn, handle);
+}
+
+RM_STATUS CCvnDiagnostics::DiagRunDPort(const HBA_NAME& wwpn, uint32_t* handle) {
+  return start<CCvnDiagDPort>(wwpn, handle);
+}
+
+RM_STATUS CCvnDiagnostics::DiagRunMDIOSelfTest(const HBA_NAME& wwpn, uint32_t* handle) {
+  return start<CCvnDiagMDIOSelfTest>(wwpn, handle);
+}
+
+RM_STATUS CCvnDiagnostics::DiagRunTDRTest(const HBA_NAME& wwpn, uint32_t* handle) {
+  return start<CCvnDiagTDRTest>(wwpn, handle);
+}
+
+RM_STATUS CCvnDiagnostics::DiagRunFTRTest(const HBA_NAME& wwpn, const HBA_NAME& target, uint32_t* handle) {
+  return start<CCvnDiagFTRTest>(wwpn, handle, target);
+}
+
+RM_STATUS CCvnDiagnostics::DiagLoopBackTest(const HBA_NAME& wwpn, RM_DIAG_LB_TYPE type, const CyclePlan& plan,
+                                            uint32_t statisticsMode, uint32_t* handle) {
+  return start<CCvnDiagLoopbackTest>(wwpn, handle, type, plan, statisticsMode);
+}
+
+RM_STATUS CCvnDiagnostics::DiagTrunkedLoopBackTest(const HBA_NAME& wwpn, RM_DIAG_LB_TYPE type, uint8_t link,
+                                                   const CyclePlan& plan, uint32_t* handle) {
+  return start<CCvnDiagTrunkedLoopbackTest>(wwpn, handle, type, link, plan);
+}
+
+RM_STATUS CCvnDiagnostics::DiagPciLoopBackTest(const HBA_NAME& wwpn, const CyclePlan& plan, uint32_t* handle) {
+  return start<CCvnDiagPciLoopBackTest>(wwpn, handle, plan);
+}
+
+RM_STATUS CCvnDiagnostics::DiagEchoTest(const HBA_NAME& wwpn, const HBA_NAME& target, const CyclePlan& plan,
+                                        uint32_t* handle) {
+  return start<CCvnDiagEchoTest>(wwpn, handle, target, plan);
 }
 
 RM_STATUS CCvnDiagnostics::DiagDownloadFW(const HBA_NAME& wwpn, const char* path, uint32_t* handle) try {

@@ -27,13 +27,18 @@ class CCvnDiagnostics {
   CCvnAdapterDiagnostic* AdapterDiagnosticLookup(const HBA_NAME& wwpn);
   RM_STATUS DiagAvailable(const HBA_NAME& wwpn, uint32_t* version);
 
-  /// Makes a test of the port from the further arguments and queues it.
-  template <class Test, class... Arguments>
-  RM_STATUS start(const HBA_NAME& wwpn, uint32_t* handle, const Arguments&... arguments) try {
-    return QueueDiagnostic(std::make_shared<Test>(wwpn, arguments...), handle);
-  } catch (const std::exception&) {
-    return RM_STATUS_ERROR;
-  }
+  // Each makes its test and queues it.
+  RM_STATUS DiagRunPOST(const HBA_NAME& wwpn, uint32_t* handle);
+  RM_STATUS DiagRunDPort(const HBA_NAME& wwpn, uint32_t* handle);
+  RM_STATUS DiagRunMDIOSelfTest(const HBA_NAME& wwpn, uint32_t* handle);
+  RM_STATUS DiagRunTDRTest(const HBA_NAME& wwpn, uint32_t* handle);
+  RM_STATUS DiagRunFTRTest(const HBA_NAME& wwpn, const HBA_NAME& target, uint32_t* handle);
+  RM_STATUS DiagLoopBackTest(const HBA_NAME& wwpn, RM_DIAG_LB_TYPE type, const CyclePlan& plan, uint32_t statisticsMode,
+                             uint32_t* handle);
+  RM_STATUS DiagTrunkedLoopBackTest(const HBA_NAME& wwpn, RM_DIAG_LB_TYPE type, uint8_t link, const CyclePlan& plan,
+                                    uint32_t* handle);
+  RM_STATUS DiagPciLoopBackTest(const HBA_NAME& wwpn, const CyclePlan& plan, uint32_t* handle);
+  RM_STATUS DiagEchoTest(const HBA_NAME& wwpn, const HBA_NAME& target, const CyclePlan& plan, uint32_t* handle);
   RM_STATUS DiagDownloadFW(const HBA_NAME& wwpn, const char* path, uint32_t* handle);
 
   RM_STATUS DiagGetResults(const HBA_NAME& wwpn, uint32_t handle, rm_diag_results& results);
@@ -49,6 +54,8 @@ class CCvnDiagnostics {
  private:
   RM_STATUS DiagInit();
   CCvnAdapterDiagnostic* queueOfHandle(const HBA_NAME& wwpn, uint32_t handle);
+  template <class Test, class... Arguments>
+  RM_STATUS start(const HBA_NAME& wwpn, uint32_t* handle, const Arguments&... arguments);
   RM_STATUS QueueDiagnostic(const std::shared_ptr<CCvnDiagBase>& test, uint32_t* handle);
   void wakeWorkers();
   static void* DiagThreadProc(CCvnTpThread* worker, void* manager);

@@ -1,7 +1,6 @@
 // The requests for tests and their results, each behind its feature gates.
 #include "diag/feature_gates.h"
 #include "diag/queue/manager.h"
-#include "diag/queue/test_kinds.h"
 
 namespace hbarm {
 namespace {
@@ -56,65 +55,64 @@ RM_STATUS _IntDiagLoopBackTestV3(HBA_NAME wwpn, RM_DIAG_LB_TYPE type, uint32_t c
                                  uint32_t* handle, uint8_t infinite, const uint8_t* pattern) {
   const CyclePlan plan = planOf(cycles, stopOnError, infinite, pattern);
   if (const RM_STATUS refusal = checkLoopbackGates(wwpn, type, plan)) return refusal;
-  return gMainDiagnostic.start<CCvnDiagLoopbackTest>(wwpn, handle, type, plan, RM_DIAG_STATS_NONE);
+  return gMainDiagnostic.DiagLoopBackTest(wwpn, type, plan, RM_DIAG_STATS_NONE, handle);
 }
 
 RM_STATUS _IntDiagLoopBackTestV4(HBA_NAME wwpn, const RM_DIAG_LB_PARAMS* request) {
   const CyclePlan plan = planOf(request->cycles, request->stopOnError, request->infinite, request->pattern);
   if (const RM_STATUS refusal = checkLoopbackGates(wwpn, request->type, plan, /*gateConverged=*/false)) return refusal;
-  return gMainDiagnostic.start<CCvnDiagLoopbackTest>(wwpn, request->handle, request->type, plan,
-                                                     request->statisticsMode);
+  return gMainDiagnostic.DiagLoopBackTest(wwpn, request->type, plan, request->statisticsMode, request->handle);
 }
 
 RM_STATUS _IntDiagTrunkedLoopBackTest(HBA_NAME wwpn, RM_DIAG_LB_TYPE type, uint8_t link, uint32_t cycles,
                                       uint8_t stopOnError, uint32_t* handle, uint8_t infinite, const uint8_t* pattern) {
   const CyclePlan plan = planOf(cycles, stopOnError, infinite, pattern);
   if (const RM_STATUS refusal = checkLoopbackGates(wwpn, type, plan)) return refusal;
-  return gMainDiagnostic.start<CCvnDiagTrunkedLoopbackTest>(wwpn, handle, type, link, plan);
+  return gMainDiagnostic.DiagTrunkedLoopBackTest(wwpn, type, link, plan, handle);
 }
 
 RM_STATUS _IntDiagPciLoopBackTest(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle) {
   if (const RM_STATUS refusal = checkListedGates(wwpn, {Feature::Comstar, Feature::PciLoop})) return refusal;
-  return gMainDiagnostic.start<CCvnDiagPciLoopBackTest>(wwpn, handle, planOf(cycles, stopOnError));
+  return gMainDiagnostic.DiagPciLoopBackTest(wwpn, planOf(cycles, stopOnError), handle);
 }
 
 RM_STATUS _IntDiagPciLoopBackTestV2(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle,
                                     uint8_t infinite, const uint8_t* pattern) {
   const CyclePlan plan = planOf(cycles, stopOnError, infinite, pattern);
   if (const RM_STATUS refusal = checkSecondFormGates(wwpn, Feature::PciLoop, plan)) return refusal;
-  return gMainDiagnostic.start<CCvnDiagPciLoopBackTest>(wwpn, handle, plan);
+  return gMainDiagnostic.DiagPciLoopBackTest(wwpn, plan, handle);
 }
 
 RM_STATUS _IntDiagEchoTest(HBA_NAME wwpn, HBA_NAME target, uint32_t cycles, uint8_t stopOnError, uint32_t* handle) {
   if (const RM_STATUS refusal = checkListedGates(wwpn, {Feature::Comstar, Feature::EchoTest})) return refusal;
-  return gMainDiagnostic.start<CCvnDiagEchoTest>(wwpn, handle, target, planOf(cycles, stopOnError));
+  return gMainDiagnostic.DiagEchoTest(wwpn, target, planOf(cycles, stopOnError), handle);
 }
 
 RM_STATUS _IntDiagEchoTestV2(HBA_NAME wwpn, HBA_NAME target, uint32_t cycles, uint8_t stopOnError, uint32_t* handle,
                              uint8_t infinite, const uint8_t* pattern) {
   const CyclePlan plan = planOf(cycles, stopOnError, infinite, pattern);
   if (const RM_STATUS refusal = checkSecondFormGates(wwpn, Feature::EchoTest, plan)) return refusal;
-  return gMainDiagnostic.start<CCvnDiagEchoTest>(wwpn, handle, target, plan);
+  return gMainDiagnostic.DiagEchoTest(wwpn, target, plan, handle);
 }
 
 RM_STATUS _IntDiagRunPOST(HBA_NAME wwpn, uint32_t* handle) {
   if (const RM_STATUS refusal = checkGates(wwpn, {Feature::Comstar, Feature::PostTest})) return refusal;
-  return gMainDiagnostic.start<CCvnDiagPOST>(wwpn, handle);
+  return gMainDiagnostic.DiagRunPOST(wwpn, handle);
 }
 
 RM_STATUS _IntDiagRunMDIOSelfTest(HBA_NAME wwpn, uint32_t* handle) {
   if (const RM_STATUS refusal = checkGates(wwpn, {Feature::MdioTest})) return refusal;
-  return gMainDiagnostic.start<CCvnDiagMDIOSelfTest>(wwpn, handle);
+  return gMainDiagnostic.DiagRunMDIOSelfTest(wwpn, handle);
 }
 
 RM_STATUS _IntDiagRunTDRTest(HBA_NAME wwpn, uint32_t* handle, void* /*unused*/) {
   if (const RM_STATUS refusal = checkGates(wwpn, {Feature::TdrTest})) return refusal;
-  return gMainDiagnostic.start<CCvnDiagTDRTest>(wwpn, handle);
+  return gMainDiagnostic.DiagRunTDRTest(wwpn, handle);
 }
 
 RM_STATUS _IntDiagRunFTRTest(HBA_NAME wwpn, HBA_NAME target, uint32_t* handle) {
   if (const RM_STATUS refusal = checkGates(wwpn, {Feature::Sli4Fc})) return refusal;
-  return gMainDiagnostic.start<CCvnDiagFTRTest>(wwpn, handle, target);
+  return gMainDiagnostic.DiagRunFTRTest(wwpn, target, handle);
 }
 
 RM_STATUS _IntDiagDownloadFW(HBA_NAME wwpn, const char* path, uint32_t /*flags*/, uint32_t* handle) {
