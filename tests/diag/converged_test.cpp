@@ -39,6 +39,30 @@ TEST_F(ConvergedDiag, ADmaTestIsPolledWhileItRunsAndCancelled) {
   EXPECT_EQ(results.DiagStatus, 20u);
 }
 
+TEST_F(ConvergedDiag, OnlyACopperPhyTakesTheSelfTestAndTheCableTest) {
+  EXPECT_EQ(LRM_DiagMDIOSelfTest(fcoe(), &handle), 251u);
+  EXPECT_EQ(LRM_DiagRunTDR(fcoe(), &handle, nullptr), 251u);
+  secondPort["InterfaceType"].value = "BASET_10GB_TYPE";
+  secondPort["BaseT10G/SelfTest"].handler = {};
+  secondPort["BaseT10G/SelfTestResult"].value = "1";
+  rediscover();
+
+  ASSERT_EQ(LRM_DiagMDIOSelfTest(fcoe(), &handle), 0u);
+  ASSERT_TRUE(ends());
+  EXPECT_THAT((std::array{results.DiagTest, results.DiagState, results.DiagStatus}), ElementsAre(12, 6, 22));
+
+  ASSERT_EQ(LRM_DiagRunTDR(fcoe(), &handle, nullptr), 0u);
+  ASSERT_TRUE(ends());
+  EXPECT_THAT((std::array{results.DiagTest, results.DiagStatus, results.AddlErrInfo, results.CycleErrors,
+                          results.XmitErrors, results.RecvErrors, results.DataMiscompares}),
+              ElementsAre(13, 0, 0x04030201, 41, 42, 43, 44));
+
+  refuse("RunTDR", 1);
+  ASSERT_EQ(LRM_DiagRunTDR(fcoe(), &handle, nullptr), 0u);
+  ASSERT_TRUE(ends());
+  EXPECT_EQ(results.DiagStatus, 1u);
+}
+
 TEST_F(ConvergedDiag, TheBeaconIsThePhysicalPorts) {
   EXPECT_EQ(LRM_DiagBeacon(fcoe(), 3), 0u);
   RM_BEACON_STATE state = 0;

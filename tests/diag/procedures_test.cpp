@@ -1,3 +1,5 @@
+#include "diag/procedures/procedures.h"
+
 #include "diag_test.h"
 #include "sim/firmware/mailbox.h"
 #include "sim/firmware/self_tests.h"
@@ -97,6 +99,18 @@ TEST_F(Post, ResetsAfterEveryFailureButOverheating) {
   mailboxes().fail({.command = 0x1A, .status = sim::kOverheated});
   EXPECT_EQ(run(0, LRM_DiagRunPOST).DiagStatus, 11u);
   EXPECT_EQ(takeResets(0), 0u);
+}
+
+TEST_F(Post, OneFamilyIsGivenTimeToComeUpBeforeItsReset) {
+  restartWith(sim::olderAdapter(0xF180));
+  for (const auto& [hostStatus, polls] : {std::pair{0x00C00000u, 1}, {0x00400000u, 1000}}) {
+    port(0).part<sim::ControlRegisters>().values[8] = hostStatus;
+    takePauses();
+    rm_diag_results results{};
+    EXPECT_EQ(hbarm::Diag_RunPostTest(0, results), 0u);
+    EXPECT_EQ(std::ranges::count(takePauses(), 100ms), polls);
+    EXPECT_EQ(takeResets(0), 1u);
+  }
 }
 
 using TraceRoute = DiagTest;

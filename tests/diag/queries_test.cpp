@@ -41,8 +41,22 @@ TEST_F(Queries, ABeaconThatCouldNotBeReadIsUnknown) {
     mailboxes(kUlmar).fail({.command = 0x2A, .status = static_cast<uint16_t>(failure), .times = 1});
     EXPECT_THAT(beaconOf(kUlmar), Pair(status, 1));
   }
+  // Without the driver's word on the board's generation nothing is sent, and the mailbox status stays 0.
+  driver.fail({.callback = 128});
+  EXPECT_THAT(beaconOf(kUlmar), Pair(1, 1));
+  driver.clearFaults();
+
   port(kBrevik).part<sim::SliConfig>().refuse({.opcode = 0x46});
   EXPECT_THAT(beaconOf(kBrevik), Pair(1, 1));
+}
+
+TEST_F(Queries, OnlySomeBladesHaveALightBehindTheirBeacon) {
+  for (const auto& [subsystemId, state] : {std::pair{0xF124, 1}, {0xF134, 2}}) {
+    sim::AdapterModel blade = sim::ulmar();
+    blade.subsystemId = static_cast<uint16_t>(subsystemId);
+    restartWith(blade);
+    EXPECT_THAT(beaconOf(0), Pair(0, state));
+  }
 }
 
 TEST_F(Queries, PciRegistersComeInTheFormOfTheBusGeneration) {

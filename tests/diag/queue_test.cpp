@@ -1,4 +1,5 @@
 #include "diag/procedures/in_use.h"
+#include "diag/procedures/procedures.h"
 #include "diag_test.h"
 #include "runtime/registry/adapter_locks.h"
 #include "sim/traffic/loopback.h"
@@ -128,8 +129,25 @@ TEST_F(Queue, ATestThatNeverRanDoesNotPass) {
   EXPECT_EQ(run(kUlmar, LRM_DiagLoopBackTest, 1, 1, 0).DiagStatus, 1u);
   EXPECT_EQ(run(kUlmar, LRM_DiagPciLoopBackTest, 1, 0).DiagStatus, 1u);
   EXPECT_EQ(run(kUlmar, LRM_DiagEchoTest, kNoSuchPort, 1, 0).DiagStatus, 1u);
+  // No feature speaks against the tests of a copper PHY on a Fibre Channel port.
+  EXPECT_EQ(run(kUlmar, LRM_DiagMDIOSelfTest).DiagStatus, 1u);
+  ASSERT_EQ(LRM_DiagRunTDR(wwpn(kUlmar), &handle, nullptr), 0u);
+  EXPECT_EQ(outcomeOf(kUlmar, handle).DiagStatus, 1u);
   hbarm::SetInUse(kBrevik, 16);
   EXPECT_EQ(run(kBrevik, LRM_DiagRunFTR, kNoSuchPort).DiagStatus, 1u);
+}
+
+TEST_F(Queue, ABoardWithoutANameFailsItsTraceRouteAndItsDPortTest) {
+  constexpr uint32_t kGoneBoard = 20;
+  rm_diag_results results{};
+  _RM_DiagResultsFTR route{};
+  EXPECT_NE(hbarm::Diag_RunFTRTest(kGoneBoard, kNoSuchPort, 0, results, route), 0u);
+  EXPECT_EQ(results.DiagStatus, 1u);
+
+  _RM_DIAG_RESULTS_DPORT record{};
+  EXPECT_NE(hbarm::Diag_RunDPortTest(kGoneBoard, record), 0u);
+  EXPECT_THAT((std::array{record.header.DiagState, record.header.DiagStatus}), ElementsAre(8, 1));
+  EXPECT_FALSE(hbarm::IsSameTestRunning(kGoneBoard, 15));
 }
 
 TEST_F(Queue, ADownloadCannotBeCancelledOnceAWorkerHasTakenIt) {
