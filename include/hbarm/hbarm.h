@@ -30,6 +30,7 @@
 #include <hbarm/dump_writers.h>
 #include <hbarm/event_log_config.h>
 #include <hbarm/fcoe.h>
+#include <hbarm/features.h>
 #include <hbarm/firmware.h>
 #include <hbarm/firmware_log.h>
 #include <hbarm/firmware_params.h>

@@ -18,11 +18,6 @@ RM_API RM_STATUS LRM_mplGetAdapterWwn(HBA_NAME unused, uint32_t board, HBA_NAME*
 /* The board number of a port; 0 with RM_STATUS_ERROR_INVALID_HANDLE for an unknown one. */
 RM_API RM_STATUS LRM_mplGetAdapterDriverDeviceInstance(HBA_NAME wwpn, uint32_t* instance);
 
-/* Whether the port has a feature: 0 no, 1 yes, 2 in a restricted form, 255 no such tag. */
-RM_API RM_STATUS LRM_GetHBAFeature(HBA_NAME wwpn, uint32_t tag, uint32_t* value);
-/* The answers to the first `size` tags, at most 512, one byte each. */
-RM_API RM_STATUS LRM_GetHBAFeatureList(HBA_NAME wwpn, uint32_t size, uint8_t* answers);
-
 /* In RM_HBA_INSTANCE.state: the adapter has stopped outside its operating range. */
 #define RM_INSTANCE_STOPPED 0xEE000000u
 

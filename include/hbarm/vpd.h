@@ -33,9 +33,6 @@ RM_API RM_STATUS CRM_ConvertVPD(void* buffer, uint32_t length);
 RM_API const RM_VPD_ENTRY* RM_GetNextVpdEntry(const RM_VPD_ENTRY* entry, char* keyword, uint32_t keywordSize,
                                               char* value, uint32_t valueSize);
 
-/* The raw image of a converged NIC or iSCSI function. `length` is the room, then the byte count. */
-RM_API RM_STATUS CRM_NIC_iSCSI_GetVPD(HBA_NAME name, uint8_t* buffer, uint32_t* length);
-
 #define RM_VPD_KIND_FRU 1u
 #define RM_FRU_LIST_SIZE 256u
 

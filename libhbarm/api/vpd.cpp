@@ -2,6 +2,7 @@
 #include "api/vpd.h"
 
 #include <hbarm/config_regions.h>
+#include <hbarm/iscsi.h>
 #include <hlk/regions.h>
 
 #include "adapter/temperature.h"

@@ -52,7 +52,7 @@ class ConvergedTest : public LibraryTest, protected WithPropertyTree {
 
   static uint32_t feature(HBA_NAME name, uint32_t tag) {
     uint32_t answer = 0xEE;
-    EXPECT_EQ(hbarm::_IntGetHBAFeature(name, tag, &answer), 0u) << tag;
+    EXPECT_EQ(_IntGetHBAFeature(name, tag, &answer), 0u) << tag;
     return answer;
   }
 

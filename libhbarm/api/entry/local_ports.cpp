@@ -1,3 +1,4 @@
+#include <hbarm/features.h>
 #include <hbarm/local_ports.h>
 
 #include "api/entry/frame.h"

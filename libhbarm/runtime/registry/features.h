@@ -1,7 +1,7 @@
-// Asking what a port can do. The first question about a port sends adapter commands, without taking its lock.
+// The feature questions, as the library asks them of itself.
 #pragma once
 
-#include <hbarm/types.h>
+#include <hbarm/features.h>
 
 #include <optional>
 
@@ -9,11 +9,7 @@
 
 namespace hbarm {
 
-/// An unknown name gives RM_STATUS_ERROR_NOT_VORKAD_PORT, or RM_STATUS_ERROR before LRM_InitLib.
-RM_STATUS _IntGetHBAFeature(HBA_NAME name, HBA_FEATURE_TAG tag, uint32_t* value);
-
-/// The answers to the first `size` tags, one byte each.
-RM_STATUS _IntGetHBAFeatureList(HBA_NAME name, uint32_t size, uint8_t* answers);
+using ::_IntGetHBAFeature;
 
 inline RM_STATUS _IntGetHBAFeature(HBA_NAME name, Feature feature, uint32_t* value) {
   return _IntGetHBAFeature(name, tagOf(feature), value);

@@ -1,9 +1,9 @@
 // The converged calls as the library ships: no provider of the property tree, and so no converged adapter.
 #include <hbarm/converged_settings.h>
 #include <hbarm/dcb.h>
+#include <hbarm/features.h>
 #include <hbarm/iscsi.h>
 #include <hbarm/iscsi_unsupported.h>
-#include <hbarm/local_ports.h>
 #include <hbarm/nic.h>
 #include <hbarm/port_profiles.h>
 

@@ -114,7 +114,7 @@ TEST_F(StartUp, TheFirstBoardGivesTheByteOrderAndTheIniFileBeatsTheDefaults) {
 TEST_F(StartUp, AnEarlyQueryDoesNotSpoilTheLaterAnswers) {
   uint32_t answer = 0;
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(hbarm::_IntGetHBAFeature(wwpn(kFennix), 300, &answer), 1u);
+    EXPECT_EQ(_IntGetHBAFeature(wwpn(kFennix), 300, &answer), 1u);
     ASSERT_EQ(LRM_InitLib(), 0u);
     EXPECT_EQ(hbarm::featureAnswer(wwpn(kFennix), hbarm::Feature::Fennix), 1u);
     EXPECT_TRUE(hbarm::CvnIsSli4(kFennix));

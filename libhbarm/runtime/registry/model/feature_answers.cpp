@@ -186,17 +186,17 @@ RM_STATUS CCvnFeatureList::GetHbaFeatureList(HBA_NAME name, uint32_t size, uint8
   return RM_STATUS_OK;
 }
 
+}  // namespace hbarm
+
 // Every exported call comes through here, so what the first build may throw stops here.
-RM_STATUS _IntGetHBAFeature(HBA_NAME name, HBA_FEATURE_TAG tag, uint32_t* value) try {
-  return gMainFeatureList.GetHbaFeature(name, tag, value);
+RM_STATUS _IntGetHBAFeature(HBA_NAME name, uint32_t tag, uint32_t* value) try {
+  return hbarm::gMainFeatureList.GetHbaFeature(name, tag, value);
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;
 }
 
 RM_STATUS _IntGetHBAFeatureList(HBA_NAME name, uint32_t size, uint8_t* answers) try {
-  return gMainFeatureList.GetHbaFeatureList(name, size, answers);
+  return hbarm::gMainFeatureList.GetHbaFeatureList(name, size, answers);
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;
 }
-
-}  // namespace hbarm
