@@ -7,10 +7,6 @@
 namespace sim {
 namespace {
 
-struct StoredBindings {
-  std::vector<HBA_FCPBINDINGENTRY2> entries;
-};
-
 template <class List, class Entry>
 HBA_STATUS deliverList(const std::vector<Entry>& entries, List* list) {
   const bool fits = entries.size() <= list->NumberOfEntries;

@@ -128,7 +128,9 @@ std::vector<Port*> VendorLibrary::listing() const {
 HBA_STATUS VendorLibrary::enter(const std::string& entryPoint) {
   ++calls_[entryPoint];
   const auto found = scripts_.find(entryPoint);
-  if (found == scripts_.end() || found->second.times == 0) return HBA_STATUS_OK;
+  if (found == scripts_.end() || found->second.times == 0) {
+    return failsWhen && failsWhen(entryPoint) ? HBA_STATUS_ERROR : HBA_STATUS_OK;
+  }
   Script& script = found->second;
   if (script.after != 0) {
     --script.after;

@@ -33,6 +33,8 @@ class VendorLibrary {
   void close(HBA_HANDLE handle);
 
   bool listsInReverse = false;
+  /// Is asked about every call that has no script; true makes it answer HBA_STATUS_ERROR.
+  std::function<bool(const std::string& entryPoint)> failsWhen;
   size_t requests = 0;  ///< Calls on an open adapter. Each stands for a request to the driver, and takes as long.
 
  private:
@@ -50,6 +52,11 @@ class VendorLibrary {
 };
 
 VendorLibrary& vendorLibrary();
+
+/// `port.part<StoredBindings>()`: what the vendor library keeps for the next start.
+struct StoredBindings {
+  std::vector<HBA_FCPBINDINGENTRY2> entries;
+};
 
 /// The entry points that libHBAAPI is given. Each topic's file fills in its own with a ProvidesEntryPoints.
 HBA_ENTRYPOINTSV2& entryPoints();

@@ -248,7 +248,10 @@ uint32_t HLK_SendKettorCommand(uint32_t board, const void* command, uint32_t com
   sim::Port* const port = sim::host().portAt(getDrvBrdNum(board));
   if (port == nullptr || port->adapter.deviceId != 0xFE05 || *responseLength < 4) return 1;
   const auto* const bytes = static_cast<const uint8_t*>(command);
+  sim::Data request(bytes, bytes + commandLength);
+  const auto& loses = port->adapter.part<sim::Kettor>().losesWhen;
+  if (loses && loses(sim::Memory(request).le32(0))) return 1;
   const sim::Memory reply(response, *responseLength);
-  reply.setLe32(0, sim::serve(*port, {bytes, bytes + commandLength}, reply));
+  reply.setLe32(0, sim::serve(*port, std::move(request), reply));
   return 0;
 }

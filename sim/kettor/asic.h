@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ struct Kettor {
   Data transceiverPages = Data(512);
 
   std::vector<Data> requests;
-  std::map<uint32_t, size_t> refusals;  ///< How many more times a command, by its code, is refused.
+  std::map<uint32_t, size_t> refusals;           ///< How many more times a command, by its code, is refused.
+  std::function<bool(uint32_t code)> losesWhen;  ///< True: the command is not delivered.
 };
 
 }  // namespace sim

@@ -3,13 +3,17 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <atomic>
 #include <sstream>
 
 namespace sim::zari {
 namespace {
 
-std::atomic<uint32_t> lastTag;
+/// Every node there has been, by its tag less one; null once it is gone. A walk of the tree for each request would take
+/// most of a test's time.
+std::vector<Node*>& nodesByTag() {
+  static auto& all = *new std::vector<Node*>;
+  return all;
+}
 
 }  // namespace
 
@@ -30,8 +34,14 @@ uint32_t numberOf(const std::string& text) {
   return static_cast<uint32_t>(number);
 }
 
-Node::Node(Node& parent, std::string name, NodeType type)
-    : parent(&parent), tag(++lastTag), name(std::move(name)), type(type) {}
+Node::Node(Node& parent, std::string name, NodeType type) : parent(&parent), name(std::move(name)), type(type) {
+  nodesByTag().push_back(this);
+  tag = static_cast<uint32_t>(nodesByTag().size());
+}
+
+Node::~Node() {
+  if (parent != nullptr) nodesByTag()[tag - 1] = nullptr;
+}
 
 Node* Node::find(std::string_view childName, NodeType childType) {
   for (Node& child : children) {
@@ -42,8 +52,9 @@ Node* Node::find(std::string_view childName, NodeType childType) {
 
 Node* Node::findTag(uint32_t wanted) {
   if (tag == wanted) return this;
-  for (Node& child : children) {
-    if (Node* const found = child.findTag(wanted)) return found;
+  Node* const found = wanted - 1 < nodesByTag().size() ? nodesByTag()[wanted - 1] : nullptr;
+  for (const Node* above = found; above != nullptr; above = above->parent) {
+    if (above == this) return found;
   }
   return nullptr;
 }

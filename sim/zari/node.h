@@ -51,6 +51,7 @@ class Node {
   Node(Node& parent, std::string name, NodeType type);
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  ~Node();
 
   /// Names match in any case.
   Node* find(std::string_view childName, NodeType childType = NodeType::Any);

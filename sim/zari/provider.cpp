@@ -79,7 +79,8 @@ void Provider::forgetCalls() {
 uint32_t Provider::serve(Operation operation, std::string_view name, const std::function<Answer()>& run) {
   const auto lock = host().lock();
   const Fault* const due = takeDueFault(faults_, [&](const Fault& fault) {
-    return fault.operation.value_or(operation) == operation && (fault.name.empty() || sameName(fault.name, name));
+    return fault.operation.value_or(operation) == operation && (fault.name.empty() || sameName(fault.name, name)) &&
+           (!fault.when || fault.when(operation, name));
   });
   const std::optional<Fault> fault = due != nullptr ? std::optional(*due) : std::nullopt;
 

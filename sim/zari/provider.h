@@ -30,6 +30,7 @@ struct Fault {
   bool lastStatusUnreadable = false;
   size_t after = 0;  ///< So many matching operations pass first.
   size_t times = kAlways;
+  std::function<bool(Operation, std::string_view name)> when;  ///< Narrows the match further.
 };
 
 class Provider {
