@@ -97,8 +97,7 @@ RM_STATUS IsSecureFwEnabled(uint32_t board, uint32_t* state) {
   }
 
   *state = kSecureFwNotDetermined;
-  HBA_NAME wwpn{};
-  if (CvnGetWwpn(board, &wwpn) != RM_STATUS_OK || !hasFeature(wwpn, Feature::SecureFw)) {
+  if (!boardHasFeature(board, Feature::SecureFw)) {
     traceText(LogBit::Commands, "[IsSecureFwEnabled]: bSecureFwSup %d, rmStatus %d\n", 0,
               RM_STATUS_ERROR_UNSUPPORTED_BY_HARDWARE);
     return RM_STATUS_ERROR_UNSUPPORTED_BY_HARDWARE;

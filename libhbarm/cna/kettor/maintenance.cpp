@@ -8,11 +8,7 @@
 
 namespace hbarm {
 
-bool isSabrelWith(uint32_t board, Feature feature) {
-  if (!IsSabrel(board)) return false;
-  HBA_NAME wwpn{};
-  return CvnGetWwpn(board, &wwpn) != RM_STATUS_OK || !lacksFeature(wwpn, feature);
-}
+bool isSabrelWith(uint32_t board, Feature feature) { return IsSabrel(board) && !boardLacksFeature(board, feature); }
 
 RM_STATUS SetKettorModeForCmd(uint32_t board, uint32_t* portState) {
   const uint32_t adapterIndex = CvnBrdNumToHbaApiBrdNum(board);

@@ -18,10 +18,4 @@ inline BoardClass classOf(uint32_t board) {
   return isBrevikFC(board) || isFennix(board) ? BoardClass::BrevikOrFennix : BoardClass::Older;
 }
 
-/// False also for a board without a name.
-inline bool boardHasFeature(uint32_t board, Feature feature) {
-  HBA_NAME wwpn{};
-  return CvnGetWwpn(board, &wwpn) == RM_STATUS_OK && hasFeature(wwpn, feature);
-}
-
 }  // namespace hbarm

@@ -16,8 +16,7 @@ template <class Params, class Operation>
 RM_STATUS admit(uint32_t board, Params* params, RM_STATUS (*withoutRecord)(uint32_t), Operation operation) {
   if (IsTargetModeUsingBoardNum(board) != 0) return RM_STATUS_ERROR_TARGET_MODE;
   if (params == nullptr) return withoutRecord(board);
-  HBA_NAME wwpn{};
-  if (CvnGetWwpn(board, &wwpn) == RM_STATUS_OK && lacksFeature(wwpn, Feature::BootFromSan)) {
+  if (boardLacksFeature(board, Feature::BootFromSan)) {
     return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
   }
   return operation(board, *params);

@@ -9,8 +9,7 @@
 using namespace hbarm;
 
 uint32_t IsTrunkingEnabled(uint32_t board) {
-  HBA_NAME wwpn{};
-  if (CvnGetWwpn(board, &wwpn) != RM_STATUS_OK || !hasFeature(wwpn, Feature::Trunking)) return 0;
+  if (!boardHasFeature(board, Feature::Trunking)) return 0;
   HLK_TRUNK_INFO trunk{};
   if (HLK_GetTrunkInfo(board, &trunk) != HLK_OK || (trunk.links & HLK_TRUNK_MEMBERS) == 0) return 0;
   traceLine(LogBit::Commands, "\nIsTrunkingEnabled: trunking is enabled");

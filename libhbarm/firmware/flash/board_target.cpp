@@ -9,8 +9,7 @@ namespace hbarm {
 
 BoardTarget::BoardTarget(uint32_t board) {
   family = AdapterFamily(board);
-  HBA_NAME wwpn{};
-  oemPlatform = CvnGetWwpn(board, &wwpn) == RM_STATUS_OK && hasFeature(wwpn, Feature::OemPlatform);
+  oemPlatform = boardHasFeature(board, Feature::OemPlatform);
   if (CVNHLKGetVPD(board, &vpd_) == HLK_OK) vpdProgramTypes = textOf(vpd_.programTypes);
 }
 

@@ -27,4 +27,8 @@ inline bool hasFeature(HBA_NAME name, Feature feature) { return featureAnswer(na
 /// The gate: the query succeeds and answers 0. A failed query passes, and the operation then fails in its own way.
 inline bool lacksFeature(HBA_NAME name, Feature feature) { return featureAnswer(name, feature) == kFeatureAbsent; }
 
+// The same two by board number. Both are false for a board without a name.
+bool boardHasFeature(uint32_t board, Feature feature);
+bool boardLacksFeature(uint32_t board, Feature feature);
+
 }  // namespace hbarm

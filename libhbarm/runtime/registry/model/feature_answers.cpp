@@ -7,6 +7,7 @@
 #include "cna/manager/manager.h"
 #include "cna/model/function.h"
 #include "runtime/feature_log.h"
+#include "runtime/registry/board_map.h"
 #include "runtime/registry/feature_list.h"
 #include "runtime/registry/features.h"
 #include "runtime/registry/model/feature_rules.h"
@@ -184,6 +185,16 @@ RM_STATUS CCvnFeatureList::GetHbaFeatureList(HBA_NAME name, uint32_t size, uint8
   std::copy_n(cachedTable(*port)->begin(), size, answers);
   logAnswers(cached ? "Cached. Board" : "Board", *port, {answers, size});
   return RM_STATUS_OK;
+}
+
+bool boardHasFeature(uint32_t board, Feature feature) {
+  HBA_NAME wwpn{};
+  return CvnGetWwpn(board, &wwpn) == RM_STATUS_OK && hasFeature(wwpn, feature);
+}
+
+bool boardLacksFeature(uint32_t board, Feature feature) {
+  HBA_NAME wwpn{};
+  return CvnGetWwpn(board, &wwpn) == RM_STATUS_OK && lacksFeature(wwpn, feature);
 }
 
 }  // namespace hbarm
