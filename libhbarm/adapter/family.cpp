@@ -32,6 +32,11 @@ bool isTroskFamily(uint32_t board) {
   return IsTrosk(board) == kFamily;
 }
 
+// Tarvin boards that go by their device id alone.
+constexpr uint16_t kTarvinSeries = 0xF300;  ///< Whatever the low byte.
+constexpr uint16_t kTarvinWithVariant = 0xF085;
+constexpr uint16_t kTarvinVariant = 0xF185;
+
 constexpr uint16_t kAnyDevice = 0;
 
 struct FamilyRule {
@@ -132,6 +137,7 @@ constexpr uint32_t kExpansionRomFamilies[] = {
 // The two words of the revision reply that may hold the JEDEC id.
 constexpr size_t kFirstChipRevisionAt = 8;
 constexpr size_t kSecondChipRevisionAt = 12;
+constexpr uint16_t kDeviceWithIdInSecondWord = 0xF700;
 
 uint32_t jedecIdIn(uint32_t chipRevision) { return chipRevision >> 12 & 0xFFFF; }
 
@@ -147,7 +153,7 @@ uint32_t ReadJedecID(uint32_t board) {
 
   RM_MAILBOX reply;
   if (ReadRev(board, reply, false) != 0 && ReadRev(board, reply, true) != 0) return 0;
-  const bool inFirstWord = reply.u32(kFirstChipRevisionAt) >= 16 && deviceOf(board) != 0xF700;
+  const bool inFirstWord = reply.u32(kFirstChipRevisionAt) >= 16 && deviceOf(board) != kDeviceWithIdInSecondWord;
   return jedecIdIn(reply.u32(inFirstWord ? kFirstChipRevisionAt : kSecondChipRevisionAt));
 }
 
@@ -166,8 +172,8 @@ uint32_t GetAdapterFamily(uint32_t board) {
     return 0;
   }
   const uint16_t device = deviceOf(board);
-  if (device >> 8 == 0xF3) return 0xF300;
-  if (device == 0xF085) return isVariant(board) ? 0xF185 : 0xF085;
+  if (device >> 8 == kTarvinSeries >> 8) return kTarvinSeries;
+  if (device == kTarvinWithVariant) return isVariant(board) ? kTarvinVariant : device;
 
   const uint32_t jedecId = ReadJedecID(board);
   for (const FamilyRule& rule : kFamilyRules) {

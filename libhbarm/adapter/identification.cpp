@@ -27,6 +27,14 @@ constexpr size_t kSubsystemVendorAt = 44;
 constexpr size_t kSubsystemAt = 46;
 constexpr uint8_t kMultiFunctionHeader = 0x80;
 
+constexpr uint16_t kWyvellSubsystem = 0x3252;
+
+/// An OEM's Trosk boards, which are families of their own.
+constexpr struct {
+  uint16_t subsystem;
+  uint16_t family;
+} kOemTrosks[] = {{0x323A, 0xE10A}, {0x323C, 0xE10C}};
+
 std::optional<PciIds> idsOf(uint32_t board) {
   PciIds ids;
   return GetPciIds(board, ids) == RM_STATUS_OK ? std::optional(ids) : std::nullopt;
@@ -91,13 +99,13 @@ bool isBrevikFCBlade(uint32_t board) { return variantIs(board, isBrevikFCBladeBo
 bool isBeaconableBlade(uint32_t board) { return variantIs(board, isBeaconableBladeBoard); }
 bool isRessanBlade(uint32_t board) { return variantIs(board, isUlmarRessanBladeBoard); }
 
-bool isWyvell(uint32_t board) { return hasIds(board, device::kUlmar, maker::kOemA, 0x3252); }
-bool isNordel(uint32_t board) { return hasIds(board, 0xF180, maker::kVendorId, 0xF180); }
+bool isWyvell(uint32_t board) { return hasIds(board, device::kUlmar, maker::kOemA, kWyvellSubsystem); }
+bool isNordel(uint32_t board) { return hasIds(board, device::kNordel, maker::kVendorId, device::kNordel); }
 
 bool IsSabrel(uint32_t board) { return deviceIs(board, isSabrelFamily); }
 
 bool IsUlmarEnterprise(uint32_t board) {
-  return deviceIs(board, [](uint32_t id) { return id == device::kUlmar || id == 0xFC40; });
+  return deviceIs(board, [](uint32_t id) { return id == device::kUlmar || id == device::kUlmarVariant; });
 }
 
 bool isDravon(uint32_t board) { return deviceIs(board, isDravonBoard); }
@@ -113,12 +121,12 @@ bool isFennix(uint32_t board) { return deviceIs(board, isFennixBoard); }
 std::optional<uint32_t> IsTrosk(uint32_t board) {
   const auto ids = idsOf(board);
   if (!ids) return std::nullopt;
-  if (ids->device == 0xE100 && ids->subsystemVendor == maker::kOemA) {
-    if (ids->subsystem == 0x323A) return 0xE10A;
-    if (ids->subsystem == 0x323C) return 0xE10C;
+  if (ids->device == device::kTroskVariant || ids->device == device::kTroskAlwaysBooting) return ids->device;
+  if (ids->device != device::kTrosk) return std::nullopt;
+  for (const auto& oem : kOemTrosks) {
+    if (ids->subsystemVendor == maker::kOemA && ids->subsystem == oem.subsystem) return oem.family;
   }
-  if (ids->device == 0xE100 || ids->device == 0xFC50 || ids->device == 0xE131) return ids->device;
-  return std::nullopt;
+  return device::kTrosk;
 }
 
 bool isDCGarrow(uint32_t board, uint32_t bus, uint32_t slot) {

@@ -6,6 +6,7 @@
 #include "adapter/mailbox/program_id.h"
 #include "adapter/mailbox/wakeup.h"
 #include "base/text.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/registry/board_map.h"
 
 namespace hbarm {
@@ -156,13 +157,12 @@ uint32_t DeleteImageType(uint32_t board, uint8_t type) {
 }
 
 uint32_t IsBootBiosEnabled(uint32_t board, RM_BOOT_BIOS_LIST& list) {
-  constexpr uint32_t kFamilyThatBootsByDefault = 0xE131;
   const uint32_t family = AdapterFamily(board);
   list = {};
 
   RM_LOAD_LIST flash{};
   if (ReadFlashLoadList(board, flash) != 0) {
-    return family == kFamilyThatBootsByDefault ? kBootBiosActive : kBootBiosAbsent;
+    return family == device::kTroskAlwaysBooting ? kBootBiosActive : kBootBiosAbsent;
   }
   if (familyHasExpansionRom(family)) return IsBootBiosEnabled2Mb(board, list);
 

@@ -18,7 +18,6 @@ namespace hbarm {
 namespace {
 
 constexpr char kCaller[] = "Dump_DriverDumpEpt";
-constexpr uint32_t kSabrel = 0xFE05;
 
 RM_STATUS nameOfBoard(uint32_t board, HBA_NAME& wwpn, const char* caller) {
   const RM_STATUS status = CvnGetWwpn(board, &wwpn);
@@ -34,7 +33,7 @@ RM_STATUS identify(const HBA_NAME& wwpn, bool withExtra, PortIdentity& identity)
 uint32_t familyOf(uint32_t board) {
   if (IsUlmarEnterprise(board)) return device::kUlmar;
   if (const uint32_t family = storingFamilyOf(board)) return family;
-  return IsSabrel(board) ? kSabrel : 0;
+  return IsSabrel(board) ? device::kSabrel : 0;
 }
 
 /// The adapter's state is saved first, before the commands that identify it disturb that.
@@ -79,7 +78,7 @@ class DriverPass {
     cvn_usleep(kMillisecond);
     Dump_HbaDump(board_, set_.text, set_.dmp);
     if (comesBackOnline()) requestState(board_, DDI_ONDI);
-    if (family_ == kSabrel) {
+    if (family_ == device::kSabrel) {
       HLK_ResetAdapter(board_, HLK_RESET_ADAPTER);
       writeKettorLogs(board_, set_.cee);
     }
@@ -120,7 +119,7 @@ class DriverPass {
     Dump_DriverParams(wwpn_, set_.text, set_.dmp);
     if (comesBackOnline()) Dump_ConfigRegions(board_, set_.text, set_.dmp);
     if (family_ == device::kBrevikFcoe) writeZariReport(set_.text);
-    if (family_ == kSabrel)
+    if (family_ == device::kSabrel)
       loggingFailure("Dump", "CRM_KettorCmd_Reset", CRM_KettorCmd_Reset(board_, RM_KETTOR_IMAGE_OPERATIONAL));
     return RM_STATUS_OK;
   }

@@ -103,7 +103,9 @@ RM_STATUS openSet(const DumpedPort& port, FILE* callersText, DumpSet& set) {
   return RM_STATUS_OK;
 }
 
-bool keepsEventLog(uint32_t family) { return family == device::kUlmar || family == 0xFC40 || family == 0xF180; }
+bool keepsEventLog(uint32_t family) {
+  return family == device::kUlmar || family == device::kUlmarVariant || family == device::kNordel;
+}
 
 /// Several of these sections take the port's lock themselves.
 void writeUnlockedSections(const DumpedPort& port, const PortIdentity& identity, DumpSet& set) {

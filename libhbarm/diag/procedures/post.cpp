@@ -8,6 +8,7 @@
 #include "adapter/mailbox/mailbox.h"
 #include "diag/procedures/in_use.h"
 #include "diag/procedures/procedures.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
 #include "runtime/registry/board_map.h"
@@ -20,8 +21,6 @@ constexpr uint32_t kAttempts = 10;
 constexpr uint32_t kRetryMilliseconds = 100;
 constexpr int kBusyRetries = 3;
 
-/// The one family that must have come up before it is reset.
-constexpr uint32_t kSlowFamily = 0xF180;
 constexpr int kReadyPolls = 1000;
 
 bool enter(uint32_t board, uint32_t state, const char* name) {
@@ -92,7 +91,8 @@ RM_STATUS Diag_RunPostTest(uint32_t board, rm_diag_results& results) {
     return status;
   }
   if (status != RM_STATUS_OK) live(results.DiagStatus) = RM_DIAG_STATUS_FAILED;
-  if (AdapterFamily(board) == kSlowFamily) awaitFirmware(board);
+  // This family must have come up before it is reset.
+  if (AdapterFamily(board) == device::kNordel) awaitFirmware(board);
   HLK_ResetAdapter(board, HLK_RESET_ADAPTER);
   return status;
 }

@@ -53,7 +53,7 @@ uint32_t checkAwc(const ImageTarget& target, ImageFile& file, uint64_t data, con
             "[CheckAbsImageFile] AWC. No eVPD. Use old way. (familyId=0x%x, ImageType=0x%x, ImageId=0x%x)\n",
             target.family, imageFamily, programCode(area));
   if (const uint32_t status = CheckAWCImageType(target.family, imageFamily, marker, target.oemPlatform)) return status;
-  if (target.family == kNordelFamily && IsAuthenticated_AWC(file, header) != RM_STATUS_OK) {
+  if (target.family == device::kNordel && IsAuthenticated_AWC(file, header) != RM_STATUS_OK) {
     return refuseUnsigned("AWC", header);
   }
   return RM_STATUS_OK;
@@ -89,7 +89,7 @@ uint32_t checkPrograms(const ImageTarget& target, ImageFile& file, uint64_t data
     const bool readOneWordEarly = programs.header().length >= kLowestBitmap;
     if (readOneWordEarly) programs.dropLeadingWord();
     if (const uint32_t status = checkProgramById(target, programs.header(), verdict)) return status;
-    if (target.family != kNordelFamily) continue;
+    if (target.family != device::kNordel) continue;
     if (const uint32_t status = checkNordelProgram(file, programs.header(), readOneWordEarly)) return status;
   }
   return file.seek(data) ? RM_STATUS_OK : RM_STATUS_ERROR;
@@ -126,7 +126,8 @@ uint32_t checkByVersionWord(const char* kind, uint32_t (*checkType)(uint32_t, ui
 
 uint32_t checkFwc(const ImageTarget& target, ImageFile& file, const AifHeader& header, VpdVerdict& verdict) {
   if (const uint32_t status = checkByVersionWord("FWC", CheckFWCImageType, target, header, verdict)) return status;
-  if (target.family == kNordelFamily && IsAuthenticated_FWC(file) != RM_STATUS_OK) return refuseUnsigned("FWC", header);
+  if (target.family == device::kNordel && IsAuthenticated_FWC(file) != RM_STATUS_OK)
+    return refuseUnsigned("FWC", header);
   return RM_STATUS_OK;
 }
 

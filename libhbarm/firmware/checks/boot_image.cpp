@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "firmware/checks/family_rules.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/log.h"
 
 namespace hbarm {
@@ -12,7 +13,7 @@ namespace {
 constexpr uint16_t kRomSignature = 0xAA55;
 constexpr uint64_t kPciDataPointer = 0x18;
 
-constexpr uint32_t kUlmarAndNordelFamilies[] = {0x338F, 0xF100, 0xF104, 0xF10B, 0xF111, 0xF112, kNordelFamily};
+constexpr uint32_t kUlmarAndNordelFamilies[] = {0x338F, 0xF100, 0xF104, 0xF10B, 0xF111, 0xF112, device::kNordel};
 
 }  // namespace
 
@@ -50,7 +51,7 @@ uint32_t ValidateUlmarOrNordelBootProgId(ImageFile& file, uint32_t family) {
               status);
     return status;
   }
-  if ((data.deviceId == kNordelFamily) == (family == kNordelFamily)) return RM_STATUS_OK;
+  if ((data.deviceId == device::kNordel) == (family == device::kNordel)) return RM_STATUS_OK;
   traceText(LogBit::Commands,
             "[ValidateUlmarOrNordelBootProgId] adapterFamily: 0x%x != PciHeader.DevId: 0x%x. "
             "Returning INCOMPAT_IMAGE_ERROR | INCORRECT_ADPT\n",

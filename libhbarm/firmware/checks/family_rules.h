@@ -8,9 +8,6 @@
 
 namespace hbarm {
 
-/// Takes only authenticated images.
-inline constexpr uint32_t kNordelFamily = 0xF180;
-
 /// Takes no PRG image.
 inline constexpr uint32_t kFamilyWithoutPrograms = 0xF300;
 

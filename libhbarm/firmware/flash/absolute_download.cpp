@@ -14,7 +14,9 @@ constexpr uint32_t kEraseBlock = 0x10000;
 
 /// The family that an image for this one must be built for; none where that is not checked.
 std::optional<uint32_t> requiredImageFamily(uint32_t family) {
-  if (family == 0xF802) return 0xF800;
+  constexpr uint32_t kBorrowingFamily = 0xF802;
+  constexpr uint32_t kLendingFamily = 0xF800;
+  if (family == kBorrowingFamily) return kLendingFamily;
   if (isSingleAreaFamily(family) && programBaseOf(family) == kProgramBase) return family;
   return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "firmware/flash/download_keys.h"
 #include "firmware/flash/expansion_rom.h"
 #include "firmware/flash/flash_mailbox.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
 
@@ -103,7 +104,7 @@ uint32_t tracingUnsigned(uint32_t status, const char* kind, const AifHeader& hea
 
 /// What must hold before an area is erased.
 uint32_t admitArea(AreaDownload& download, const AifHeader& header) {
-  const bool nordel = AdapterFamily(download.board) == kNordelFamily;
+  const bool nordel = AdapterFamily(download.board) == device::kNordel;
   ImageFile& file = download.file;
   bool& zeroize = download.notes.zeroize;
   switch (header.zinit_br) {
@@ -111,7 +112,7 @@ uint32_t admitArea(AreaDownload& download, const AifHeader& header) {
       return nordel ? tracingUnsigned(AuthenticateAWC(download.board, file, header, zeroize), "AWC", header)
                     : RM_STATUS_OK;
     case FILE_TYPE_DWC: return nordel ? ProcessDWCviaPRGs(download, /*programming=*/false) : RM_STATUS_OK;
-    case FILE_TYPE_BWC: return nordel ? ValidateUlmarOrNordelBootProgId(file, kNordelFamily) : RM_STATUS_OK;
+    case FILE_TYPE_BWC: return nordel ? ValidateUlmarOrNordelBootProgId(file, device::kNordel) : RM_STATUS_OK;
     case FILE_TYPE_FWC:
       return nordel ? tracingUnsigned(AuthenticateFWC(download.board, file, zeroize), "FWC", header) : RM_STATUS_OK;
     default: return RM_STATUS_ERROR_ILLEGAL_INDEX;
@@ -142,7 +143,7 @@ void chooseMethod(AreaDownload& download) {
   const bool bringsPrograms = download.kind == FileKind::All || download.kind == FileKind::Dwc;
   const bool crowded = IsLargeSizeNordelDwcPrg(old.initial_prog_id) || IsLargeSizeNordelDwcPrg(old.sli2_prog_id) ||
                        IsLargeSizeNordelDwcPrg(old.sli3_prog_id);
-  if (AdapterFamily(download.board) != kNordelFamily || !bringsPrograms || !crowded) return;
+  if (AdapterFamily(download.board) != device::kNordel || !bringsPrograms || !crowded) return;
   download.robust = false;
   download.wakeup = {.boot_bios_wd = old.boot_bios_wd, .EROM_prog_wd = old.EROM_prog_wd};
   traceText(LogBit::Commands, "[StartAbsDownload2Mb] non-robust download. Reseting WakeUps (before downloading)\n");

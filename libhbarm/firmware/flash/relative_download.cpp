@@ -6,6 +6,7 @@
 #include "firmware/flash/board_target.h"
 #include "firmware/flash/download_keys.h"
 #include "firmware/flash/flash_mailbox.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
 
@@ -45,7 +46,7 @@ uint32_t checkCompatibility(uint32_t board, const PrgHeader& header) {
 uint32_t authenticateForNordel(uint32_t board, ImageFile& file, const PrgHeader& header, bool& zeroize) {
   if (header.type() == BOOT_BIOS) {
     traceText(LogBit::Commands, "[StartRelativeDownload] Ulmar or Nordel Boot BIOS prg. Calling validation routine\n");
-    return ValidateUlmarOrNordelBootProgId(file, kNordelFamily);
+    return ValidateUlmarOrNordelBootProgId(file, device::kNordel);
   }
   const uint32_t status = AuthenticatePRG(board, file, header, zeroize);
   if (status != RM_STATUS_OK) traceUnsignedProgram("StartRelativeDownload", "PRG", header);
@@ -58,7 +59,7 @@ uint32_t admit(uint32_t board, ImageFile& file, PrgHeader& header, bool& zeroize
   const uint32_t family = AdapterFamily(board);
   if (family == kFamilyWithoutPrograms) return RM_RAW_INCOMPATIBLE_IMAGE;
   if (const uint32_t status = checkCompatibility(board, header)) return status;
-  return family == kNordelFamily ? authenticateForNordel(board, file, header, zeroize) : RM_STATUS_OK;
+  return family == device::kNordel ? authenticateForNordel(board, file, header, zeroize) : RM_STATUS_OK;
 }
 
 uint32_t eraseRoom(uint32_t board, const PrgHeader& header) {

@@ -7,6 +7,7 @@
 #include "firmware/checks/boot_image.h"
 #include "firmware/image/image_wakeup.h"
 #include "firmware/image/key_trailer.h"
+#include "runtime/identity/device_ids.h"
 #include "runtime/log.h"
 
 namespace hbarm {
@@ -41,7 +42,7 @@ void lookUpProgram(Column column, uint8_t id, const ImageTarget& target, Sra& sr
 }
 
 RM_STATUS checkForNordel(ImageFile& file, const PrgHeader& header) {
-  if (header.type() == BOOT_BIOS) return ValidateUlmarOrNordelBootProgId(file, kNordelFamily);
+  if (header.type() == BOOT_BIOS) return ValidateUlmarOrNordelBootProgId(file, device::kNordel);
   if (IsAuthenticated_PRG(file, header, /*readOneWordEarly=*/false) == RM_STATUS_OK) return RM_STATUS_OK;
   traceUnsignedProgram("VerifyPrg", "PRG", header);
   return RM_RAW_NOT_SIGNED;
@@ -117,7 +118,7 @@ RM_STATUS VerifyPrg(ImageFile& file, Sra& sra, const ImageTarget& target, VpdVer
             "[VerifyPrg] *fVerified = %d. OEM_Platform_P = %d. Use old way (Type=0x%x, Image_header.id.ID=0x%x)\n",
             numberOf(fVerified), target.oemFlag(), header.type(), header.idByte());
   if (const auto column = columnOf(header.type())) lookUpProgram(*column, header.idByte(), target, sra);
-  return target.family == kNordelFamily ? checkForNordel(file, header) : RM_STATUS_OK;
+  return target.family == device::kNordel ? checkForNordel(file, header) : RM_STATUS_OK;
 }
 
 RM_STATUS VerifyAwcDwc(ImageFile& file, Sra& sra) {

@@ -1,4 +1,5 @@
-// The PCI device ids that code tests by name. The full lists of the families are behind families.h.
+// The PCI device ids that code tests by name; each is also the code of its family. The full lists are behind
+// families.h.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,13 @@ inline constexpr uint16_t kPellan = 0xFE00;
 inline constexpr uint16_t kSabrel = 0xFE05;
 inline constexpr uint16_t kSabrelVariant = 0xFED5;
 inline constexpr uint16_t kUlmar = 0xF100;
+inline constexpr uint16_t kUlmarVariant = 0xFC40;
+inline constexpr uint16_t kNordel = 0xF180;
+inline constexpr uint16_t kTrosk = 0xE100;
+inline constexpr uint16_t kTroskVariant = 0xFC50;
+inline constexpr uint16_t kTroskAlwaysBooting = 0xE131;  ///< Its boot BIOS has no switch.
 inline constexpr uint16_t kBrevikFc = 0xE200;
 inline constexpr uint16_t kBrevikNic = 0xE220;
-inline constexpr uint16_t kBrevikIscsi = 0xE240;
 inline constexpr uint16_t kBrevikFcoe = 0xE260;
 inline constexpr uint16_t kBrevikG6 = 0xE300;
 inline constexpr uint16_t kFennix = 0xF400;
