@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint8_t kDriverType = 21;
 constexpr uint8_t kInterfaceVersion[3] = {4, 0, 1};
-constexpr uint8_t kOldestInfoVersion = 2;
 
 struct DriverReply {
   uint64_t firstWords[2];
@@ -117,14 +116,14 @@ uint32_t HLK_GetDrvInfo(uint32_t board, HLK_DRV_INFO* info) {
 }
 
 uint32_t get_sli_mode(uint32_t board, uint32_t* level) {
-  HLK_DRV_INFO info{.version = kOldestInfoVersion};
+  HLK_DRV_INFO info{.version = HLK_DRV_INFO_OLDEST_VERSION};
   if (const uint32_t status = HLK_GetDrvInfo(board, &info); status != HLK_OK) return status;
   *level = info.sliMode;
   return HLK_OK;
 }
 
 uint32_t support_persist_link_disable(uint32_t board, uint8_t* supported) {
-  HLK_DRV_INFO info{.version = kOldestInfoVersion};
+  HLK_DRV_INFO info{.version = HLK_DRV_INFO_OLDEST_VERSION};
   if (HLK_GetDrvInfo(board, &info) != HLK_OK) return HLK_ERROR;
   *supported = (info.featureList & HLK_FEATURE_PERSIST_LINK_DOWN) != 0 ? 1 : 0;
   return HLK_OK;

@@ -20,8 +20,11 @@
 
 #define HLK_SLI_4 4u
 
+#define HLK_DRV_INFO_VERSION 4u
+#define HLK_DRV_INFO_OLDEST_VERSION 2u
+
 typedef struct HLK_DRV_INFO {
-  uint8_t version; /* set by the caller: 2 or 4 */
+  uint8_t version; /* set by the caller to one of the two above */
   uint8_t driverType;
   uint8_t unused0[2];
   uint8_t interfaceVersion[3];

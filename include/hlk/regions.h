@@ -11,6 +11,9 @@
 #define HLK_DUMP_LAST_TYPE 4u
 #define HLK_UPDATE_REGION 2u
 
+/* The type of a mailbox extension that carries region data. */
+#define HLK_REGION_EXTENSION 5u
+
 /* The mailbox statuses of a region that is not there. */
 #define HLK_MBX_STATUS_REGION_NOT_INITIALIZED 0xFFFDu
 #define HLK_MBX_STATUS_REGION_EMPTY 0xFFF7u

@@ -145,7 +145,7 @@ uint32_t jedecIdIn(uint32_t chipRevision) { return chipRevision >> 12 & 0xFFFF; 
 
 uint32_t ReadJedecID(uint32_t board) {
   // The port model, which knows the SLI level, is built later and from this answer.
-  HLK_DRV_INFO info{.version = 4};
+  HLK_DRV_INFO info{.version = HLK_DRV_INFO_VERSION};
   if (HLK_GetDrvInfo(board, &info) == HLK_OK && info.sliMode == HLK_SLI_4) {
     RM_MAILBOX4 reply;
     return ReadRev4(board, reply) == 0 ? jedecIdIn(reply.u32(kFirstChipRevisionAt)) : 0;

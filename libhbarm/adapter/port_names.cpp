@@ -175,13 +175,12 @@ RM_STATUS restartWithoutPost(uint32_t board) {
 
 void awaitReadiness(uint32_t board) {
   constexpr int kMostPolls = 1000;
-  constexpr uint32_t kReady = HS_MBRDY | HS_FFRDY;
   int polls = 0;
   bool ready = false;
   for (; !ready && polls < kMostPolls; ++polls) {
     cvn_usleep(100 * kMillisecond);
     uint32_t value = 0;
-    ready = ReadCtlReg(board, &value, kHostStatusRegister) == HLK_OK && (value & kReady) == kReady;
+    ready = ReadCtlReg(board, &value, kHostStatusRegister) == HLK_OK && isFullyReady(value);
   }
   if (ready) {
     traceText(LogBit::Commands,

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/status_map.h"
+#include "mal/client/action.h"
 #include "mal/client/node.h"
 
 namespace hbarm {
@@ -24,12 +25,11 @@ constexpr std::array<std::string_view, 3> kSnapshotTexts{"FLASH", "RAM", "DDR"};
 constexpr std::array<std::string_view, 4> kModeNames{"UART", "RAM", "NVRAM", "TFTP"};
 
 // The last-status codes of a core dump.
-constexpr uint32_t kInvalidParameter = 6;
 constexpr uint32_t kInvalidOption = 17;
 constexpr uint32_t kRebootFirst = 239;
 constexpr uint32_t kCannotWriteFile = 319;
 constexpr StatusMap kCoreDumpResults{{{RM_STATUS_OK, RM_STATUS_OK},
-                                      {kInvalidParameter, RM_STATUS_ERROR_ARG},
+                                      {mal::LastStatus::kInvalidParameter, RM_STATUS_ERROR_ARG},
                                       {kInvalidOption, RM_STATUS_ERROR_ARG},
                                       {kRebootFirst, RM_STATUS_ERROR_REBOOT_REQUIRED},
                                       {kCannotWriteFile, RM_STATUS_ERROR_CREATE_DUMP_FILE}},

@@ -8,11 +8,6 @@
 #include "runtime/wwn.h"
 
 namespace hbarm {
-namespace {
-
-constexpr size_t kMacSize = 6;
-
-}  // namespace
 
 std::string Convert::toString(uint8_t value) { return formatText("%x", value); }
 

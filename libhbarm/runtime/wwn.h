@@ -19,6 +19,13 @@ namespace hbarm {
 
 inline bool isZero(const HBA_NAME& name) { return name == HBA_NAME{}; }
 
+/// A MAC address fills the front of a name.
+inline constexpr size_t kMacSize = 6;
+
+inline constexpr char kHexDigits[] = "0123456789abcdefABCDEF";
+
+constexpr bool onlyHexDigits(std::string_view text) { return text.find_first_not_of(kHexDigits) == text.npos; }
+
 enum class HexCase { Lower, Upper };
 
 /// Two hexadecimal digits a byte, with the separator between them.

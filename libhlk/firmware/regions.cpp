@@ -62,9 +62,8 @@ MailboxImage regionMailbox(Command command, uint32_t region, uint32_t place, uin
 }
 
 uint32_t sendRegionMailbox(uint32_t board, MailboxImage& mailbox, void* data, uint32_t wordsIn, uint32_t wordsOut) {
-  constexpr uint8_t kRegionExtension = 5;
   constexpr uint32_t kDelayMs = 100;
-  return HLK_IssueMboxWithRetryEx(board, mailbox.data(), data, kRegionExtension, wordsIn, wordsOut, 1, kDelayMs);
+  return HLK_IssueMboxWithRetryEx(board, mailbox.data(), data, HLK_REGION_EXTENSION, wordsIn, wordsOut, 1, kDelayMs);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ inline constexpr uint32_t kHostStatusRegister = 8;
 inline constexpr uint32_t HS_MBRDY = 1u << 22;  ///< It takes mailboxes.
 inline constexpr uint32_t HS_FFRDY = 1u << 23;  ///< Its firmware runs.
 
+constexpr bool isFullyReady(uint32_t hostStatus) {
+  return (hostStatus & HS_MBRDY) != 0 && (hostStatus & HS_FFRDY) != 0;
+}
+
 // What GetAdapterState answers when nothing failed.
 inline constexpr uint32_t kAdapterNotReady = 1;
 inline constexpr uint32_t kAdapterReady = 2;

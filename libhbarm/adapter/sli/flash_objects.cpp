@@ -28,7 +28,6 @@ constexpr uint32_t kTransferLength = kQueryLength + 12;  // and with one of them
 constexpr uint32_t kPiece = 1024;
 constexpr uint32_t kDelayMs = 300'000;
 
-constexpr uint32_t kRefused = 1;
 constexpr uint32_t kNoSuchObject = 0xA0;
 
 struct WriteRefusal {
@@ -78,7 +77,7 @@ SLI_CFG_MBOX transferCommand(OpCode opCode, uint32_t size, std::string_view name
 bool failed(const SliCompletion& done) { return done.hlkStatus != HLK_OK || done.status != 0; }
 
 bool objectIsMissing(const SliCompletion& done) {
-  return done.status == kRefused && done.additionalStatus == kNoSuchObject;
+  return done.status == kSliFailed && done.additionalStatus == kNoSuchObject;
 }
 
 /// For every command but a write.
@@ -114,7 +113,7 @@ RM_STATUS readPieces(uint32_t board, std::string_view name, MutableBytes object,
 }
 
 RM_STATUS resultOfFailedWrite(const SliCompletion& done) {
-  if (done.status != kRefused) return RM_STATUS_ERROR;
+  if (done.status != kSliFailed) return RM_STATUS_ERROR;
   if (objectIsMissing(done)) return RM_STATUS_ERROR_INVALID_HANDLE;
   const WriteRefusal* refusal = &kOtherWriteRefusal;
   for (const WriteRefusal& known : kWriteRefusals) {

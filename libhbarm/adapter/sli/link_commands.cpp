@@ -47,11 +47,7 @@ RM_STATUS finish(const LinkCommand& kind, RM_STATUS status) {
   return status;
 }
 
-uint8_t portByte(uint32_t board) {
-  constexpr uint8_t kPortNumberMask = 0x3F;
-  constexpr uint8_t kFibreChannelLink = 0x40;
-  return kFibreChannelLink | (SLI_CFG_GetPortNumber(board) & kPortNumberMask);
-}
+uint8_t portByte(uint32_t board) { return kFibreChannelLink | (SLI_CFG_GetPortNumber(board) & kLinkNumberBits); }
 
 }  // namespace
 

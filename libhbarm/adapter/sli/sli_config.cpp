@@ -23,7 +23,6 @@ constexpr size_t kHostBufferCountAt = 128;
 
 constexpr uint32_t kAny = 0xFFFFFFFF;
 constexpr uint32_t kMbxStatusEmbeddedError = 0x4001;
-constexpr uint32_t kFailed = 1;
 constexpr uint32_t kAlreadyDone = 0x67;
 
 struct ResponseRow {
@@ -39,16 +38,16 @@ constexpr ResponseRow kResponses[] = {
     {HLK_OK, kAny, 0, kAny, RM_STATUS_OK},
     {HLK_OK, kAny, kAny, kAlreadyDone, RM_STATUS_OK},
     {HLK_OK, kAny, kAny, kAny, RM_STATUS_ERROR_MBOX_FAILED},
-    {HLK_MBOX_FAILED, kMbxStatusEmbeddedError, kFailed, kAlreadyDone, RM_STATUS_OK},
+    {HLK_MBOX_FAILED, kMbxStatusEmbeddedError, kSliFailed, kAlreadyDone, RM_STATUS_OK},
     {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, 0x7E, kAny, RM_STATUS_ERROR_DIAG_IN_PROGRESS},
     {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, 4, kAny, RM_STATUS_ERROR_MORE_DATA},
-    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kFailed, 0xA7, RM_STATUS_ERROR_NO_SWITCH_CONNECTION},
+    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kSliFailed, 0xA7, RM_STATUS_ERROR_NO_SWITCH_CONNECTION},
     {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, 2, 0x1E, RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER},
-    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kFailed, 0x1C, RM_STATUS_ERROR_UNSUPPORTED_BY_SWITCH},
-    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kFailed, kAlreadyDone, RM_STATUS_ERROR_TRUNK_MODE_ALREADY_SET},
+    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kSliFailed, 0x1C, RM_STATUS_ERROR_UNSUPPORTED_BY_SWITCH},
+    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kSliFailed, kAlreadyDone, RM_STATUS_ERROR_TRUNK_MODE_ALREADY_SET},
     {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, 3, kAny, RM_STATUS_ERROR_UNSUPPORTED_BY_HARDWARE},
     {HLK_MBOX_FAILED, kAny, 0x44, kAny, RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER},
-    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kFailed, 0x4B, RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER},
+    {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kSliFailed, 0x4B, RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER},
     {HLK_MBOX_FAILED, 0, kAny, kAny, RM_STATUS_ERROR_INTERNAL_CALL},
     {HLK_MBOX_FAILED, MAILBOX_STATUS_ERROR, kAny, kAny, RM_STATUS_ERROR_INTERNAL_CALL},
     {HLK_MBOX_FAILED, kMbxStatusEmbeddedError, kAny, kAny, RM_STATUS_ERROR_INTERNAL_CALL},
@@ -61,7 +60,7 @@ bool fits(uint32_t wanted, uint32_t value) { return wanted == kAny || wanted == 
 }  // namespace
 
 bool IsIssueMboxV2ExtSupported(uint8_t board) {
-  HLK_DRV_INFO info{.version = 4};
+  HLK_DRV_INFO info{.version = HLK_DRV_INFO_VERSION};
   if (const uint32_t status = HLK_GetDrvInfo(board, &info)) {
     traceText(LogBit::Commands, "[IsIssueMboxV2ExtSupported]HLK_GetDrvInfo (v4)returned: %d for board: %d", status,
               board);
@@ -71,7 +70,7 @@ bool IsIssueMboxV2ExtSupported(uint8_t board) {
 }
 
 bool IsPciBusResetSupported(uint8_t board) {
-  HLK_DRV_INFO info{.version = 4};
+  HLK_DRV_INFO info{.version = HLK_DRV_INFO_VERSION};
   if (const uint32_t status = HLK_GetDrvInfo(board, &info)) {
     traceText(LogBit::Commands, "[IsPciBusResetSupported] HLK_GetDrvInfo(v4) returned: %d for board: %d", status,
               board);

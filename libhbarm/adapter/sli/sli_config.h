@@ -29,6 +29,13 @@ struct SLI_CFG_REQ_HDR {
 };
 static_assert(sizeof(SLI_CFG_REQ_HDR) == 16);
 
+// The byte by which a request names a link.
+inline constexpr uint8_t kLinkNumberBits = 0x3F;
+inline constexpr uint8_t kFibreChannelLink = 0x40;
+
+/// The status of a refused command, whose additional status tells why.
+inline constexpr uint32_t kSliFailed = 1;
+
 struct SliCompletion {
   RM_STATUS mapped() const { return SC_ProcessSliConfigResponseStatus(hlkStatus, mbxStatus, status, additionalStatus); }
   bool strictSuccess() const { return hlkStatus == 0 && mbxStatus == 0 && status == 0; }

@@ -16,6 +16,7 @@
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/features.h"
 #include "runtime/registry/port_queries.h"
+#include "runtime/wwn.h"
 
 namespace hbarm {
 namespace {
@@ -35,8 +36,6 @@ constexpr size_t kSli1Name = 56;
 constexpr size_t kSli2OrSli3 = 72;
 constexpr size_t kNameSize = 16;
 }  // namespace revision
-
-constexpr size_t kAddressSize = 6;
 
 template <class Mailbox>
 std::string revisionAt(const Mailbox& reply, size_t offset) {
@@ -92,7 +91,7 @@ void readRevisions(uint32_t board, RM_ADDL_HBA_ATTRIBUTES_SLI4& extra) {
 /// The flash holds the address behind the two bytes that make it a port name.
 IeeeAddress addressIn(const std::array<uint8_t, 8>& stored) {
   IeeeAddress address{};
-  copyBytes(address, Bytes(stored).last(kAddressSize));
+  copyBytes(address, Bytes(stored).last(kMacSize));
   return address;
 }
 

@@ -156,7 +156,6 @@ void appendCopperPhy(AttributeWriter& out, const Recorded& function) {
 }
 
 void appendConvergedState(AttributeWriter& out, const HBA_NAME& functionName) {
-  constexpr size_t kMacSize = 6;
   traceLine(LogBit::Errors, "CvnCNAGetPortState : ObjectPort = %s\n",
             hexText({functionName.wwn, kMacSize}, "-", HexCase::Upper).c_str());
   const auto function = Recorded::ofFunction(functionName);

@@ -40,8 +40,7 @@ std::string withDirectory(std::string_view configuration, const std::string& dir
     changed += contains(line, kDirectoryKey) ? setting : line;
   }
   if (contains(changed, setting)) return changed;
-  if (!changed.empty() && changed.back() != '\n') changed += '\n';
-  return changed + setting;
+  return changed + missingNewline(changed) + setting;
 }
 
 bool rewriteFrom(const std::string& backup, const std::string& directory) try {

@@ -19,9 +19,9 @@ constexpr uint8_t kLevelsOn = 1;
 /// With its own tag and length; none for an unknown tag.
 std::optional<uint16_t> sizeOf(uint16_t tag) {
   switch (tag) {
-    case kFabricName: return 12;
+    case kFabricName: return sizeof(uint32_t) + sizeof(HBA_NAME);
     case kLevelsState:
-    case kLevel: return 8;
+    case kLevel: return 2 * sizeof(uint32_t);
     default: return std::nullopt;
   }
 }

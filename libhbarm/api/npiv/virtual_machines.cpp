@@ -6,6 +6,7 @@
 #include "base/bytes.h"
 #include "base/text.h"
 #include "runtime/log.h"
+#include "runtime/wwn.h"
 
 namespace hbarm {
 namespace {
@@ -56,7 +57,7 @@ RM_STATUS longStr2HexWwn(const char* text, HBA_NAME& name) {
 
 RM_STATUS str2vwwn(const char* text, HBA_NAME& name) {
   const std::string_view digits = textOrEmpty(text);
-  if (digits.size() != 2 * sizeof name || !trimFront(digits, "0123456789abcdefABCDEF").empty()) return RM_STATUS_ERROR;
+  if (digits.size() != 2 * sizeof name || !onlyHexDigits(digits)) return RM_STATUS_ERROR;
   ByteWriter(name.wwn).be64(leadingNumber<uint64_t>(digits, 16).value_or(0));
   return RM_STATUS_OK;
 }

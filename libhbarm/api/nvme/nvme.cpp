@@ -1,5 +1,6 @@
 #include "api/nvme/nvme.h"
 
+#include <hlk/status.h>
 #include "adapter/sli/commands.h"
 #include "base/buffer.h"
 #include "base/status_map.h"
@@ -11,13 +12,10 @@
 namespace hbarm {
 namespace {
 
-constexpr uint32_t kDriverNotSupported = 2;
-constexpr uint32_t kDriverMoreData = 7;
-
 constexpr StatusMap kListResults{{{1, RM_STATUS_ERROR},
-                                  {kDriverNotSupported, RM_STATUS_ERROR_NOT_SUPPORTED},
+                                  {HLK_NOT_SUPPORTED, RM_STATUS_ERROR_NOT_SUPPORTED},
                                   {3, RM_STATUS_ERROR_NVME_TARGET_NOT_FOUND},
-                                  {kDriverMoreData, RM_STATUS_ERROR_MORE_DATA},
+                                  {HLK_MORE_DATA, RM_STATUS_ERROR_MORE_DATA},
                                   {8, RM_STATUS_ERROR_LINK_DOWN},
                                   {11, RM_STATUS_ERROR_VPORT_NOT_FOUND},
                                   {35, RM_STATUS_ERROR_NVME_NO_SUBSYSTEMS}},
@@ -33,7 +31,7 @@ Buffer makeList(uint32_t capacity, size_t entrySize) {
 uint32_t countOf(const Buffer& list) { return ByteReader(list.bytes()).read<RM_NVME_SUBSYSTEM_LIST>().count; }
 
 /// The driver's answer: it has no such request.
-uint32_t askDriverForSubsystems(uint32_t /*board*/, int32_t /*type*/, Buffer& /*list*/) { return kDriverNotSupported; }
+uint32_t askDriverForSubsystems(uint32_t /*board*/, int32_t /*type*/, Buffer& /*list*/) { return HLK_NOT_SUPPORTED; }
 
 RM_STATUS listDiscovered(HBA_NAME initiator, uint64_t argument, uint32_t capacity, Buffer& list) {
   list = makeList(capacity, sizeof(RM_NVME_SUBSYSTEM));
@@ -60,7 +58,7 @@ RM_STATUS CVN_GetNVMeSubsystemList(HBA_NAME initiator, uint64_t, uint64_t, RM_NV
   const uint32_t status =
       askDriverForSubsystems(*board, type == RM_NVME_LIST_CONFIGURED ? type : RM_NVME_LIST_DISCOVERED, driverList);
   trace(LogBit::Errors, "[CVN_GetNVMeSubsystemList]: HLK_GetNvmeSubsystemList failed with status %d", status);
-  if (status == kDriverMoreData) {
+  if (status == HLK_MORE_DATA) {
     list->count = countOf(driverList);
     trace(LogBit::Errors,
           "[CVN_GetNVMeSubsystemList]: HLK_GetNvmeSubsystemList - More space needed. Number of entries = %d\n",
@@ -96,7 +94,7 @@ RM_STATUS strWwn2HbaName(HBA_NAME* name, std::string_view text) {
   *name = {};
   if (text.size() > kLongestText || !startsWithIgnoringCase(text, "0x")) return RM_STATUS_ERROR;
   text.remove_prefix(2);
-  if (text.size() < kDigits || !trimFront(text, "0123456789abcdefABCDEF").empty()) return RM_STATUS_ERROR;
+  if (text.size() < kDigits || !onlyHexDigits(text)) return RM_STATUS_ERROR;
   ByteWriter(name->wwn).be64(leadingNumber<uint64_t>(text.substr(0, kDigits), 16).value_or(0));
   return RM_STATUS_OK;
 }

@@ -4,6 +4,7 @@
 #include "adapter/mailbox/commands.h"
 #include "adapter/sli/commands.h"
 #include "adapter/sli/link_commands.h"
+#include "adapter/sli/sli_config.h"
 #include "api/port/firmware_param_table.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
@@ -60,7 +61,6 @@ RM_STATUS CRM_GetFecEnable(HBA_NAME wwpn, uint8_t* enabled) {
 
 RM_STATUS CRM_SetFecEnable(HBA_NAME wwpn, int32_t enable) {
   constexpr uint32_t kEnable = 1u << 16;
-  constexpr uint32_t kFibreChannelLink = 1u << 6;
   constexpr uint32_t kLastLinkNumber = 62;
   const auto wanted = static_cast<uint8_t>(enable);
   uint8_t current = 0;

@@ -36,7 +36,7 @@ RM_STATUS refuseBootPort(HBA_NAME wwpn) {
 
 RM_STATUS storeLinkDown(uint32_t board, bool down) {
   HLK_DRV_INFO info{};
-  info.version = 4;
+  info.version = HLK_DRV_INFO_VERSION;
   if (HLK_GetDrvInfo(board, &info) != HLK_OK) return RM_STATUS_ERROR_LIBHLK;
   if ((info.featureList & HLK_FEATURE_PERSIST_LINK_DOWN) == 0) return RM_STATUS_ERROR_NOT_SUPPORTED;
   return linkDownStatus(HLK_SetPersistLinkDown(board, down), /*otherwise=*/RM_STATUS_ERROR_LIBHLK);

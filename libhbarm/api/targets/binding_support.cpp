@@ -11,13 +11,12 @@
 #include "config/parameters/parameter_lists.h"
 #include "runtime/files.h"
 #include "runtime/registry/board_map.h"
+#include "runtime/settings/paths.h"
 
 namespace hbarm {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kDriverConfiguration = "/etc/tmfc.conf";
 
 struct Setting {
   std::string key;
@@ -86,8 +85,8 @@ RM_STATUS SetLinuxBindingSupport(HBA_HANDLE /*handle*/, HBA_NAME wwpn, uint32_t 
   if (method == nullptr && methodBit != 0) return RM_STATUS_ERROR_ARG;
 
   std::error_code error;
-  const fs::path target = fs::path(kDriverConfiguration).parent_path() / fs::read_symlink(kDriverConfiguration, error);
-  const auto text = readWholeFile(kDriverConfiguration);
+  const fs::path target = fs::path(kDriverConfigPath).parent_path() / fs::read_symlink(kDriverConfigPath, error);
+  const auto text = readWholeFile(kDriverConfigPath);
   if (error || !text) return RM_STATUS_ERROR;
 
   const int instance = adapters[*board].driverInstance;

@@ -45,7 +45,7 @@ struct Pair {
 RM_STATUS findBoard(const HBA_NAME& wwpn, Pair& pair) {
   const auto board = boardOf(wwpn);
   if (!board) return RM_STATUS_ERROR_ILLEGAL_WWN;
-  HLK_DRV_INFO driver{.version = 4};
+  HLK_DRV_INFO driver{.version = HLK_DRV_INFO_VERSION};
   if (HLK_GetDrvInfo(*board, &driver) != HLK_OK) return RM_STATUS_ERROR;
   pair.board = *board;
   return (driver.featureList & HLK_FEATURE_OAS) != 0 ? RM_STATUS_OK : RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;

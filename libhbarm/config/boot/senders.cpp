@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kAttempts = 3;
 constexpr uint32_t kDelayMs = 100;
-constexpr uint32_t kRegionExtension = 5;
 
 }  // namespace
 
@@ -22,7 +21,7 @@ uint32_t sendRegionMailbox(uint32_t board, RM_MAILBOX& mailbox) {
 }
 
 uint32_t sendWithExtension(uint32_t board, RM_MAILBOX& mailbox, void* extension, uint32_t words) {
-  return BFS_IssueMboxWithRetryEx(board, mailbox.data(), extension, kRegionExtension, words, words, kAttempts,
+  return BFS_IssueMboxWithRetryEx(board, mailbox.data(), extension, HLK_REGION_EXTENSION, words, words, kAttempts,
                                   kDelayMs);
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/hba_handle.h"
 #include "runtime/registry/port_queries.h"
+#include "runtime/wwn.h"
 
 namespace hbarm {
 namespace {
@@ -20,8 +21,7 @@ constexpr std::string_view kFirmwareLogSize = "ras-fwlog-buffsize";
 
 /// The number that the text begins with, modulo 2^32.
 std::optional<uint32_t> wrappedNumber(std::string_view text, uint32_t base) {
-  const std::string_view digits =
-      text.substr(0, text.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF" : "0123456789"));
+  const std::string_view digits = text.substr(0, text.find_first_not_of(base == 16 ? kHexDigits : "0123456789"));
   if (digits.empty()) return std::nullopt;
   uint32_t number = 0;
   for (const char digit : digits) number = number * base + HexToInt(digit);

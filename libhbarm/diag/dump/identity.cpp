@@ -191,8 +191,7 @@ RM_STATUS Dump_HalvexVersion(FILE* text, FILE* dmp) {
   char driverInterface[HLK_LIB_VERSION_SIZE] = {};
   HLK_GetLibVer(driverInterface);
   return Section(kRevisionInformation, "Vorkad Varnoth Version")
-      .add("Vorkad Varnoth Version: %d.%d.%d.%d", kLibraryVersion.major, kLibraryVersion.minor, kLibraryVersion.build,
-           kLibraryVersion.patch)
+      .add("Vorkad Varnoth Version: %s", libraryVersionText().c_str())
       .line("HLK Lib Version", textOf(driverInterface))
       .write(text, dmp, kSectionRevision);
 }
@@ -270,7 +269,6 @@ RM_STATUS Dump_CnaFirmwareVersion(HBA_NAME function, FILE* text) {
 }
 
 RM_STATUS Dump_CnaWWN(HBA_NAME function, FILE* text, uint32_t portKind) try {
-  constexpr size_t kMacSize = 6;
   const std::string name =
       portKind == RM_DUMP_PORT_FCOE ? wwnText(function) : hexText(bytesAt(function.wwn, kMacSize), "-");
   return Section(kCnaInformation, "Port WWPN/MAC").line("Port WWPN/MAC", name).write(text);

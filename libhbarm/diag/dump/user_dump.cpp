@@ -78,7 +78,7 @@ bool driverInterfaceCanDump(uint32_t board, uint32_t driverType) {
     return driverInterfaceVersion() >= Version{1, 0, 0, 6};
   if (isTmfcDriver(driverType)) return driverInterfaceVersion() >= Version{1, 0, 1, 0};
   if (driverType == kDriverSolarisV1) return driverInterfaceVersion() >= Version{6, 10, 0, 0};
-  HLK_DRV_INFO driver{.version = 2};
+  HLK_DRV_INFO driver{.version = HLK_DRV_INFO_OLDEST_VERSION};
   return isSolarisDriver(driverType) && HLK_GetDrvInfo(board, &driver) != HLK_ERROR && driver.interfaceVersion[0] > 1;
 }
 

@@ -63,12 +63,11 @@ RM_STATUS runSelfTest(uint32_t board) {
 }
 
 void awaitFirmware(uint32_t board) {
-  constexpr uint32_t kReady = HS_MBRDY | HS_FFRDY;
   for (int poll = 0; poll < kReadyPolls; ++poll) {
     cvn_usleep(100 * kMillisecond);
     uint32_t hostStatus = 0;
     ReadCtlReg(board, &hostStatus, kHostStatusRegister);
-    if ((hostStatus & kReady) == kReady) {
+    if (isFullyReady(hostStatus)) {
       traceLine(LogBit::Commands,
                 "[Diag_RunPostTest] HS_MBRDY and HS_FFRDY ready. Issuing RESET to bring board back online...\n");
       return;

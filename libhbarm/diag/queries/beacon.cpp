@@ -30,10 +30,7 @@ constexpr uint8_t kSetBeaconConfig = 0x45;
 constexpr uint8_t kGetBeaconConfig = 0x46;
 constexpr uint32_t kRequestLength = 20;
 constexpr uint8_t kNoPort = 0xFF;
-constexpr uint8_t kPortNumberMask = 0x3F;
-constexpr uint8_t kFibreChannelPort = 0x40;
 constexpr uint8_t kVersionWithDuration = 1;
-constexpr uint32_t kCommandFailed = 1;
 constexpr uint32_t kIllegalField = 3;
 constexpr uint32_t kLitOnOtherPort = 0x67;
 
@@ -70,7 +67,7 @@ std::optional<SLI_CFG_MBOX> sli4Command(uint32_t board, uint8_t opCode, bool wit
   auto command = SLI_CFG_MBOX::embedded({.opCode = opCode,
                                          .request_length = kRequestLength,
                                          .version = withDuration ? kVersionWithDuration : uint8_t{0}});
-  command.request().u8((port & kPortNumberMask) | (withDuration ? 0 : kFibreChannelPort));
+  command.request().u8((port & kLinkNumberBits) | (withDuration ? 0 : kFibreChannelLink));
   return command;
 }
 
@@ -85,7 +82,7 @@ RM_STATUS statusOfWrite(const SliCompletion& completion) {
   const RM_STATUS status = statusOf(completion);
   if (status != RM_STATUS_ERROR) return status;
   const bool issued = completion.hlkStatus == HLK_OK;
-  if (completion.status == kCommandFailed && completion.additionalStatus == kLitOnOtherPort) {
+  if (completion.status == kSliFailed && completion.additionalStatus == kLitOnOtherPort) {
     return issued ? RM_STATUS_OK : RM_STATUS_ERROR_BEACON_ON_OTHER_PORT;
   }
   return issued && completion.status == kIllegalField ? RM_STATUS_ERROR_INVALID_VALUE : status;

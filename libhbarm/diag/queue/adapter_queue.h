@@ -19,7 +19,8 @@ class CCvnAdapterDiagnostic {
   const HBA_NAME& GetAdapterAddress() const { return wwpn_; }
   uint32_t GetBoardNumber() const { return board_; }
   bool IsDiagnosticAvailable() const { return available_; }
-  static uint32_t DiagVersion() { return 4; }
+  static constexpr uint32_t kDiagVersion = 4;
+  static uint32_t DiagVersion() { return kDiagVersion; }
 
   // These two never wait, whereas the rest do for as long as the next test waits for the port's long-task lock.
   bool IsRunningDiagnostic() const { return running_; }

@@ -17,14 +17,13 @@ CCvnDiagnostics gMainDiagnostic;
 namespace {
 
 constexpr uint32_t kMostWorkers = 8;
-constexpr uint8_t kDriverInfoVersion = 4;
 constexpr uint32_t kFamilyWithoutTests = 0xF700;
 
 /// None when the driver cannot be asked.
 std::optional<bool> runsTests(uint32_t board) {
   if (AdapterFamily(board) == kFamilyWithoutTests) return false;
   if (IsDravonUsingBoardNum(board)) return true;
-  HLK_DRV_INFO driver{.version = kDriverInfoVersion};
+  HLK_DRV_INFO driver{.version = HLK_DRV_INFO_VERSION};
   if (HLK_GetDrvInfo(board, &driver) != HLK_OK) return std::nullopt;
   return (driver.featureList & HLK_FEATURE_DIAGNOSTICS) != 0;
 }

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "runtime/log.h"
 #include "runtime/settings/key_value_file.h"
+#include "runtime/wwn.h"
 
 namespace hbarm {
 namespace {
@@ -74,7 +75,7 @@ bool readKeySetting(size_t index, const char* part, MutableBytes bytes) {
   const ScopeExit forget([&value] { wipe(value); });
   if (getKeyValue(kDownloadKeysPath, key.data(), value.data(), value.size()) != RM_STATUS_OK) return false;
   const std::string_view digits = trim(textOf(value));
-  if (digits.size() != 2 * bytes.size() || digits.find_first_not_of("0123456789abcdefABCDEF") != digits.npos) {
+  if (digits.size() != 2 * bytes.size() || !onlyHexDigits(digits)) {
     return false;
   }
   for (size_t at = 0; at < bytes.size(); ++at) bytes[at] = *leadingNumber<uint8_t>(digits.substr(2 * at, 2), 16);

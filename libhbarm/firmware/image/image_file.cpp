@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include "adapter/byte_order.h"
 
 namespace hbarm {
-namespace {
-
-constexpr uint32_t kChecksumSeed = 0xAAAAAAAA;
-
-}  // namespace
 
 bool ImageFile::seek(uint64_t offset) { return fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) == 0; }
 

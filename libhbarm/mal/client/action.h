@@ -20,6 +20,7 @@ struct Parameters {
 struct LastStatus {
   /// The code of a provider that has nothing to complain of.
   static constexpr uint32_t kNothingWrong = 0;
+  static constexpr uint32_t kInvalidParameter = 6;
 
   static LastStatus read();
 

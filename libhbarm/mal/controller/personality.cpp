@@ -8,7 +8,6 @@ using namespace hbarm::mal;
 namespace {
 
 // Last-status codes.
-constexpr uint32_t kInvalidParameter = 6;
 constexpr uint32_t kPersonalityNotSupported = 151;
 constexpr uint32_t kAvailableUnreadable = 176;
 constexpr uint32_t kConfiguredUnreadable = 177;
@@ -45,7 +44,7 @@ RM_STATUS MAL_ChangeAdapterPersonality(MAL_TAG controller, const char* name) {
   if (name == nullptr) return RM_STATUS_ERROR_ARG;
   return Action(Node(controller).object("Personality"), "SetPersonality").run({name}, [](RM_STATUS failure) {
     return explain({trustSilence(failure),
-                    {kInvalidParameter, RM_STATUS_ERROR_INVALID_PERSONALITY},
+                    {LastStatus::kInvalidParameter, RM_STATUS_ERROR_INVALID_PERSONALITY},
                     {kPersonalityNotSupported, RM_STATUS_ERROR_INVALID_PERSONALITY}},
                    RM_STATUS_ERROR_MAL);
   });

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "mal/front/function_tags.h"
 #include "runtime/registry/features.h"
+#include "runtime/wwn.h"
 
 using namespace hbarm;
 
@@ -179,7 +180,6 @@ RM_STATUS CRM_GetNicSriovVfAddrList(HBA_NAME name, RM_SRIOV_VF_ADDR_LIST* list) 
   if (const RM_STATUS status = tags.lookUp(name)) return status;
 
   // The layer never lists more than MAL_MAX_INSTANCES, however much room it is told of.
-  constexpr size_t kMacSize = sizeof(MAL_SRIOV_VF_LIST::MACAddress[0]);
   Buffer scratch(sizeof(MAL_SRIOV_VF_LIST) + kMacSize * std::min(list->count, MAL_MAX_INSTANCES));
   if (!scratch) return RM_STATUS_ERROR_NO_MEMORY;
   auto* found = new (scratch.data()) MAL_SRIOV_VF_LIST;

@@ -9,7 +9,6 @@ using namespace hbarm::mal;
 namespace {
 
 // The last-status codes of a speed change.
-constexpr uint32_t kInvalidParameter = 6;
 constexpr uint32_t kParameterOutOfRange = 7;
 constexpr uint32_t kSpeedChangeFailed = 222;
 constexpr uint32_t kInvalidCombination = 223;
@@ -23,7 +22,7 @@ constexpr uint32_t kSpeedNotOffered = 260;
 RM_STATUS explainSpeedRefusal(RM_STATUS failure) {
   return explain(
       {
-          {kInvalidParameter, RM_STATUS_ERROR_INVALID_SPEED_SETTING},
+          {LastStatus::kInvalidParameter, RM_STATUS_ERROR_INVALID_SPEED_SETTING},
           {kParameterOutOfRange, RM_STATUS_ERROR_INVALID_SPEED_SETTING},
           {kSpeedChangeFailed, RM_STATUS_ERROR_SET_PORT_SPEED},
           {kInvalidCombination, RM_STATUS_ERROR_INVALID_SPEED_SETTING},

@@ -3,11 +3,11 @@
 #include "remote/transport/server.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
+#include "runtime/settings/host_settings.h"
 
 namespace hbarm {
 namespace {
 
-constexpr uint32_t kFirstUnprivilegedPort = 1024;
 constexpr uint32_t kResponseTimeoutSeconds = 60;
 constexpr uint32_t kPollsPerSecond = 10;
 constexpr uint32_t kPollPause = 100 * kMillisecond;

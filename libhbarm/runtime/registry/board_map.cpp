@@ -63,7 +63,7 @@ uint32_t boardNamed(const HBA_NAME& wwpn) {
 /// Zero when the driver does not answer.
 HBA_NAME wwpnFromDriver(uint32_t board) {
   HLK_DRV_INFO info{};
-  info.version = 2;
+  info.version = HLK_DRV_INFO_OLDEST_VERSION;
   HLK_GetDrvInfo(board, &info);
   return info.wwpn;
 }

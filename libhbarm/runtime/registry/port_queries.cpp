@@ -4,6 +4,7 @@
 #include <hbarm/converged.h>
 #include <hbarm/secure_management.h>
 
+#include <hbarm/converged_settings.h>
 #include "base/text.h"
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
@@ -228,11 +229,11 @@ RM_STATUS CvnCNAEraseConfig(HBA_NAME name, int32_t kind, uint32_t /*unused*/) {
   CnaFunction* function = functionOf(name);
   if (function == nullptr) return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
   switch (kind) {
-    case kEraseAdapterConfig:
+    case RM_ERASE_ADAPTER:
       return function->Port != nullptr && function->Adapter != nullptr ? function->Adapter->EraseConfig()
                                                                        : RM_STATUS_OK;
-    case kErasePortConfig: return function->Port != nullptr ? function->Port->EraseConfig() : RM_STATUS_OK;
-    case kEraseFunctionConfig:
+    case RM_ERASE_PORT: return function->Port != nullptr ? function->Port->EraseConfig() : RM_STATUS_OK;
+    case RM_ERASE_FUNCTION:
       return function->GetCNAType() != RM_CNA_TYPE_FCOE ? function->EraseConfig()
                                                         : RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
     default: return RM_STATUS_ERROR_ARG;

@@ -53,9 +53,7 @@ RM_STATUS CvnGetFcoeWwpn(HBA_NAME name, HBA_NAME* wwpn);
 bool CvnIsQZ2(HBA_NAME name);
 RM_STATUS CvnGetPermanentMACFromCurrentMAC(HBA_NAME* permanent, HBA_NAME name);
 
-inline constexpr int32_t kEraseAdapterConfig = 101;
-inline constexpr int32_t kErasePortConfig = 102;
-inline constexpr int32_t kEraseFunctionConfig = 103;
+/// `kind` is one of RM_ERASE_*.
 RM_STATUS CvnCNAEraseConfig(HBA_NAME name, int32_t kind, uint32_t unused);
 
 RM_STATUS CvnSetZariDebugLevel(uint32_t level);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <hbarm/oob.h>
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
@@ -141,9 +142,8 @@ RM_STATUS setMgmntHostIpAddress(std::string_view address) {
 
 RM_STATUS getTcpPortNumber(uint16_t* port) {
   constexpr size_t kLongestLine = 255;
-  constexpr long kFirstFreePort = 1024;
 
-  *port = kDefaultTcpPort;
+  *port = OOB_DEFAULT_PORT;
   const auto contents = readWholeFile(kDiscoveryConfigPath);
   if (!contents) {
     rm_printf("\ngetTcpPortNumber: error on OPEN of %s file.\n", kDiscoveryConfigPath);
@@ -156,7 +156,7 @@ RM_STATUS getTcpPortNumber(uint16_t* port) {
     const auto pieces = tokensOf(line, ":");
     if (pieces.size() < 2) continue;
     const long number = std::strtol(std::string(pieces[1]).c_str(), nullptr, 0);
-    if (number != 0 && (number < kFirstFreePort || number > UINT16_MAX)) {
+    if (number != 0 && (number < kFirstUnprivilegedPort || number > UINT16_MAX)) {
       rm_printf("Port number must be greater than 1023 and less than 65536.\n");
       return RM_STATUS_ERROR_BAD_TCP_PORT;
     }

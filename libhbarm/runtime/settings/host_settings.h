@@ -26,10 +26,11 @@ RM_STATUS setExclusiveHostMgmnt(const uint32_t* mode);
 RM_STATUS getMgmntHostIpAddress(PathBuffer address);
 RM_STATUS setMgmntHostIpAddress(std::string_view address);
 
-inline constexpr uint16_t kDefaultTcpPort = 23333;
+inline constexpr uint16_t kFirstUnprivilegedPort = 1024;
 
-/// The port of the out-of-band transport. It is the default when the file is missing (RM_STATUS_ERROR_FILE_NOT_FOUND)
-/// or names none (RM_STATUS_ERROR_READING_RESOURCE). RM_STATUS_ERROR_BAD_TCP_PORT for a privileged or impossible one.
+/// The port of the out-of-band transport. It is OOB_DEFAULT_PORT when the file is missing
+/// (RM_STATUS_ERROR_FILE_NOT_FOUND) or names none (RM_STATUS_ERROR_READING_RESOURCE). RM_STATUS_ERROR_BAD_TCP_PORT for
+/// a privileged or impossible one.
 RM_STATUS getTcpPortNumber(uint16_t* port);
 
 }  // namespace hbarm

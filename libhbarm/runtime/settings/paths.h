@@ -16,6 +16,7 @@ inline constexpr char kInstallDir[] = "/etc/cim/vorkad/";
 inline constexpr char kRepositoryConfigPath[] = "/etc/cim/vorkad/vorkadRMConfig";
 inline constexpr char kDiscoveryConfigPath[] = "/etc/cim/vorkad/vorkadDiscConfig";
 inline constexpr char kDefaultIniPath[] = "/etc/cim/vorkad/rm.conf";
+inline constexpr char kDriverConfigPath[] = "/etc/tmfc.conf";
 
 /// For settings files, and for the repository directory too: root, the only user, needs no search bit.
 inline constexpr mode_t kSettingsMode = 0660;

@@ -24,7 +24,7 @@ std::string valueText(uint32_t value, bool hexadecimal) {
 }
 
 void appendNewLine(std::string& text, std::string_view line) {
-  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += missingNewline(text);
   text += line;
 }
 

@@ -8,11 +8,11 @@
 #include "config/parameters/linux_lists.h"
 #include "runtime/files.h"
 #include "runtime/registry/board_map.h"
+#include "runtime/settings/paths.h"
 
 namespace hbarm {
 namespace {
 
-constexpr char kConfPath[] = "/etc/tmfc.conf";
 constexpr char kConfFolder[] = "/etc/";
 
 constexpr char kModprobeFolder[] = "/etc/modprobe.d";
@@ -38,7 +38,7 @@ std::optional<std::string> readModprobeFile() {
   return readWholeFile(type == RM_MODPROBE_OWN_FILE ? kOwnModprobePath : kSharedModprobePath);
 }
 
-std::optional<std::string> readConfFile() { return readWholeFile(kConfPath); }
+std::optional<std::string> readConfFile() { return readWholeFile(kDriverConfigPath); }
 
 char* readTable(std::optional<std::string> (*read)(), size_t slack, uint32_t& lineCount, uint32_t& width,
                 RM_STATUS& status) try {
@@ -56,7 +56,7 @@ char* readTable(std::optional<std::string> (*read)(), size_t slack, uint32_t& li
 std::optional<std::string> confBackupPath() {
   constexpr size_t kLongestTarget = 250;
   char target[kLongestTarget + 2] = {};
-  const ssize_t length = ::readlink(kConfPath, target, sizeof target - 1);
+  const ssize_t length = ::readlink(kDriverConfigPath, target, sizeof target - 1);
   if (length <= 0 || static_cast<size_t>(length) > kLongestTarget) return std::nullopt;
   return formatText("%s%s.old", target[0] == '/' ? "" : kConfFolder, target);
 }
@@ -67,7 +67,7 @@ RM_STATUS rewriteConfFile(std::string_view text) {
   if (!backup) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
   const auto earlier = readConfFile();
   if (!earlier) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  const bool written = writeWholeFile(*backup, *earlier) && writeWholeFile(kConfPath, text);
+  const bool written = writeWholeFile(*backup, *earlier) && writeWholeFile(kDriverConfigPath, text);
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 

@@ -29,7 +29,7 @@ RM_STATUS identify(uint32_t board, DriverIdentity& driver) {
   constexpr uint8_t kSecondDriver = 20;
   constexpr uint8_t kThirdDriver = 22;
   if (board >= MAXHOSTADAPTERS) return RM_STATUS_ERROR_INVALID_HANDLE;
-  HLK_DRV_INFO info{.version = 2};
+  HLK_DRV_INFO info{.version = HLK_DRV_INFO_OLDEST_VERSION};
   if (HLK_GetDrvInfo(board, &info) != HLK_OK) return RM_STATUS_ERROR;
   driver = {board, kDriverSolarisV1, std::string(textOf(info.driverName))};
   if (info.driverType == kSecondDriver) driver.code = kDriverSolarisV2;
