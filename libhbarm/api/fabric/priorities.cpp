@@ -22,14 +22,16 @@ constexpr std::string_view QFPAPriorityGroupIds = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 constexpr uint32_t kDriverNoSuchBoard = 3;
 constexpr uint32_t kDriverWrongVersion = 4;
+constexpr uint32_t kDriverVmidFailed = 8;
+constexpr uint32_t kDriverTaggingDisabled = 10;
 constexpr uint32_t kDriverRefusedUpdate = 11;
 
 constexpr StatusMap kFailures{{{HLK_NOT_SUPPORTED, RM_STATUS_ERROR_NOT_SUPPORTED},
                                {kDriverNoSuchBoard, RM_STATUS_ERROR_INVALID_HANDLE},
                                {kDriverWrongVersion, RM_STATUS_ERROR_BAD_VERSION_TYPE},
-                               {8, RM_STATUS_ERROR_VMID_DRIVER_8},
+                               {kDriverVmidFailed, RM_STATUS_ERROR_VMID_DRIVER_8},
                                {HLK_VMID_NOT_SUPPORTED, RM_STATUS_ERROR_VMID_DRIVER_9},
-                               {10, RM_STATUS_ERROR_VMID_TAGGING_DISABLED}},
+                               {kDriverTaggingDisabled, RM_STATUS_ERROR_VMID_TAGGING_DISABLED}},
                               /*otherwise=*/RM_STATUS_ERROR};
 
 RM_STATUS failureOf(uint32_t status, const char* call, uint8_t driverVersion, uint8_t callerVersion) {

@@ -12,13 +12,19 @@
 namespace hbarm {
 namespace {
 
-constexpr StatusMap kListResults{{{1, RM_STATUS_ERROR},
+// What a driver that has the request may answer, beside libhlk's own results.
+constexpr uint32_t kDriverNoSuchTarget = 3;
+constexpr uint32_t kDriverLinkDown = 8;
+constexpr uint32_t kDriverNoSuchPort = 11;
+constexpr uint32_t kDriverNoSubsystems = 35;
+
+constexpr StatusMap kListResults{{{HLK_ERROR, RM_STATUS_ERROR},
                                   {HLK_NOT_SUPPORTED, RM_STATUS_ERROR_NOT_SUPPORTED},
-                                  {3, RM_STATUS_ERROR_NVME_TARGET_NOT_FOUND},
+                                  {kDriverNoSuchTarget, RM_STATUS_ERROR_NVME_TARGET_NOT_FOUND},
                                   {HLK_MORE_DATA, RM_STATUS_ERROR_MORE_DATA},
-                                  {8, RM_STATUS_ERROR_LINK_DOWN},
-                                  {11, RM_STATUS_ERROR_VPORT_NOT_FOUND},
-                                  {35, RM_STATUS_ERROR_NVME_NO_SUBSYSTEMS}},
+                                  {kDriverLinkDown, RM_STATUS_ERROR_LINK_DOWN},
+                                  {kDriverNoSuchPort, RM_STATUS_ERROR_VPORT_NOT_FOUND},
+                                  {kDriverNoSubsystems, RM_STATUS_ERROR_NVME_NO_SUBSYSTEMS}},
                                  /*otherwise=*/RM_STATUS_ERROR_NVME_INTERNAL};
 
 /// A list with room for so many entries of a size.
