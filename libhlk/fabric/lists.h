@@ -1,4 +1,4 @@
-// Handing a list of the driver's to the caller.
+// Handing the driver's lists and replies to the caller.
 #pragma once
 
 #include <hlk/snia.h>
@@ -9,6 +9,11 @@
 #include "base/bytes.h"
 
 namespace hlk {
+
+/// Copies what the driver has delivered and the caller has room for, and returns how much that was.
+inline uint32_t deliverClipped(Bytes reply, uint32_t replyLength, void* to, size_t capacity) {
+  return static_cast<uint32_t>(copyBytes(mutableBytesAt(to, std::min<size_t>(replyLength, capacity)), reply));
+}
 
 /// Converts as many of the driver's `found` entries as `reply` holds and the caller has room for. `count` holds the
 /// capacity and receives the number of entries; with HLK_MORE_DATA, the number needed.

@@ -3,18 +3,13 @@
 #include <array>
 
 #include "base/status_map.h"
+#include "fabric/lists.h"
 #include "transport/driver_call.h"
 
 namespace hlk {
 namespace {
 
 constexpr uint32_t kWellKnownAddress = 0xFFFF00;
-
-/// Copies the response that the header announces, as far as both buffers go, and returns its length.
-uint32_t deliverResponse(const DriverCall& call, Bytes reply, void* response, size_t capacity) {
-  return static_cast<uint32_t>(
-      copyBytes(mutableBytesAt(response, std::min<size_t>(call.header.replyLength, capacity)), reply));
-}
 
 int ctFailure(uint32_t driverStatus) {
   switch (driverStatus) {
@@ -55,7 +50,7 @@ int GetCTInfo(uint32_t board, uint32_t destination, const void* request, uint32_
   call.header.replyLength = std::min(responseCapacity, HLK_MAX_CT_BYTES);
   call.header.value = destination;
   if (!call.invoke(sent, reply)) return ctFailure(call.driverStatus());
-  return static_cast<int>(deliverResponse(call, reply, response, responseCapacity));
+  return static_cast<int>(deliverClipped(reply, call.header.replyLength, response, responseCapacity));
 }
 
 uint32_t SendCTPassThru(uint32_t board, const void* request, uint32_t requestLength, void* response,
@@ -86,7 +81,7 @@ uint32_t SendMgmtCommand(uint32_t board, const HBA_WWN* destination, const void*
     if (call.driverStatus() == kDriverOutOfRange) *responseLength = call.header.replyLength;
     return kResults(call.driverStatus());
   }
-  *responseLength = deliverResponse(call, reply, response, HLK_MAX_CT_BYTES);
+  *responseLength = deliverClipped(reply, call.header.replyLength, response, HLK_MAX_CT_BYTES);
   return HLK_OK;
 }
 
@@ -121,6 +116,6 @@ uint32_t HLK_SendELSCmd(uint32_t board, const HLK_ELS_DEST* destination, const v
     if (call.driverStatus() == kDriverOutOfRange) *responseLength = call.header.replyLength;
     return kResults(call.driverStatus());
   }
-  *responseLength = deliverResponse(call, reply, response, HLK_MAX_ELS_BYTES);
+  *responseLength = deliverClipped(reply, call.header.replyLength, response, HLK_MAX_ELS_BYTES);
   return HLK_OK;
 }

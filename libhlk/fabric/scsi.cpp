@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "fabric/lists.h"
 #include "transport/driver_call.h"
 
 namespace hlk {
@@ -42,10 +43,6 @@ uint32_t exchange(DriverCall& call, Block& block, void* data, uint32_t& length) 
   if (length > capacity) return HLK_MORE_DATA;
   copyBytes(mutableBytesAt(data, length), buffer);
   return HLK_OK;
-}
-
-uint32_t deliverClipped(Bytes reply, uint32_t replyLength, void* to, uint32_t capacity) {
-  return static_cast<uint32_t>(copyBytes(mutableBytesAt(to, std::min(replyLength, capacity)), reply));
 }
 
 enum class Operation : uint8_t { Inquiry = 0x12, ReadCapacity = 0x25, Read = 0x28, Write = 0x2A, ReportLuns = 0xA0 };
