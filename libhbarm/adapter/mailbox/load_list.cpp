@@ -1,6 +1,7 @@
 #include "adapter/mailbox/load_list.h"
 
 #include <hbarm/library.h>
+
 #include "adapter/identification.h"
 #include "adapter/mailbox/commands.h"
 #include "adapter/mailbox/program_id.h"

@@ -1,6 +1,7 @@
 #include "api/nvme/nvme.h"
 
 #include <hlk/status.h>
+
 #include "adapter/sli/commands.h"
 #include "base/buffer.h"
 #include "base/status_map.h"

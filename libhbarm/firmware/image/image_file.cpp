@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+
 #include "adapter/byte_order.h"
 
 namespace hbarm {

@@ -2,9 +2,9 @@
 
 #include <hbarm/attribute_tags.h>
 #include <hbarm/converged.h>
+#include <hbarm/converged_settings.h>
 #include <hbarm/secure_management.h>
 
-#include <hbarm/converged_settings.h>
 #include "base/text.h"
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"

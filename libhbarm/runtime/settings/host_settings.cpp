@@ -1,11 +1,11 @@
 #include "runtime/settings/host_settings.h"
 
+#include <hbarm/oob.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include <hbarm/oob.h>
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
