@@ -1,6 +1,6 @@
 // The configuration regions and the NVMe boot object: read, and written back with a change.
 // Input: logging, the adapter, the store, its contents.
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
 
 #include <hbarm/boot_params.h>
 #include <hbarm/boot_switches.h>
@@ -13,7 +13,7 @@
 
 #include "harness/host.h"
 #include "harness/results.h"
-#include "sim/firmware/flash_objects.h"
+#include "sim/firmware/flash/flash_objects.h"
 
 namespace fuzz {
 namespace {

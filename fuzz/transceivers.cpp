@@ -7,8 +7,8 @@
 #include "diag/procedures/approved_transceivers.h"
 #include "harness/host.h"
 #include "harness/results.h"
-#include "sim/firmware/modules.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
+#include "sim/firmware/link/modules.h"
 #include "sim/kettor/asic.h"
 #include "support/firmware_images.h"
 

@@ -1,13 +1,13 @@
 // Vital product data and FRU data: converted by the caller, and read from an adapter, at start-up too.
 // Input: logging, the way, a byte that is the way's own, the image.
-#include "sim/firmware/vpd.h"
+#include "sim/firmware/flash/vpd.h"
 
 #include <hbarm/firmware_verification.h>
 #include <hbarm/vpd.h>
 
 #include "harness/host.h"
 #include "harness/results.h"
-#include "sim/firmware/flash_objects.h"
+#include "sim/firmware/flash/flash_objects.h"
 #include "sim/host.h"
 #include "support/firmware_images.h"
 

@@ -1,6 +1,6 @@
 #include "sim/firmware/dump_sources.h"
 
-#include "sim/firmware/flash_objects.h"
+#include "sim/firmware/flash/flash_objects.h"
 #include "sim/firmware/hardware.h"
 #include "sim/firmware/mailbox.h"
 

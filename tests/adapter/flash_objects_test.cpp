@@ -1,6 +1,6 @@
 #include "adapter/sli/flash_objects.h"
 
-#include "sim/firmware/flash_objects.h"
+#include "sim/firmware/flash/flash_objects.h"
 #include "support/library_test.h"
 
 namespace test {

@@ -2,8 +2,8 @@
 
 #include "adapter/byte_order.h"
 #include "adapter/mailbox/program_id.h"
-#include "sim/firmware/load_lists.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/load_lists.h"
+#include "sim/firmware/flash/regions.h"
 #include "support/library_test.h"
 
 namespace test {

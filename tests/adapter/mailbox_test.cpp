@@ -2,11 +2,11 @@
 #include "adapter/mailbox/commands.h"
 #include "adapter/temperature.h"
 #include "sim/driver/link.h"
+#include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/hardware.h"
 #include "sim/firmware/identity.h"
-#include "sim/firmware/link_engine.h"
+#include "sim/firmware/link/link_engine.h"
 #include "sim/firmware/settings.h"
-#include "sim/firmware/vpd.h"
 #include "support/library_test.h"
 #include "support/test_time.h"
 

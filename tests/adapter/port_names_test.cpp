@@ -1,8 +1,8 @@
 #include "adapter/port_names.h"
 
+#include "sim/firmware/flash/names.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/hardware.h"
-#include "sim/firmware/names.h"
-#include "sim/firmware/regions.h"
 #include "support/library_test.h"
 #include "support/test_time.h"
 

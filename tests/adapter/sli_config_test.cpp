@@ -4,10 +4,10 @@
 #include "adapter/sli/firmware_status.h"
 #include "adapter/sli/link_commands.h"
 #include "adapter/sli/profile.h"
+#include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/identity.h"
-#include "sim/firmware/link_diagnostics.h"
+#include "sim/firmware/link/link_diagnostics.h"
 #include "sim/firmware/settings.h"
-#include "sim/firmware/vpd.h"
 #include "support/library_test.h"
 
 namespace test {

@@ -1,9 +1,9 @@
 #include <hbarm/transceiver.h>
 
 #include "diag_test.h"
-#include "sim/firmware/link_diagnostics.h"
-#include "sim/firmware/modules.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
+#include "sim/firmware/link/link_diagnostics.h"
+#include "sim/firmware/link/modules.h"
 #include "sim/services/module.h"
 
 namespace test {

@@ -1,7 +1,7 @@
 #include "diag_test.h"
 #include "sim/driver/link.h"
-#include "sim/firmware/load_lists.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/load_lists.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/self_tests.h"
 #include "sim/firmware/sli_config.h"
 

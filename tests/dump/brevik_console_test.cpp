@@ -1,8 +1,8 @@
 #include <hbarm/brevik_test.h>
 
 #include "dump_test.h"
-#include "sim/firmware/flash_objects.h"
-#include "sim/firmware/link_diagnostics.h"
+#include "sim/firmware/flash/flash_objects.h"
+#include "sim/firmware/link/link_diagnostics.h"
 
 namespace test {
 namespace {

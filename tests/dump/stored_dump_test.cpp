@@ -1,7 +1,7 @@
 #include "dump_test.h"
 #include "runtime/registry/adapter_locks.h"
+#include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/sli_config.h"
-#include "sim/firmware/vpd.h"
 
 namespace test {
 namespace {

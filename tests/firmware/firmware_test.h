@@ -4,11 +4,11 @@
 #include <hbarm/firmware_verification.h>
 
 #include "sim/driver/boards.h"
-#include "sim/firmware/download.h"
+#include "sim/firmware/flash/download.h"
+#include "sim/firmware/flash/load_lists.h"
+#include "sim/firmware/flash/regions.h"
+#include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/hardware.h"
-#include "sim/firmware/load_lists.h"
-#include "sim/firmware/regions.h"
-#include "sim/firmware/vpd.h"
 #include "support/firmware_images.h"
 #include "support/host_files.h"
 #include "support/library_test.h"

@@ -6,7 +6,7 @@
 #include "firmware/flash_files.h"
 #include "firmware_test.h"
 #include "runtime/registry/adapter_locks.h"
-#include "sim/firmware/flash_objects.h"
+#include "sim/firmware/flash/flash_objects.h"
 #include "support/child_process.h"
 #include "support/test_time.h"
 

@@ -1,6 +1,6 @@
 #include <hlk/mailbox.h>
 
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
 #include "support/boards_test.h"
 #include "support/test_time.h"
 

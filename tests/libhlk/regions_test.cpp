@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "base/list_buffer.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/services/fcoe.h"
 #include "support/boards_test.h"
 

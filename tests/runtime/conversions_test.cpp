@@ -4,8 +4,8 @@
 
 #include "runtime/byte_order.h"
 #include "runtime/convert.h"
-#include "runtime/feature_log.h"
 #include "runtime/status/dhchap_status.h"
+#include "runtime/tracing/feature_log.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
 

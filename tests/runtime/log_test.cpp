@@ -1,8 +1,8 @@
 #include "runtime/log.h"
 
 #include "base/file.h"
-#include "runtime/hex_dump.h"
-#include "runtime/interval_timer.h"
+#include "runtime/tracing/hex_dump.h"
+#include "runtime/tracing/interval_timer.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
 #include "support/test_time.h"

@@ -8,8 +8,8 @@
 #include "cna/interface_types.h"
 #include "cna/port_tags.h"
 #include "mal/client/node.h"
-#include "runtime/entry_trace.h"
 #include "runtime/registry/features.h"
+#include "runtime/tracing/entry_trace.h"
 
 using namespace hbarm;
 

@@ -4,7 +4,7 @@
 #include <hbarm/nic.h>
 
 #include "cna/port_tags.h"
-#include "runtime/entry_trace.h"
+#include "runtime/tracing/entry_trace.h"
 
 using namespace hbarm;
 

@@ -6,7 +6,7 @@
 
 #include "api/converged/multichannel.h"
 #include "mal/client/node.h"
-#include "runtime/entry_trace.h"
+#include "runtime/tracing/entry_trace.h"
 
 namespace hbarm {
 

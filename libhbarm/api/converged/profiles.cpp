@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 #include "cna/port_tags.h"
-#include "runtime/entry_trace.h"
+#include "runtime/tracing/entry_trace.h"
 
 using namespace hbarm;
 

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "runtime/attribute_list.h"
-#include "runtime/entry_trace.h"
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/features.h"
 #include "runtime/registry/hba_handle.h"
+#include "runtime/tracing/entry_trace.h"
 
 namespace hbarm {
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "base/buffer.h"
-#include "runtime/hex_dump.h"
 #include "runtime/log.h"
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/hba_handle.h"
 #include "runtime/settings/ini_file.h"
+#include "runtime/tracing/hex_dump.h"
 #include "runtime/wwn.h"
 
 namespace hbarm {

@@ -11,9 +11,9 @@
 #include "config/parameters/driver_rows.h"
 #include "config/parameters/driver_type.h"
 #include "config/parameters/parameter_lists.h"
-#include "runtime/interval_timer.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/features.h"
+#include "runtime/tracing/interval_timer.h"
 
 namespace hbarm {
 namespace {

@@ -7,8 +7,8 @@
 #include "base/bytes.h"
 #include "base/text.h"
 #include "mal/client/node.h"
-#include "runtime/entry_trace.h"
 #include "runtime/registry/port_queries.h"
+#include "runtime/tracing/entry_trace.h"
 
 namespace hbarm {
 namespace {

@@ -4,10 +4,10 @@
 #include <hlk/fcoe.h>
 
 #include "base/list_buffer.h"
-#include "runtime/interval_timer.h"
 #include "runtime/log.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/features.h"
+#include "runtime/tracing/interval_timer.h"
 #include "runtime/wwn.h"
 
 namespace hbarm {

@@ -6,8 +6,8 @@
 #include "base/text.h"
 #include "cna/kettor/counter_names.h"
 #include "cna/kettor/logs.h"
-#include "runtime/hex_dump.h"
 #include "runtime/log.h"
+#include "runtime/tracing/hex_dump.h"
 
 namespace hbarm {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdarg>
 
 #include "runtime/byte_order.h"
-#include "runtime/hex_dump.h"
 #include "runtime/log.h"
+#include "runtime/tracing/hex_dump.h"
 
 namespace hbarm {
 namespace {

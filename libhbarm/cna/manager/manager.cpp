@@ -7,8 +7,8 @@
 #include "base/text.h"
 #include "cna/manager/enumeration.h"
 #include "cna/manager/text_copy.h"
-#include "runtime/feature_log.h"
 #include "runtime/registry/feature_list.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 namespace {

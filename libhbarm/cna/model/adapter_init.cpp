@@ -10,9 +10,9 @@
 #include "cna/model/adapter.h"
 #include "mal/client/node.h"
 #include "platform/maker_ids.h"
-#include "runtime/feature_log.h"
 #include "runtime/identity/families.h"
 #include "runtime/registry/feature_list.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 

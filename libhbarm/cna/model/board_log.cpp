@@ -1,7 +1,7 @@
 #include "cna/model/board_log.h"
 
 #include "base/text.h"
-#include "runtime/feature_log.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 

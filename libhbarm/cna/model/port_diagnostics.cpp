@@ -4,10 +4,10 @@
 #include "base/status_map.h"
 #include "base/text.h"
 #include "cna/model/adapter.h"
-#include "diag/live_results.h"
 #include "mal/diagnostics.h"
 #include "runtime/convert.h"
-#include "runtime/feature_log.h"
+#include "runtime/threads/live_results.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 namespace {

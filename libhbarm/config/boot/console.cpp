@@ -7,8 +7,8 @@
 #include "config/boot/images.h"
 #include "config/boot/records.h"
 #include "config/boot/senders.h"
-#include "runtime/hex_dump.h"
 #include "runtime/log.h"
+#include "runtime/tracing/hex_dump.h"
 
 namespace hbarm {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "adapter/identification.h"
 #include "adapter/mailbox/regions.h"
-#include "runtime/interval_timer.h"
 #include "runtime/options.h"
+#include "runtime/tracing/interval_timer.h"
 
 namespace hbarm {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/feature_log.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 

@@ -3,7 +3,7 @@
 
 #include "diag/dump/dump_type.h"
 #include "diag/dump/file_set.h"
-#include "diag/dump/identity.h"
+#include "diag/dump/sections/identity.h"
 #include "runtime/registry/adapter_locks.h"
 
 namespace hbarm {

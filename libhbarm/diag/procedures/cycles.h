@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
-#include "diag/live_results.h"
+#include "runtime/threads/live_results.h"
 
 namespace hbarm {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <mutex>
 
-#include "diag/live_results.h"
 #include "runtime/log.h"
 #include "runtime/registry/hba_handle.h"
+#include "runtime/threads/live_results.h"
 
 namespace hbarm {
 namespace {

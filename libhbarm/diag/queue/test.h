@@ -3,9 +3,9 @@
 
 #include <hbarm/diagnostics.h>
 
-#include "diag/live_results.h"
 #include "diag/procedures/cycles.h"
 #include "diag/procedures/statistics.h"
+#include "runtime/threads/live_results.h"
 
 namespace hbarm {
 

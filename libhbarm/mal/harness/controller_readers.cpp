@@ -6,8 +6,8 @@
 #include <hbarm/mal/port.h>
 
 #include "mal/harness/listing.h"
-#include "runtime/hex_dump.h"
 #include "runtime/log.h"
+#include "runtime/tracing/hex_dump.h"
 
 namespace hbarm::harness {
 namespace {

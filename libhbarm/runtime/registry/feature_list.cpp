@@ -6,13 +6,13 @@
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "cna/manager/manager.h"
-#include "runtime/feature_log.h"
 #include "runtime/pause.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/model/feature_rules.h"
 #include "runtime/registry/model/port_discovery.h"
 #include "runtime/registry/port_queries.h"
 #include "runtime/settings/repository.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 namespace {

@@ -1,7 +1,7 @@
 #include <hbarm/firmware_log.h>
 
 #include "sim/driver/parameters.h"
-#include "sim/firmware/vpd.h"
+#include "sim/firmware/flash/vpd.h"
 #include "sim/services/firmware_log.h"
 #include "support/library_test.h"
 #include "support/test_time.h"

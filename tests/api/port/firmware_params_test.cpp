@@ -1,5 +1,5 @@
 #include "api/port/firmware_param_table.h"
-#include "sim/firmware/flash_objects.h"
+#include "sim/firmware/flash/flash_objects.h"
 #include "sim/firmware/settings.h"
 #include "support/library_test.h"
 

@@ -4,9 +4,9 @@
 #include <hbarm/port_statistics.h>
 
 #include "runtime/registry/adapter_locks.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/hardware.h"
-#include "sim/firmware/link_engine.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/link/link_engine.h"
 #include "sim/firmware/settings.h"
 #include "support/attribute_lists.h"
 #include "support/library_test.h"

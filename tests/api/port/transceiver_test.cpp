@@ -1,8 +1,8 @@
 #include "api/transceiver/sff_data.h"
 #include "runtime/registry/adapter_locks.h"
-#include "sim/firmware/modules.h"
-#include "sim/firmware/regions.h"
-#include "sim/firmware/trunks.h"
+#include "sim/firmware/flash/regions.h"
+#include "sim/firmware/link/modules.h"
+#include "sim/firmware/link/trunks.h"
 #include "support/library_test.h"
 
 namespace test {

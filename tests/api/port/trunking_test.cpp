@@ -1,8 +1,8 @@
 #include <hbarm/trunking.h>
 
 #include "sim/firmware/identity.h"
+#include "sim/firmware/link/trunks.h"
 #include "sim/firmware/settings.h"
-#include "sim/firmware/trunks.h"
 #include "sim/services/module.h"
 #include "support/library_test.h"
 

@@ -2,10 +2,10 @@
 
 #include <numeric>
 
-#include "sim/firmware/flash_objects.h"
+#include "sim/firmware/flash/flash_objects.h"
+#include "sim/firmware/flash/regions.h"
+#include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/identity.h"
-#include "sim/firmware/regions.h"
-#include "sim/firmware/vpd.h"
 #include "support/library_test.h"
 #include "support/test_time.h"
 

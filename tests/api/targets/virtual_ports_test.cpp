@@ -5,7 +5,7 @@
 
 #include "api/npiv/virtual_machines.h"
 #include "base/list_buffer.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
 #include "support/library_test.h"
 
 namespace test {

@@ -1,7 +1,7 @@
 #include <hbarm/fcoe.h>
 
 #include "cna/fcoe/port.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/hbaapi/vendor_library.h"
 #include "sim/services/fcoe.h"
 #include "support/library_test.h"

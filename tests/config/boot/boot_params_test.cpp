@@ -2,9 +2,9 @@
 
 #include <numeric>
 
-#include "sim/firmware/flash_objects.h"
-#include "sim/firmware/names.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/flash_objects.h"
+#include "sim/firmware/flash/names.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/settings.h"
 #include "support/library_test.h"
 

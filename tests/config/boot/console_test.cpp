@@ -1,8 +1,8 @@
 #include <hbarm/boot_params.h>
 #include <hbarm/inspection.h>
 
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/hardware.h"
-#include "sim/firmware/regions.h"
 #include "support/library_test.h"
 
 namespace test {

@@ -4,9 +4,9 @@
 
 #include <numeric>
 
-#include "sim/firmware/load_lists.h"
-#include "sim/firmware/names.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/load_lists.h"
+#include "sim/firmware/flash/names.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/settings.h"
 #include "support/library_test.h"
 

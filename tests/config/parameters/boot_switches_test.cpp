@@ -1,7 +1,7 @@
 #include <hbarm/boot_switches.h>
 
-#include "sim/firmware/load_lists.h"
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/load_lists.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/settings.h"
 #include "sim/firmware/sli_config.h"
 #include "support/library_test.h"

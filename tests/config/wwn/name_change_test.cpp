@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "config/wwn/manager.h"
-#include "sim/firmware/names.h"
-#include "sim/firmware/regions.h"
-#include "sim/firmware/retention.h"
+#include "sim/firmware/flash/names.h"
+#include "sim/firmware/flash/regions.h"
+#include "sim/firmware/flash/retention.h"
 #include "sim/hbaapi/vendor_library.h"
 #include "support/child_process.h"
 #include "support/library_test.h"

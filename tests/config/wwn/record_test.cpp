@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "sim/firmware/regions.h"
+#include "sim/firmware/flash/regions.h"
 #include "support/library_test.h"
 
 namespace test {

@@ -3,8 +3,8 @@
 #include <future>
 
 #include "runtime/registry/feature_list.h"
+#include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/settings.h"
-#include "sim/firmware/vpd.h"
 #include "support/child_process.h"
 #include "support/library_test.h"
 #include "support/test_time.h"

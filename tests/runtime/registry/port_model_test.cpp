@@ -2,8 +2,8 @@
 
 #include "runtime/registry/feature_list.h"
 #include "runtime/registry/port_queries.h"
+#include "sim/firmware/flash/regions.h"
 #include "sim/firmware/identity.h"
-#include "sim/firmware/regions.h"
 #include "support/library_test.h"
 
 namespace test {

@@ -6,12 +6,12 @@
 #include "base/text.h"
 #include "cna/manager/manager.h"
 #include "cna/model/function.h"
-#include "runtime/feature_log.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/feature_list.h"
 #include "runtime/registry/features.h"
 #include "runtime/registry/model/feature_rules.h"
 #include "runtime/registry/port_queries.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 namespace {

@@ -13,11 +13,11 @@
 #include "base/text.h"
 #include "platform/maker_ids.h"
 #include "runtime/convert.h"
-#include "runtime/feature_log.h"
 #include "runtime/identity/families.h"
 #include "runtime/identity/vpd_program_types.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/feature_list.h"
+#include "runtime/tracing/feature_log.h"
 
 namespace hbarm {
 

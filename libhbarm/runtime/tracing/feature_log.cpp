@@ -1,0 +1,68 @@
+#include "runtime/tracing/feature_log.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "base/text.h"
+#include "runtime/files.h"
+#include "runtime/settings/paths.h"
+
+namespace hbarm {
+namespace {
+
+constexpr std::string_view kHeaderRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
+constexpr std::string_view kCommentRule = "*****************************************************\n";
+
+}  // namespace
+
+HBAFeatureLogFile::HBAFeatureLogFile(const std::string& path) : file_(openStream(path, "w")) {
+  if (file_) fchmod(fileno(file_.get()), S_IRUSR | S_IWUSR);
+}
+
+void HBAFeatureLogFile::writeHeader(std::string_view title) {
+  write({kHeaderRule, " ", title, " \n Run date: ", todayDate(), "\n", kHeaderRule});
+}
+
+void HBAFeatureLogFile::entry(std::string_view text) { write({text, "\n"}); }
+
+void HBAFeatureLogFile::comment(std::string_view text) { write({kCommentRule, "*", text, kCommentRule}); }
+
+std::string HBAFeatureLogFile::todayDate() {
+  const std::time_t now = std::time(nullptr);
+  char text[26];
+  return std::string(textOrEmpty(ctime_r(&now, text)));
+}
+
+void HBAFeatureLogFile::write(std::initializer_list<std::string_view> pieces) {
+  if (!file_) return;
+  const std::lock_guard guard(lock_);
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) std::fwrite(piece.data(), 1, piece.size(), file_.get());
+  }
+  std::fflush(file_.get());
+}
+
+bool debugLogsWanted() {
+  constexpr size_t kExaminedLength = 126;
+  const std::string ini = readWholeFile(kDefaultIniPath).value_or("");
+  const auto lines = linesOf(ini);
+  return std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
+    return contains(line.substr(0, kExaminedLength), "LOG_MODE=0x00008000");
+  });
+}
+
+std::unique_ptr<HBAFeatureLogFile> openDebugLog(const std::string& path, std::string_view title) {
+  auto log = std::make_unique<HBAFeatureLogFile>(path);
+  if (!log->isLogValid()) return nullptr;
+  log->writeHeader(title);
+  return log;
+}
+
+std::unique_ptr<HBAFeatureLogFile> openFeatureLog() {
+  if (!debugLogsWanted()) return nullptr;
+  return openDebugLog(std::string(kInstallDir) + "featuremgmt.log", "HBA Feature Management");
+}
+
+}  // namespace hbarm
