@@ -16,7 +16,7 @@
 
 #include "base/list_buffer.h"
 #include "base/text.h"
-#include "sim/firmware/download.h"
+#include "sim/firmware/flash/download.h"
 #include "sim/keyward/key_manager.h"
 #include "support/converged_test.h"
 #include "support/firmware_images.h"

@@ -15,7 +15,7 @@
 #include "diag/queue/manager.h"
 #include "hardware_state.h"
 #include "sim/driver/callback_table.h"
-#include "sim/firmware/load_lists.h"
+#include "sim/firmware/flash/load_lists.h"
 #include "sim/hbaapi/vendor_library.h"
 #include "sim/kettor/asic.h"
 #include "sim/zari/provider.h"
