@@ -5,10 +5,13 @@
 #include <hlk/hlk.h>
 
 #include <mutex>
+#include <random>
 #include <thread>
 
+#include "base/scope_exit.h"
 #include "harness/host.h"
 #include "harness/results.h"
+#include "sim/driver/boards.h"
 #include "sim/driver/callback_table.h"
 #include "sim/driver/driver.h"
 #include "support/firmware_images.h"
@@ -16,10 +19,14 @@
 namespace fuzz {
 namespace {
 
+using hlk::base::ScopeExit;
+
 /// Below 4,096, and as likely to have few digits as many.
 size_t skewed(uint16_t bits) { return (bits & 0xFFF) >> (bits >> 12) % 12; }
 
 struct Edit {
+  static constexpr size_t kSize = 9;
+
   explicit Edit(Input& input) : reply(skewed(input.le16())), offset(skewed(input.le16())) {
     const uint8_t flags = input.u8();
     parameter = flags & 3;
@@ -88,6 +95,7 @@ void download(HBA_NAME port, const char* path, const Data& image) {
 
 void downloadAreas(HBA_NAME port) {
   using namespace test;
+  sim::host().portAt(kBoard)->part<sim::DriverVpd>().programTypes = "";
   const Data programs = dwcData({prgImage({0x02782197}), prgImage({0x07782197}), prgImage({0x03796111})});
   download(port, "/scratch/a.all",
            allImage({{kAwc, 0xFF781111, 0, familyData(120)},
@@ -99,6 +107,7 @@ void downloadAreas(HBA_NAME port) {
 template <class Start>
 void diagnose(HBA_NAME port, Start start) {
   uint32_t handle = 0;
+  const ScopeExit stopWorkers(stopLibrary);
   if (start(&handle) != RM_STATUS_OK) return;
   rm_diag_results results{};
   while (LRM_DiagGetResults(port, handle, &results) == RM_STATUS_OK && results.DiagState < RM_DIAG_STATE_CANCELED) {
@@ -108,6 +117,7 @@ void diagnose(HBA_NAME port, Start start) {
 
 void runDPortTest(HBA_NAME port) {
   uint32_t handle = 0;
+  const ScopeExit stopWorkers(stopLibrary);
   if (LRM_DiagDPortTest(port, 0, &handle) != RM_STATUS_OK) return;
   for (int poll = 0; poll < 20; ++poll) {
     LRM_DiagGetResultsDPort(port, handle, Out());
@@ -245,32 +255,55 @@ constexpr void (*kOperations[])(HBA_NAME port) = {
 void run(Input input) {
   tamperer().use({});
   chooseLogging(input);
-  plugInStopped(input.oneOf(adapterModels()));
+  const sim::AdapterModel& model = input.oneOf(adapterModels());
   const auto operation = input.oneOf(kOperations);
   std::vector<Edit> edits;
   while (!input.empty()) edits.emplace_back(input);
 
-  if (operation == kOperations[0]) tamperer().use(edits);
-  startLibrary();
-  // Builds the port model, whose requests would otherwise come before each operation's own.
-  LRM_GetHBAFeature(portName(), 0, Out());
-  if (operation != kOperations[0]) tamperer().use(edits);
+  if (operation == kOperations[0]) {
+    plugInStopped(model);
+    tamperer().use(edits);
+    startLibrary();
+  } else {
+    plugIn(model);
+    // Builds the port model, whose requests would otherwise come before the operation's own.
+    LRM_GetHBAFeature(portName(), 0, Out());
+    tamperer().use(edits);
+  }
   operation(portName());
-  LRM_ExitLib();
 }
 
 std::vector<Data> seeds() {
-  const Data spareEdit{0, 0, 0, 0, 3, 0, 0, 0, 0};
+  const Data idleEdits(3 * Edit::kSize);  // They zero the first reply's instance number, which is 0.
   std::vector<Data> all;
   for (size_t operation = 0; operation < std::size(kOperations); ++operation) {
     for (size_t model = 0; model < adapterModels().size(); ++model) {
-      all.push_back(seed({kQuiet, model, operation}, spareEdit));
+      all.push_back(seed({kQuiet, model, operation}, idleEdits));
     }
   }
   return all;
 }
 
 }  // namespace fuzz
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t capacity);
+
+/// Half of the mutations draw a whole edit anew, with a value that makes a hard length or count.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t capacity, unsigned seed) {
+  constexpr size_t kSelectors = 3;
+  constexpr size_t kMostEdits = 8;
+  constexpr size_t kEditSize = fuzz::Edit::kSize;
+  std::minstd_rand random(seed);
+  if (random() % 2 == 0 || size < kSelectors + kEditSize) {
+    const size_t longest = std::min(capacity, kSelectors + kMostEdits * kEditSize);
+    return LLVMFuzzerMutate(data, std::min(size, longest), longest);
+  }
+  const sim::Memory edit(data + kSelectors + random() % ((size - kSelectors) / kEditSize) * kEditSize, kEditSize);
+  for (size_t at = 0; at < 5; ++at) edit.setU8(at, random());
+  const uint32_t power = uint64_t{1} << random() % 33;
+  edit.setLe32(5, power - random() % 2);
+  return size;
+}
 
 // The names are the linker's (--wrap).
 extern "C" decltype(HLK_SendKettorCommand) __real_HLK_SendKettorCommand;

@@ -1,6 +1,6 @@
 // The texts of the property tree, as the converged model, the calls above it and the MAL_ readers take them.
-// Input: logging, the generation of the controller, the readers, and lines "Name=text" that each set every property of
-// that name.
+// Input: logging, and whether one text follows, for the reader of each type. Otherwise the generation of the
+// controller, the readers, and lines "Name=text" that each set every property of that name.
 #include <hbarm/hbarm.h>
 
 #include <map>
@@ -28,14 +28,19 @@ void forEach(Node& node, NodeType type, const std::function<void(Node&)>& visit)
   for (Node& child : node.children) forEach(child, type, visit);
 }
 
+Node& emptyRoot() {
+  sim::zari::Provider& provider = sim::zari::provider();
+  provider.forgetCalls();
+  provider.root.children.clear();
+  return provider.root;
+}
+
 Node& freshController(uint8_t generation) {
   constexpr uint16_t kNicDevices[] = {0x0710, 0x0700, 0x0720};
   const uint16_t nic = kNicDevices[generation % std::size(kNicDevices)];
-  Node& root = sim::zari::provider().root;
-  sim::zari::provider().forgetCalls();
-  root.children.clear();
   return sim::zari::addController(
-      root, {.description = "Converged adapter", .nicDeviceId = nic, .iscsiDeviceId = static_cast<uint16_t>(nic + 2)});
+      emptyRoot(),
+      {.description = "Converged adapter", .nicDeviceId = nic, .iscsiDeviceId = static_cast<uint16_t>(nic + 2)});
 }
 
 void setProperties(Node& controller, const Data& lines) {
@@ -110,6 +115,7 @@ void readModel(Node& /*controller*/) {
   LRM_CNA_GetEventLog(kNic, List(&_RM_CNA_EVENT_LOG::count, 2));
   LRM_GetAdapterPersonalityInfo(kNic, List(&RM_PersonalityInfo::NumberOfEntries, 2));
   LRM_GetVirtualFunctionList(kNic, List(&RM_SRIOV_VF_ADDR_LIST::count, 2, sizeof(HBA_NAME)));
+  LRM_Get_QZ_EventLogConfigDataAll(kNic, Out());
   RM_ListDeadNicPorts(Out(2), Count(2));
 }
 
@@ -145,10 +151,7 @@ void useProfiles(Node& /*controller*/) {
 
 constexpr void (*kReaders[])(Node&) = {readController, readPort, readNic, readIscsi, readModel, useDcb, useProfiles};
 
-}  // namespace
-
-void run(Input input) {
-  chooseLogging(input);
+void readTree(Input input) {
   plugInStopped(sim::dravonFcoe());
   Node& controller = freshController(input.u8());
   const auto reader = input.oneOf(kReaders);
@@ -156,10 +159,51 @@ void run(Input input) {
   reader(controller);
 }
 
-/// For each reader the properties that it reads, a few to a seed.
+void readText(Input input) {
+  struct Type {
+    RM_STATUS (*read)(MAL_TAG, uint32_t, const MAL_PROPERTY_ROW*);
+    uint32_t width;
+  };
+  constexpr Type kTypes[] = {{MAL_GetIntProperties, 4},
+                             {MAL_GetInt64Properties, 8},
+                             {MAL_GetHexProperties, 4},
+                             {MAL_GetHex64Properties, 8},
+                             {MAL_GetBoolProperties, 4},
+                             {MAL_GetStringProperties, 16},
+                             {MAL_GetIpAddrProperties, 4},
+                             {MAL_GetMacAddrProperties, 6},
+                             {MAL_GetIpV6AddrProperties, sizeof(MAL_IPV6_ADDRESS)}};
+  const Data bytes = input.rest();
+  std::string text(bytes.begin(), bytes.end());
+  const Node& object = emptyRoot().addObject("Object", {{"Value", text}});
+  for (const Type& type : kTypes) {
+    Out field(type.width);
+    const MAL_PROPERTY_ROW row{"Value", field, type.width};
+    type.read(object.tag, 1, &row);
+  }
+  MAL_StrToByteArray(Out(8), text.c_str(), Count(8));
+  iSCSI_LunStrToLunNum(text.c_str());
+  MAL_IPv6_StrToBin(text.data(), Out(16));
+}
+
+enum Scope : uint8_t { kTree, kText };
+constexpr void (*kScopes[])(Input) = {readTree, readText};
+
+}  // namespace
+
+void run(Input input) {
+  chooseLogging(input);
+  input.oneOf(kScopes)(input);
+}
+
+/// A text of each type, and for each reader the properties that it reads, a few to a seed.
 std::vector<Data> seeds() {
   constexpr size_t kLinesPerSeed = 12;
   std::vector<Data> all;
+  for (const char* text :
+       {"-12", "0x1F", "N/A", "True", "10.1.2.3", "02-56-4b-c0-00-01", "fe80::1:2", "::ffff:1.2.3.4"}) {
+    all.push_back(seed({kQuiet, kText}, dataOf(text)));
+  }
   for (size_t reader = 0; reader < std::size(kReaders); ++reader) {
     std::set<std::string> seen;
     for (const uint8_t generation : {0, 1, 2}) {
@@ -167,10 +211,10 @@ std::vector<Data> seeds() {
       Node& controller = freshController(generation);
       kReaders[reader](controller);
       size_t lines = 0;
-      all.push_back(seed({kVerbose, generation, reader}));
+      all.push_back(seed({kVerbose, kTree, generation, reader}));
       forEach(controller, NodeType::Property, [&](Node& property) {
         if (property.reads == 0 || !seen.insert(property.name).second) return;
-        if (lines++ % kLinesPerSeed == 0) all.push_back(seed({kQuiet, generation, reader}));
+        if (lines++ % kLinesPerSeed == 0) all.push_back(seed({kQuiet, kTree, generation, reader}));
         const std::string line = property.name + '=' + property.value + '\n';
         all.back().insert(all.back().end(), line.begin(), line.end());
       });

@@ -105,9 +105,6 @@ struct File {
   const char* sample;
 };
 
-#define HEX_8 "0123456789abcdef"
-#define HEX_40 HEX_8 HEX_8 HEX_8 HEX_8 HEX_8
-
 constexpr File kFiles[] = {
     {kRepositoryConfigPath, useRepositoryConfig,
      "RepositoryDir:/tmp/R\nLogFilePath:/tmp/rm.log\nManagementHost:true\nMngmtHostIpAddress:10.1.1.1\n"
@@ -123,8 +120,7 @@ constexpr File kFiles[] = {
     {"/etc/redhat-release", useSystemVersion, "One Two Three Linux Server release 7.4 (Name)\n"},
     {"/etc/SuSE-release", useSystemVersion, "Linux\nVERSION = 11\nPATCHLEVEL = 3\n"},
     {"/scratch/libhlk.conf", [] { HLK_InitDiagEnv(Out(HLK_MAX_BOARDS), HLK_MAX_BOARDS); }, "mask 0xffff\n"},
-    {kDownloadKeysPath, useDownloadKeys,
-     "Kek1Id:" HEX_8 "\nKek1Key:" HEX_40 "\nKek2Id:" HEX_8 "\nKek2Key:" HEX_40 "\n"},
+    {kDownloadKeysPath, useDownloadKeys, kDownloadKeys},
     {"/etc/tmfc.conf", useLinuxConf, "# options\nint tmfc_lun_queue_depth = 30;\nint tmfc0_lun_queue_depth = -1;\n"},
     {"/etc/modprobe.conf", useModprobeFile, "alias eth0 none\noptions tmfc tmfc_lun_queue_depth=30\n"},
     {"/kernel/drv/tmfc.conf", useSolarisConf,

@@ -82,7 +82,7 @@ void run(Input input) {
 std::vector<Data> seeds() {
   sim::Port& port = plugIn(sim::brevikG6());
   sim::VpdKeywords keywords = sim::factoryKeywords(port);
-  std::ranges::find(keywords, "V3", &sim::VpdKeywords::value_type::first)->second = "T2:78,79 T3:79 T7:78 TB:78 TFF:78";
+  std::ranges::find(keywords, "V3", &sim::VpdKeywords::value_type::first)->second = "T02:0X77,0X78,T3:79";
   const Data image = sim::vpdImage("An adapter", keywords);
   const Data& fru = port.adapter.part<sim::FruEeprom>().bytes;
 

@@ -50,11 +50,15 @@ sim::Port& plugIn(const sim::AdapterModel& model) {
 }
 
 sim::Port& plugInStopped(const sim::AdapterModel& model) {
+  stopLibrary();
+  return replaceHardware(model);
+}
+
+void stopLibrary() {
   LRM_ExitLib();
   // The port model would outlast LRM_ExitLib.
   hbarm::gMainFeatureList.ClearFeatureList();
   startedWith.reset();
-  return replaceHardware(model);
 }
 
 void startLibrary() {

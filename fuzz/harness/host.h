@@ -12,6 +12,12 @@ namespace fuzz {
 
 inline constexpr uint32_t kBoard = 0;
 
+/// A text for the file of download keys.
+inline constexpr char kDownloadKeys[] =
+    "Kek1Id:0101010101010101\nKek2Id:0202020202020202\n"
+    "Kek1Key:1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a\n"
+    "Kek2Key:2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B2B\n";
+
 /// Cuts the pauses out, and sends the logs nowhere.
 void prepareHost();
 
@@ -25,6 +31,7 @@ sim::Port& plugIn(const sim::AdapterModel& model);
 /// The same, but leaves the library stopped, for an input that start-up is to read.
 sim::Port& plugInStopped(const sim::AdapterModel& model);
 void startLibrary();
+void stopLibrary();
 
 /// Log lines format what was read, so they are part of every parser; but they are slow, so only a few values of the
 /// byte switch them on.
