@@ -29,6 +29,7 @@ void useBootSettings() {
   LRM_GetBootParamsX86(portName(), nullptr);
   LRM_GetBootParamsEFI_V2(portName(), nullptr);
   LRM_GetBootParamsOB(portName(), nullptr);
+  readAndWriteBack(LRM_GetBootParamsEFI, LRM_SetBootParamsEFI);
   readAndWriteBack(LRM_GetBootParamsEFI_V2, LRM_SetBootParamsEFI_V2);
 }
 

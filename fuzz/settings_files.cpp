@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "config/parameters/linux_lists.h"
 #include "firmware/flash/download_keys.h"
 #include "harness/host.h"
 #include "harness/results.h"
@@ -37,7 +38,7 @@ void useRepositoryConfig() {
     get(Out());
   }
   LRM_GetDumpDirectoryA(portName(), Out(kPathSize), kPathSize);
-  LRM_SetDumpDirectory(portName(), "/scratch");
+  LRM_SetDumpDirectory(portName(), "");
   setManagementHostMode(Count(1));
   setMgmntHostIpAddress("10.0.0.1");
 }
@@ -73,11 +74,13 @@ void useLinuxConf() {
   // It is rewritten only through a link.
   rename("/etc/tmfc.conf", "/etc/tmfc.real");
   require(symlink("tmfc.real", "/etc/tmfc.conf") == 0, "the link can be made");
+  GetDriverParamsGlobalLinuxV1(portName(), Out());
   SdpLinuxPermSpecific(portName(), kChange, RM_PARAM_PERMANENT);
   SdpLinuxPermGlobalV1(portName(), kChange, RM_PARAM_PERMANENT);
 }
 
 void useModprobeFile() {
+  GetDriverParamsGlobalLinuxV2(portName(), Out());
   uint32_t lines = 0;
   uint32_t width = 0;
   char* const table = LinuxReadModprobeFile(&lines, &width, Out());
@@ -87,7 +90,6 @@ void useModprobeFile() {
 }
 
 void useSolarisConf() {
-  isTargetModeParamEnabled("tmfc");
   GetDriverParamsSolaris(portName(), Out());
   GetDriverParamsGlobalSolaris(portName(), Out());
   SdpSolarisPermSpecific(portName(), kChange, RM_PARAM_PERMANENT);
@@ -123,8 +125,8 @@ constexpr File kFiles[] = {
     {kDownloadKeysPath, useDownloadKeys, kDownloadKeys},
     {"/etc/tmfc.conf", useLinuxConf, "# options\nint tmfc_lun_queue_depth = 30;\nint tmfc0_lun_queue_depth = -1;\n"},
     {"/etc/modprobe.conf", useModprobeFile, "alias eth0 none\noptions tmfc tmfc_lun_queue_depth=30\n"},
-    {"/kernel/drv/tmfc.conf", useSolarisConf,
-     "# options\nlun-queue-depth=30;\ntmfc0-lun-queue-depth=0x10;\ntarget-mode=1;\n"},
+    {"/kernel/drv/tmfc.conf", useSolarisConf, "# options\nlun-queue-depth=30;\ntmfc0-lun-queue-depth=0x10;\n"},
+    {"/etc/driver/drv/cvnfc.conf", [] { isTargetModeParamEnabled("cvnfc"); }, "# options\nlog=0; target-mode=1;\n"},
 };
 
 }  // namespace
