@@ -11,7 +11,7 @@
 #include "harness/results.h"
 #include "runtime/log.h"
 #include "sim/driver/boards.h"
-#include "sim/firmware/vpd.h"
+#include "sim/firmware/flash/vpd.h"
 #include "support/firmware_images.h"
 
 namespace fuzz {
