@@ -1,6 +1,7 @@
 // Gives every LRM_ entry point of the shared library as it ships its first call, with arguments made from its
-// declared types. What the calls answer is for the tests of their topics; here they only have to come back.
+// declared types. What a working call answers is for the tests of its topic.
 #include <hbarm/hbarm.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <memory>
@@ -21,12 +22,18 @@ class Arguments {
 
   template <typename Result, typename... Parameter>
   void passTo(Result (*entryPoint)(Parameter...)) {
-    entryPoint(make<Parameter>()...);
+    [[maybe_unused]] const Result result = entryPoint(make<Parameter>()...);
+    if constexpr (std::is_same_v<Result, RM_STATUS>) status = result;
   }
 
+  RM_STATUS status = 0;
+
  private:
-  struct Free {
-    void operator()(void* buffer) const { std::free(buffer); }
+  /// Holds 0x1001 entries of any list. Mapped, so that only the pages that a call touches cost anything.
+  static constexpr size_t kBufferSize = 32 << 20;
+
+  struct Unmap {
+    void operator()(void* buffer) const { munmap(buffer, kBufferSize); }
   };
 
   template <typename Parameter>
@@ -45,16 +52,14 @@ class Arguments {
   }
 
   void* newBuffer() {
-    constexpr size_t kLargestEntry = 4096;
-    constexpr size_t kLargestRecord = 1 << 20;
-    void* buffer = std::calloc(1, kLargestRecord + number_ * kLargestEntry);
+    void* buffer = mmap(nullptr, kBufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<uint32_t*>(buffer) = number_;
     return buffers_.emplace_back(buffer).get();
   }
 
   HBA_NAME port_;
   uint32_t number_;
-  std::vector<std::unique_ptr<void, Free>> buffers_;
+  std::vector<std::unique_ptr<void, Unmap>> buffers_;
 };
 
 struct EntryPoint {
@@ -74,9 +79,13 @@ class FirstCall : public HostTest, public testing::WithParamInterface<std::tuple
   void SetUp() override { ASSERT_EQ(LRM_InitLib(), 0u); }
   void TearDown() override { LRM_ExitLib(); }
 
-  [[noreturn]] void callAndExit(const EntryPoint& entryPoint) {
+  Arguments forThisCase() {
     const auto [instance, number] = GetParam();
-    Arguments arguments(nameOf(port(instance)), number);
+    return {nameOf(port(instance)), number};
+  }
+
+  [[noreturn]] void callAndExit(const EntryPoint& entryPoint) {
+    Arguments arguments = forThisCase();
     entryPoint.call(arguments);
     LRM_ExitLib();
     std::_Exit(kCameBack);
@@ -89,6 +98,17 @@ class FirstCall : public HostTest, public testing::WithParamInterface<std::tuple
 TEST_P(FirstCall, ComesBackFromEveryEntryPoint) {
   for (const EntryPoint& entryPoint : kEntryPoints) {
     EXPECT_EXIT(callAndExit(entryPoint), testing::ExitedWithCode(kCameBack), "") << entryPoint.name;
+  }
+}
+
+TEST_P(FirstCall, NeverPretendsToServeIscsiOrNvme) {
+  const auto unserved = testing::Matches(testing::AllOf(
+      ContainsRegex("iSCSI_|Ini_|Ping|QoS|Nvme|Namespace|FCTargetPorts"), Not(HasSubstr("BootSession"))));
+  for (const EntryPoint& entryPoint : kEntryPoints) {
+    if (!unserved(entryPoint.name)) continue;
+    Arguments arguments = forThisCase();
+    entryPoint.call(arguments);
+    EXPECT_EQ(arguments.status, 2u) << entryPoint.name;
   }
 }
 

@@ -132,6 +132,25 @@ TEST_F(DPort, RefusalsComeBackFromTheResultsCall) {
   EXPECT_THAT(takePauses(), ElementsAre(1s));
 }
 
+TEST_F(DPort, ALostSwitchEndsTheTestWithAResetAndIsNoFailureAfterACancel) {
+  const auto startAndLose = [this](uint8_t reason) {
+    start();
+    commands.refuse({.subsystem = sim::kFcoeSubsystem, .opcode = 0x28, .status = {1, reason}, .times = 1});
+  };
+  for (const auto& [reason, status] : {std::pair<uint8_t, RM_STATUS>{0xA7, 15}, {0x1C, 204}}) {
+    startAndLose(reason);
+    EXPECT_EQ(collect(), status);
+    EXPECT_FALSE(link.inDiagnosticState);
+    EXPECT_EQ(takeResets(kFennix), 1u);
+  }
+
+  startAndLose(0xA7);
+  EXPECT_EQ(LRM_DiagCancelDiagnostic(wwpn(kFennix), handle), 0u);
+  EXPECT_EQ(collect(), 0u);
+  EXPECT_EQ(results.header.DiagState, 5u);
+  EXPECT_EQ(takeResets(kFennix), 1u);
+}
+
 TEST_F(DPort, TheModulesOfATrunkAreReadLinkByLink) {
   port(kFennix).part<sim::TrunkRecord>().links = 0xC0;
   EXPECT_EQ(IsTrunkingEnabled(kFennix), 1u);

@@ -174,5 +174,18 @@ TEST_F(Settings, APortIsDisabledUnlessOneOfItsFunctionsMayBoot) {
   EXPECT_EQ(hbarm::CVN_CNA_SetPortEnabled(wwpn(kBrevik), 1), 251u);
 }
 
+TEST_F(Lists, ADravonsFruListComesFromThePropertyTree) {
+  sim::Data eeprom(1200);
+  sim::Memory(eeprom).setText(84, 12, "secondFIRST-");
+  zari::setPieces(controller["FRUVPD"], "FRUVPDData", 11, eeprom);
+  becomeDravon();
+
+  sim::Data list(1536);
+  uint32_t size = list.size();
+  ASSERT_EQ(LRM_GetVPDV2(kSecondNic, 1, list.data(), &size), 0u);
+  EXPECT_EQ(size, 256u);
+  EXPECT_EQ(sim::Memory(list).text(131, 15), "SN\14FIRST-second");
+}
+
 }  // namespace
 }  // namespace test
