@@ -6,6 +6,7 @@
 #include <hlk/diagnostics.h>
 #include <hlk/discovery.h>
 #include <hlk/driver_info.h>
+#include <hlk/export.h>
 #include <hlk/fcoe.h>
 #include <hlk/firmware_log.h>
 #include <hlk/mailbox.h>
@@ -18,6 +19,7 @@
 #include <hlk/raw_access.h>
 #include <hlk/regions.h>
 #include <hlk/scsi.h>
+#include <hlk/snia.h>
 #include <hlk/status.h>
 #include <hlk/time_stamp.h>
 #include <hlk/version.h>
