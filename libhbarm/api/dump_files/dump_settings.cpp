@@ -43,15 +43,6 @@ std::string withDirectory(std::string_view configuration, const std::string& dir
   return changed + missingNewline(changed) + setting;
 }
 
-bool rewriteFrom(const std::string& backup, const std::string& directory) try {
-  const auto configuration = readWholeFile(backup);
-  if (!configuration || !writeWholeFile(kRepositoryConfigPath, withDirectory(*configuration, directory))) return false;
-  if (struct stat old{}; stat(backup.c_str(), &old) == 0) chmod(kRepositoryConfigPath, old.st_mode & ALLPERMS);
-  return true;
-} catch (const std::bad_alloc&) {
-  return false;
-}
-
 }  // namespace
 }  // namespace hbarm
 
@@ -106,14 +97,11 @@ RM_STATUS CRM_SetDumpDirectory(const char* volume) try {
   const std::string directory = std::string(kVolumes) + volume;
   if (!Descriptor(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))) return RM_STATUS_ERROR_TARGET_NOT_FOUND;
 
-  const std::string backup = std::string(kRepositoryConfigPath) + "_1";
-  if (std::rename(kRepositoryConfigPath, backup.c_str()) != 0) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  if (!rewriteFrom(backup, directory)) {
-    std::rename(backup.c_str(), kRepositoryConfigPath);
-    return RM_STATUS_ERROR_FILE_NOT_FOUND;
-  }
-  std::remove(backup.c_str());
-  return RM_STATUS_OK;
+  if (access(kRepositoryConfigPath, W_OK) != 0) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
+  // The file is never out of its place: a start or a dump that missed it would go on with the defaults.
+  const auto configuration = readWholeFile(kRepositoryConfigPath);
+  const bool replaced = configuration && replaceFile(kRepositoryConfigPath, withDirectory(*configuration, directory));
+  return replaced ? RM_STATUS_OK : RM_STATUS_ERROR_FILE_NOT_FOUND;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;
 }
