@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include "base/text.h"
 #include "config/parameters/files/lines.h"
 #include "config/parameters/host_options.h"
@@ -67,8 +69,11 @@ RM_STATUS rewriteConfFile(std::string_view text) {
   if (!backup) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
   const auto earlier = readConfFile();
   if (!earlier) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  const bool written = writeWholeFile(*backup, *earlier) && writeWholeFile(kDriverConfigPath, text);
-  return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+  if (!writeWholeFile(*backup, *earlier)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+  if (writeWholeFile(kDriverConfigPath, text)) return RM_STATUS_OK;
+  // Otherwise the next attempt would copy the cut text over the backup.
+  std::ignore = writeWholeFile(kDriverConfigPath, *earlier);
+  return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 std::optional<uint32_t> valueInConfLine(std::string_view line, std::string_view key) {
