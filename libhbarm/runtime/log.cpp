@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <ctime>
+#include <utility>
 
 #include "base/scope_exit.h"
 
@@ -15,6 +16,11 @@ std::FILE* LogFp;
 namespace {
 
 enum class Lead { Nothing, Newline, Stamp };
+
+// The lowest priority runs last at unload: behind the destructors that stop the workers, which log.
+[[gnu::destructor(101)]] void closeLog() {
+  if (LogFp != nullptr) std::fclose(std::exchange(LogFp, nullptr));
+}
 
 void writeStamp(std::FILE* stream) {
   const std::time_t now = std::time(nullptr);

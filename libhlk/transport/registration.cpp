@@ -17,6 +17,11 @@ namespace {
 
 int32_t refcnt;
 
+// libhbarm never gives its references back, and the handle must not outlive the only code that knows it.
+[[gnu::destructor]] void releaseHandle() {
+  if (std::exchange(refcnt, 0) != 0) vmk_MgmtUserDestroy(std::exchange(tmfc_mgmt_handle, nullptr));
+}
+
 void traceHandle(const char* event, Site site = Site()) {
   trace({LogBit::Registration, site}, "%s handle[%p] refcnt[%d:%d] id[%d:%ld]", event,
         static_cast<void*>(tmfc_mgmt_handle), refcnt, refcnt, getpid(), long{gettid()});

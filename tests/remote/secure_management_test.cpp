@@ -64,8 +64,7 @@ TEST(AntiReplay, TheDigestIsOfAThousandCopiesOfTheMessage) {
 }
 
 TEST(AntiReplay, AMatchUsesUpTheKeyAndNoDigestIsLogged) {
-  const Stream log = openStream("/tmp/log", "a");
-  LogFp = log.get();
+  LogFp = std::fopen("/tmp/log", "a");
   Options.LOG_MODE = 0x4000;
   Data key(4);
   EXPECT_EQ(SM_GetSecureRequestKey(0, key.data()), 143u);

@@ -170,8 +170,7 @@ TEST_F(Server, AThreadThatCannotStartLeavesNothingBehind) {
 }
 
 TEST_F(Server, NeedsItsIpv4PortButNotItsIpv6One) {
-  const auto log = hbarm::openStream("/tmp/log", "a");
-  hbarm::LogFp = log.get();
+  hbarm::LogFp = std::fopen("/tmp/log", "a");
   hbarm::Options.LOG_MODE = 0x2;
   const RawSocket ipv4 = RawSocket::listeningOn(5000);
   const RawSocket ipv6 = RawSocket::listeningOn(5001, true);

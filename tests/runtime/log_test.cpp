@@ -15,8 +15,7 @@ using namespace hbarm;
 TEST(ProcessLog, LinesBeginWithTheirNewlineAndFollowTheMask) {
   Options.LOG_MODE = 0x1000;
   trace(LogBit::Locks, "before there is a log");
-  const Stream log = openStream("/tmp/log", "a");
-  LogFp = log.get();
+  LogFp = std::fopen("/tmp/log", "a");
   freezeClock(951'868'799);
 
   trace(LogBit::Locks | LogBit::LockResults, "board=%d", 3);

@@ -78,7 +78,7 @@ int ProcessIniFile() {
 
 void OpenLogFile() {
   if (LogFp != nullptr) std::fclose(std::exchange(LogFp, nullptr));
-  // It stays open until the process ends.
+  // It stays open until the library is unloaded.
   LogFp = openConfigured(getLogFilePath, LogFnFull, "a").release();
   rm_fprintf(LogFp, "\n\nQLX VERSION:  %s", libraryVersionText().c_str());
 }
