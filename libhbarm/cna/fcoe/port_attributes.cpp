@@ -1,4 +1,5 @@
 #include "cna/fcoe/port.h"
+#include "cna/model/cache_lock.h"
 #include "runtime/log.h"
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/registry/features.h"
@@ -31,6 +32,7 @@ RM_STATUS CVN_CNA_FCOE_GetPortAttributes(HBA_NAME wwpn, HBA_PORTATTRIBUTES* attr
   const RM_STATUS asked = _IntGetHBAFeature(wwpn, Feature::FcoeFunction, &isFcoe);
   if (asked != RM_STATUS_OK || isFcoe != kFeaturePresent) return asked;
 
+  const CacheRelease whileWaitingForThePort;
   const HbaHandle hba(wwpn);
   if (!hba) return RM_STATUS_ERROR_ILLEGAL_WWN;
   traceLine(LogBit::Locks, "%s: calling acquireHbaSemaphore: ", __func__);

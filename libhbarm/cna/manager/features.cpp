@@ -4,6 +4,7 @@
 
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
+#include "cna/model/cache_lock.h"
 #include "runtime/identity/families.h"
 #include "runtime/registry/feature_list.h"
 #include "runtime/registry/port_queries.h"
@@ -38,6 +39,7 @@ struct Subject {
     return fcPort != nullptr && (fcPort->m_drvFeatureList & featureBit) != 0;
   }
 
+  CacheLock lock;
   Manager& manager;
   HBA_NAME name;
   const CnaFunction* function;

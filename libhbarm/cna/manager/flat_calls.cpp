@@ -2,6 +2,7 @@
 #include <hbarm/converged.h>
 
 #include "cna/manager/manager.h"
+#include "cna/model/cache_lock.h"
 #include "cna/model/function.h"
 #include "runtime/registry/feature_list.h"
 
@@ -12,7 +13,9 @@ namespace {
 template <RM_STATUS kWithoutManager = RM_STATUS_ERROR_NOT_SUPPORTED, class Request>
 RM_STATUS ask(Request request) try {
   CCvnCNAMgmt* manager = gMainFeatureList.GetCNAMgmt();
-  return manager != nullptr ? request(*manager) : kWithoutManager;
+  if (manager == nullptr) return kWithoutManager;
+  const CacheLock lock;
+  return request(*manager);
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;
 }

@@ -7,6 +7,7 @@
 #include "cna/fcoe/port.h"
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
+#include "cna/model/cache_lock.h"
 #include "cna/port_tags.h"
 #include "mal/client/node.h"
 #include "runtime/identity/families.h"
@@ -17,7 +18,9 @@ namespace hbarm {
 namespace {
 
 bool isOfKind(const CnaFunction* function, uint32_t kind) {
-  return function != nullptr && function->GetCNAType() == kind;
+  if (function == nullptr) return false;
+  const CacheLock lock;
+  return function->GetCNAType() == kind;
 }
 
 template <class Record>
@@ -46,7 +49,10 @@ bool CCvnCNAMgmt::isRoCE(HBA_NAME name) const { return isOfKind(GetCnaFunction(n
 
 bool CCvnCNAMgmt::isFCoE(HBA_NAME name) const {
   if (isOfKind(GetCnaFunction(name), RM_CNA_TYPE_FCOE)) return true;
-  if (!gMainFeatureList.IsInit()) gMainFeatureList.InitFeatureList();
+  if (!gMainFeatureList.IsInit()) {
+    const CacheRelease whileDiscovering;
+    gMainFeatureList.InitFeatureList();
+  }
   const HbaPort* fcPort = gMainFeatureList.GetHbaPortObject(name);
   return fcPort != nullptr && (isMelvantFCoEBoard(fcPort->m_DevId) || isBrevikFCoEBoard(fcPort->m_DevId));
 }

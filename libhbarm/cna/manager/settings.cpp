@@ -1,6 +1,7 @@
 // The diagnostics and settings that the manager passes on to a function's port or adapter.
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
+#include "cna/model/cache_lock.h"
 
 namespace hbarm {
 namespace {
@@ -29,18 +30,21 @@ RM_STATUS CCvnCNAMgmt::CNALoopback(HBA_NAME name, RM_DIAG_TEST test, uint32_t cy
   if (results == nullptr) return RM_STATUS_ERROR;
   const CnaPort* port = GetCnaPort(name);
   if (port == nullptr) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  const CacheRelease whileTesting;
   return port->CNALoopback(test, cycles, stopOnErrors, infinite, pattern, results);
 }
 
 RM_STATUS CCvnCNAMgmt::MDIOSelfTest(HBA_NAME name, rm_diag_results* results) const {
   if (results == nullptr) return RM_STATUS_ERROR;
   const CnaPort* port = GetCnaPort(name);
+  const CacheRelease whileTesting;
   return port != nullptr ? port->CNAMDIOSelfTest(results) : RM_STATUS_ERROR_NOT_SUPPORTED;
 }
 
 RM_STATUS CCvnCNAMgmt::TDRTest(HBA_NAME name, rm_diag_results* results, _RM_TDR_RESULTS* tdr) const {
   if (results == nullptr) return RM_STATUS_ERROR;
   const CnaPort* port = GetCnaPort(name);
+  const CacheRelease whileTesting;
   return port != nullptr ? port->CNATDRTest(results, tdr) : RM_STATUS_ERROR_NOT_SUPPORTED;
 }
 

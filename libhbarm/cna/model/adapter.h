@@ -64,7 +64,8 @@ inline constexpr char kVellor = '4';
 /// Whether properties that were read at that time may still be served from the cache.
 inline bool isFresh(std::time_t readAt) { return std::difftime(std::time(nullptr), readAt) < 3.0; }
 
-/// One converged controller with its ports and functions. Its name is its serial number. It has no lock.
+/// One converged controller with its ports and functions. Its name is its serial number. CacheLock guards what it
+/// caches.
 class CnaAdapter : public AdapterBase, public ControllerProperties {
  public:
   /// In the order of their PortNameNumber.

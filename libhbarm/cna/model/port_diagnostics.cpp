@@ -4,6 +4,7 @@
 #include "base/status_map.h"
 #include "base/text.h"
 #include "cna/model/adapter.h"
+#include "cna/model/cache_lock.h"
 #include "mal/diagnostics.h"
 #include "runtime/convert.h"
 #include "runtime/threads/live_results.h"
@@ -89,7 +90,12 @@ class LoopbackRun {
     std::copy_n(pattern, kPatternSize, request_.TestPattern);
     const MAL_TAG controller = port_.Adapter->GetHandle();
     if (kind_->loopback == 0) return RunZARIDmaTest(controller, &request_);
-    return RunZARINWLoopbackTest(controller, static_cast<uint8_t>(port_.PortNumber), &request_);
+    return RunZARINWLoopbackTest(controller, portNumber(), &request_);
+  }
+
+  uint8_t portNumber() const {
+    const CacheLock lock;
+    return static_cast<uint8_t>(port_.PortNumber);
   }
 
   void account(uint32_t cycles, bool stopOnErrors) {
@@ -164,11 +170,15 @@ RM_STATUS CnaPort::CNALoopback(RM_DIAG_TEST test, uint32_t cycles, uint32_t stop
   const LoopbackKind* kind = kindOf(test);
   FeatureLog.comment("CNALoopback. TestType= %u(%s) .Time: %s", test, kind != nullptr ? kind->name : "Unknown",
                      HBAFeatureLogFile::todayDate().c_str());
+  const std::string name = [this] {
+    const CacheLock lock;
+    return wwnText(FCoEWWPN);
+  }();
   FeatureLog.entry(
       "[CNALoopback] ObjectPort/MAC: %s\n"
       "   qzTag=0x%x , portTag=0x%x\n"
       "   NumCycles=%u ,StopOnErrors=%u ,Infinite=%u ,Pattern=%.8s",
-      wwnText(FCoEWWPN).c_str(), Adapter->GetHandle(), PortTag, cycles, stopOnErrors, infinite, pattern);
+      name.c_str(), Adapter->GetHandle(), PortTag, cycles, stopOnErrors, infinite, pattern);
   expandPattern(std::span<char, kPatternSize>(pattern, kPatternSize));
   return LoopbackRun(*this, kind, *results).run(cycles, stopOnErrors, infinite != 0, pattern);
 }

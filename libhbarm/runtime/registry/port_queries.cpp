@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "cna/manager/manager.h"
 #include "cna/model/adapter.h"
+#include "cna/model/cache_lock.h"
 #include "mal/client/node.h"
 #include "runtime/identity/families.h"
 #include "runtime/registry/feature_list.h"
@@ -94,15 +95,18 @@ RM_STATUS ask(Getter get, const HbaPort* port, uint32_t tag, Out* out, Size... s
   return port != nullptr ? get(port, tag, out, size...) : RM_STATUS_ERROR_NOT_VORKAD_PORT;
 }
 
-/// For a port of the model or a converged function; either may be null.
-template <class Member>
-RM_STATUS nameOf(const Member* member, HBA_NAME Member::*field, HBA_NAME* name) {
-  if (member == nullptr) return RM_STATUS_ERROR;
-  *name = member->*field;
+RM_STATUS nameOf(const HbaPort* port, HBA_NAME* name) {
+  if (port == nullptr) return RM_STATUS_ERROR;
+  *name = port->m_HbaName;
   return RM_STATUS_OK;
 }
 
-RM_STATUS nameOf(const CnaFunction* function, HBA_NAME* name) { return nameOf(function, &CnaFunction::HbaName, name); }
+RM_STATUS nameOf(const CnaFunction* function, HBA_NAME* name) {
+  if (function == nullptr) return RM_STATUS_ERROR;
+  const CacheLock lock;
+  *name = function->HbaName;
+  return RM_STATUS_OK;
+}
 
 }  // namespace
 
@@ -165,6 +169,7 @@ RM_STATUS CvnGetVpdSerialNumber(HBA_NAME name, char* text, uint32_t size) {
   if (const HbaPort* port = portOf(name)) return deliverVpd(*port, port->vpdSerial, {text, size});
   const CCvnCNAMgmt* manager = gMainFeatureList.GetCNAMgmt();
   if (manager == nullptr) return RM_STATUS_ERROR_NOT_VORKAD_PORT;
+  const CacheLock lock;
   return manager->GetSerialNumber(name, mutableBytesAt(text, size).data(), size);
 }
 
@@ -179,6 +184,7 @@ RM_STATUS CvnGetPciIds(uint32_t board, uint16_t* device, uint16_t* vendor, uint1
     ids = std::tie(port->m_DevId, port->m_VendorId, port->m_SubDeviceId, port->m_SubVendorId, port->m_RevisionId,
                    port->singleFunction);
   } else if (const CnaFunction* function = functionOf(board)) {
+    const CacheLock lock;
     ids = std::tuple(function->DeviceID, function->VendorID, function->SubsysDeviceID, function->SubsysVendorID,
                      function->revisionId(), uint8_t{0});
   } else {
@@ -199,7 +205,7 @@ RM_STATUS CvnUpdateDriverType(uint32_t /*board*/, uint8_t /*driverType*/) { retu
 RM_STATUS CvnGetFunction0(HBA_NAME name, HBA_NAME* function0) {
   if (const CnaAdapter* converged = convergedAdapterOf(name)) return nameOf(converged->function0, function0);
   const HbaAdapter* adapter = fcAdapterOf(name);
-  return adapter != nullptr ? nameOf<HbaPort>(adapter->function0, &HbaPort::m_HbaName, function0) : RM_STATUS_ERROR;
+  return adapter != nullptr ? nameOf(adapter->function0, function0) : RM_STATUS_ERROR;
 }
 
 uint32_t CvnGetAsicNumber(HBA_NAME name) {
@@ -215,7 +221,9 @@ RM_STATUS CvnGetFcoeWwpn(HBA_NAME name, HBA_NAME* wwpn) {
 
 bool CvnIsQZ2(HBA_NAME name) {
   const CnaFunction* function = functionOf(name);
-  return function != nullptr && isDravonBoardPhase1(function->DeviceID);
+  if (function == nullptr) return false;
+  const CacheLock lock;
+  return isDravonBoardPhase1(function->DeviceID);
 }
 
 RM_STATUS CvnGetPermanentMACFromCurrentMAC(HBA_NAME* permanent, HBA_NAME name) {
@@ -228,6 +236,7 @@ RM_STATUS CvnGetPermanentMACFromCurrentMAC(HBA_NAME* permanent, HBA_NAME name) {
 RM_STATUS CvnCNAEraseConfig(HBA_NAME name, int32_t kind, uint32_t /*unused*/) {
   CnaFunction* function = functionOf(name);
   if (function == nullptr) return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
+  const CacheLock lock;
   switch (kind) {
     case RM_ERASE_ADAPTER:
       return function->Port != nullptr && function->Adapter != nullptr ? function->Adapter->EraseConfig()

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "cna/manager/manager.h"
+#include "cna/model/cache_lock.h"
 #include "cna/model/function.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/feature_list.h"
@@ -131,6 +132,7 @@ RM_STATUS CCvnFeatureList::GetHbaFeature(HBA_NAME name, HBA_FEATURE_TAG tag, uin
   if (tag >= kFeatureTagCount) return RM_STATUS_ERROR_ARG;
   if (!m_bInit) InitFeatureList();
   if (const CnaFunction* function = manager_ ? manager_->GetCnaFunctionFromCurrentMAC(name) : nullptr) {
+    const CacheLock lock;
     name = function->HbaName;
   }
   if (const auto fact = processFact(name, tag)) {
