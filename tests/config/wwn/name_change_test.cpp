@@ -202,6 +202,20 @@ TEST_F(NameChange, AnEarlyWriteKeepsWhatTheFileHoldsForOtherBoards) {
   agent([&] { EXPECT_EQ(read(5, 4), Reading(6, kOther.wwpn)); });
 }
 
+TEST_F(NameChange, AShortFileGivesItsWholeRecordsAndNothingOfTheNext) {
+  agent([&] {
+    EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6));
+    EXPECT_EQ(change(3, kOther, 1), Answer(0, 6));
+  });
+  std::filesystem::resize_file(kFile, 4 * 96 - 1);
+  std::filesystem::remove("/etc/cim/vorkad/wwnmgmt.log");
+  agent([&] {
+    EXPECT_EQ(read(kBrevik, 4), Reading(6, kNew.wwpn));
+    EXPECT_EQ(read(3, 4), Reading(9, 0));
+  });
+  EXPECT_THAT(wwnLog(), HasSubstr("[ReadExecute] Failed to do buff->read(inFile)\n"));
+}
+
 TEST_F(NameChange, OneChangeRunsAtATimeAndItsResultGoesToTheNextCall) {
   agent([&] {
     Signal writing;

@@ -44,6 +44,9 @@ TEST_F(StartUp, AFirstStartNamesThePortsAndLeavesItsFiles) {
 }
 
 TEST_F(StartUp, AnyUserButRootIsRefusedWithoutATrace) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "The sanitizer's own thread keeps a process out of a new user namespace.";
+#endif
   const auto before = filesIn("/etc/cim/vorkad");
   // A user namespace without a mapping makes its member nobody.
   EXPECT_EQ(ChildProcess([] { return unshare(CLONE_NEWUSER) == 0 ? static_cast<int>(LRM_InitLib()) : 255; }).wait(),

@@ -1,0 +1,96 @@
+// The shared library as it ships, unloaded by an agent that has not stopped anything.
+#include <dlfcn.h>
+#include <hbarm/diagnostics.h>
+#include <hbarm/library.h>
+#include <hbarm/oob.h>
+#include <hbarm/wwn_management.h>
+
+#include <thread>
+
+#include "holdings.h"
+#include "sim/traffic/loopback.h"
+#include "support/host_test.h"
+#include "support/test_time.h"
+
+#define LOADED(function) reinterpret_cast<decltype(&(function))>(dlsym(library, #function))
+
+namespace test {
+namespace {
+
+class Unload : public HostTest {
+ protected:
+  void load() {
+    library = dlopen("libhbarm.so", RTLD_LAZY);
+    ASSERT_NE(library, nullptr) << dlerror();
+    ASSERT_EQ(LOADED(LRM_InitLib)(), 0u);
+  }
+
+  void unload() {
+    ASSERT_EQ(dlclose(library), 0);
+    ASSERT_EQ(dlopen("libhbarm.so", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+  }
+
+  void startEndlessLoopback() {
+    uint32_t handle = 0;
+    ASSERT_EQ(LOADED(LRM_DiagLoopBackTestV2)(nameOf(brevik), 1, 100'000, 0, &handle, 1, nullptr), 0u);
+  }
+
+  void startNameWorkers() {
+    uint32_t capability = 0;
+    ASSERT_EQ(LOADED(LRM_GetWWNCapability)(nameOf(brevik), &capability), 0u);
+  }
+
+  void connectToOwnServer() {
+    const auto ignore = [](void*, uint32_t, uint32_t, uint32_t) { return 0u; };
+    uint32_t status = 99;
+    LOADED(OOB_RegisterForCTEventsFunc)(0, 0, ignore, 0, &status);
+    ASSERT_EQ(status, 0u);
+    ASSERT_EQ(LOADED(OOB_CvnOBTcpSockInit)(), 0u);
+    uint32_t connection = 0;
+    ASSERT_EQ(LOADED(OOB_CvnOBTcpSockOpenRemoteHost)(&connection, 0, 0, {.address = {127, 0, 0, 1}, .port = 23333}),
+              0u);
+  }
+
+  sim::Port& brevik = useOnly(sim::brevikG6());
+  void* library = nullptr;
+};
+
+TEST_F(Unload, EndsTheRunningTest) {
+  const sim::Loopback& loopback = brevik.part<sim::Loopback>();
+  ASSERT_NO_FATAL_FAILURE(load());
+  startEndlessLoopback();
+  ASSERT_TRUE(eventually([&] {
+    const auto lock = host.lock();
+    return loopback.framesLooped != 0;
+  }));
+  unload();
+  EXPECT_FALSE(loopback.mode);
+}
+
+TEST_F(Unload, AHundredTimesLeavesNoThreadDescriptorOrDriverHandle) {
+  driver.recording = false;
+  // Each of the logs is a descriptor.
+  writeFile("/etc/cim/vorkad/rm.conf", "/ LOG_MODE=0xFFFFFFFF\n");
+  writeFile("/scratch/libhlk.conf", "mask 0\n");
+  // A sanitizer starts a thread of its own beside the first.
+  size_t threads = 0;
+  std::thread([&threads] { threads = threadCount() - 1; }).join();
+  const auto files = openFiles();
+
+  for (int round = 0; round < 100 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_NO_FATAL_FAILURE(load());
+    startEndlessLoopback();
+    startNameWorkers();
+    connectToOwnServer();
+    if (round % 2 != 0) LOADED(LRM_ExitLib)();
+    unload();
+
+    EXPECT_TRUE(eventually([&] { return threadCount() == threads; })) << threadCount();
+    EXPECT_EQ(openFiles(), files);
+    EXPECT_EQ(driver.openHandles(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace test
