@@ -69,6 +69,7 @@ TEST_F(Unload, EndsTheRunningTest) {
 
 TEST_F(Unload, AHundredTimesLeavesNoThreadDescriptorOrDriverHandle) {
   driver.recording = false;
+  shortenPausesBy(100);  // Or the idle workers spin.
   // Each of the logs is a descriptor.
   writeFile("/etc/cim/vorkad/rm.conf", "/ LOG_MODE=0xFFFFFFFF\n");
   writeFile("/scratch/libhlk.conf", "mask 0\n");
