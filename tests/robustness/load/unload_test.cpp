@@ -26,8 +26,14 @@ class Unload : public HostTest {
   }
 
   void unload() {
+    void* const hbaApi = dlopen("libHBAAPI.so.2", RTLD_LAZY | RTLD_NOLOAD);
     ASSERT_EQ(dlclose(library), 0);
     ASSERT_EQ(dlopen("libhbarm.so", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+
+    // libhbarm never frees the HBA API, which the agent may be using too. Its lists are the agent's to give back.
+    library = hbaApi;
+    LOADED(HBA_FreeLibrary)();
+    dlclose(hbaApi);
   }
 
   void startEndlessLoopback() {
