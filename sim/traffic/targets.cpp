@@ -63,7 +63,8 @@ std::vector<HBA_FCPSCSIENTRY> targetMapping(const Port& port) {
       setText(scsi.OSDeviceName, adapterName + ":C0:T" + std::to_string(target) + ":L" + std::to_string(lun.number));
       scsi.ScsiTargetNumber = target;
       scsi.ScsiOSLun = lun.number;
-      fcp = {remote.fcId, toSnia(remote.wwnn), toSnia(remote.wwpn), static_cast<HBA_UINT64>(__builtin_bswap64(lunAddress(lun.number)))};
+      fcp = {remote.fcId, toSnia(remote.wwnn), toSnia(remote.wwpn),
+             static_cast<HBA_UINT64>(__builtin_bswap64(lunAddress(lun.number)))};
     }
     ++target;
   }
