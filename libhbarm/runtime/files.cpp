@@ -1,6 +1,7 @@
 #include "runtime/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -18,6 +19,20 @@ bool writeAndClose(Stream file, std::string_view contents) {
   // Some file systems have nothing to synchronise and say so with EINVAL.
   const bool stored = std::fflush(file.get()) == 0 && (fsync(fileno(file.get())) == 0 || errno == EINVAL);
   return closeWritten(std::move(file)) && stored;
+}
+
+/// The lock of a shared file is a file of its own beside it, which nothing renames or deletes. A lock on the shared
+/// file itself would not hold: the rename puts a new file in its place, and whoever waited on the old one would then
+/// hold a lock that the next writer, who opens the new one, never meets. flock and not fcntl, since its lock belongs
+/// to the open file: threads of one process, each opening the lock file for itself, exclude each other as processes
+/// do, and closing some other descriptor of the file does not drop it.
+Descriptor lockOf(const std::string& path, mode_t mode) {
+  Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
+  if (!lock) return lock;
+  while (flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return {};
+  }
+  return lock;
 }
 
 }  // namespace
@@ -74,6 +89,16 @@ bool replaceFile(const std::string& path, std::string_view contents, const std::
   if (writeAndClose(std::move(file), contents) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   std::remove(temporary.c_str());
   return false;
+}
+
+bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
+  const Descriptor lock = lockOf(path, mode);
+  if (!lock || !Descriptor(open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, mode))) return false;
+  const auto text = readWholeFile(path);
+  if (!text) return false;
+  const auto changed = change(*text);
+  // Only the holder of the lock writes the work file, so it needs no name of its own.
+  return !changed || replaceFile(path, *changed, path + ".%");
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {

@@ -1,6 +1,9 @@
 // Whole files: reading one, and changing one so that it is never seen half written.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +38,14 @@ inline std::string missingNewline(std::string_view text) { return text.empty() |
 
 /// The same with a temporary name beside `path` that no other thread or process uses.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents);
+
+/// What a change makes of a file's text; none leaves the file as it is.
+using FileChange = std::function<std::optional<std::string>(std::string_view text)>;
+
+/// Changes a file that other threads and processes read and change too. Under a lock that every such change takes, it
+/// reads the file (created empty with `mode` when missing), writes the change to the work file, which is the path
+/// followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole version or
+/// the next. False when the file could not be locked, read or replaced; it is then as it was.
+[[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 }  // namespace hbarm

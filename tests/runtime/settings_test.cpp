@@ -1,4 +1,11 @@
+#include <hbarm/dump_files.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <list>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "runtime/log.h"
 #include "runtime/settings/host_settings.h"
@@ -15,6 +22,42 @@ namespace {
 using namespace hbarm;
 
 constexpr char kConfig[] = "/etc/cim/vorkad/vorkadRMConfig";
+constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
+
+constexpr int kProcesses = 3;
+constexpr int kThreads = 8;
+constexpr int kRounds = 30;
+
+/// Three processes of eight threads each, as the agents of one host may be, take their turns at the same time. Each
+/// thread has a worker number of its own and counts its rounds.
+void inACrowd(const std::function<void(int worker, int round)>& turn) {
+  Signal go;
+  std::list<ChildProcess> processes;
+  for (int process = 0; process < kProcesses; ++process) {
+    processes.emplace_back([&, process] {
+      EXPECT_TRUE(go.await());
+      {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+          threads.emplace_back([&, worker = process * kThreads + thread] {
+            for (int round = 0; round < kRounds; ++round) turn(worker, round);
+          });
+        }
+      }
+      return static_cast<int>(testing::Test::HasFailure());
+    });
+  }
+  for (size_t process = 0; process < processes.size(); ++process) go.send();
+  for (ChildProcess& process : processes) EXPECT_EQ(process.wait(), 0);
+}
+
+/// The keys of the file's lines, in order.
+std::vector<std::string> keysIn(const std::string& path) {
+  std::vector<std::string> keys;
+  std::istringstream lines(readFile(path));
+  for (std::string line; std::getline(lines, line);) keys.push_back(line.substr(0, line.find(':')));
+  return keys;
+}
 
 TEST(IniFile, SetsTheOptionsAndReportsUnknownKeysByLine) {
   writeFile("/etc/cim/vorkad/rm.conf",
@@ -77,7 +120,8 @@ TEST(KeyValueFile, AFullDiskLeavesTheFileAsItWas) {
   EXPECT_EQ(setKeyValue("/small/f", "Key", "value"), 200u);
   EXPECT_EQ(replaceKeyValue("/small/f", "Key", "value"), 200u);
   EXPECT_EQ(readFile("/small/f"), almostAPage);
-  EXPECT_THAT(filesIn("/small"), ElementsAre("f", "filler"));
+  // No work file is left, only the lock, which must stay.
+  EXPECT_THAT(filesIn("/small"), ElementsAre("f", "f.lock", "filler"));
 }
 
 TEST(HostSettings, ManagementHostValuesOutliveTheProcess) {
@@ -149,6 +193,54 @@ TEST(HostSettings, TheTcpPortComesFromTheLastLineThatNamesIt) {
     EXPECT_EQ(getTcpPortNumber(&port), row.status) << row.contents;
     EXPECT_EQ(port, row.port) << row.contents;
   }
+}
+
+TEST(SharedSettings, TheRetentionCountReadBackIsAlwaysOneThatWasSet) {
+  // None of these is the default, 10, nor what the file held before.
+  const auto countOf = [](int worker, int round) { return static_cast<uint32_t>(1000 + 100 * worker + round); };
+  std::set<uint32_t> set;
+  for (int worker = 0; worker < kProcesses * kThreads; ++worker) {
+    for (int round = 0; round < kRounds; ++round) set.insert(countOf(worker, round));
+  }
+  writeFile(kPreferences, "DumpFileRetentionCount:999\n");
+
+  inACrowd([&](int worker, int round) {
+    EXPECT_EQ(CRM_SetDumpRetentionCount(countOf(worker, round)), 0u);
+    uint32_t count = 0;
+    EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 0u);
+    EXPECT_TRUE(set.contains(count)) << count;
+  });
+  EXPECT_THAT(readFile(kPreferences), testing::MatchesRegex("DumpFileRetentionCount:[0-9]+\n"));
+}
+
+TEST(SharedSettings, NoWriterOfTheConfigurationLosesAnotherOnesSetting) {
+  for (int worker = 0; worker < kProcesses * kThreads; ++worker) {
+    std::filesystem::create_directories("/vmfs/volumes/v" + std::to_string(worker));
+  }
+  writeFile(kConfig, "RepositoryDir:/tmp/repository\n");
+
+  // Even rounds move the dump directory and odd ones the management host. The remote operation is read throughout,
+  // so its default is written while the others change.
+  inACrowd([](int worker, int round) {
+    if (round % 2 == 0) {
+      EXPECT_EQ(CRM_SetDumpDirectory(("v" + std::to_string(worker)).c_str()), 0u);
+    } else {
+      EXPECT_EQ(setMgmntHostIpAddress("10.0." + std::to_string(worker) + "." + std::to_string(round)), 0u);
+    }
+    char text[256];
+    EXPECT_EQ(CRM_GetDumpDirectoryA(text, sizeof text), 0u);
+    EXPECT_THAT(std::string(text), testing::MatchesRegex("/vmfs/volumes/v[0-9]+"));
+    // Before its first address, a worker may find none yet.
+    EXPECT_EQ(getMgmntHostIpAddress(text), 0u);
+    EXPECT_THAT(std::string(text),
+                testing::MatchesRegex(round > 0 ? "10\\.0\\.[0-9]+\\.[0-9]+" : "(10\\.0\\.[0-9]+\\.[0-9]+)?"));
+    uint32_t remote = 1;
+    EXPECT_EQ(getServerOperatingMode(&remote), 0u);
+    EXPECT_EQ(remote, 0u);
+    EXPECT_EQ(getKeyValue(kConfig, "RepositoryDir", text, sizeof text), 0u);
+  });
+  EXPECT_THAT(keysIn(kConfig),
+              testing::UnorderedElementsAre("RepositoryDir", "DumpDir", "MngmtHostIpAddress", "ServerRemoteOperation"));
 }
 
 }  // namespace

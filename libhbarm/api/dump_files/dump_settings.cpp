@@ -51,14 +51,14 @@ using namespace hbarm;
 RM_STATUS CRM_GetDumpRetentionCount(uint32_t* count) try {
   if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
   createSettingsFile(kPreferencePath);
-  char value[kPathSize] = {};
-  RM_STATUS status = getKeyValue(kPreferencePath, kRetentionKey, value, sizeof value);
-  if (status == RM_STATUS_ERROR_READING_RESOURCE &&
-      setKeyValue(kPreferencePath, kRetentionKey, kDefaultRetention) == RM_STATUS_OK) {
-    status = getKeyValue(kPreferencePath, kRetentionKey, value, sizeof value);
+  char read[kPathSize] = {};
+  RM_STATUS status = getKeyValue(kPreferencePath, kRetentionKey, read, sizeof read);
+  std::string value = read;
+  if (status == RM_STATUS_ERROR_READING_RESOURCE) {
+    status = settleKeyValue(kPreferencePath, kRetentionKey, kDefaultRetention, Empty::IsAValue, value);
   }
   if (status != RM_STATUS_OK) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  *count = static_cast<uint32_t>(std::strtol(value, nullptr, 10));
+  *count = static_cast<uint32_t>(std::strtol(value.c_str(), nullptr, 10));
   return RM_STATUS_OK;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_OPENING_RESOURCE;
@@ -66,10 +66,10 @@ RM_STATUS CRM_GetDumpRetentionCount(uint32_t* count) try {
 
 RM_STATUS CRM_SetDumpRetentionCount(uint32_t count) try {
   if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  if (!Descriptor(open(kPreferencePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR))) {
-    return RM_STATUS_ERROR_OPENING_RESOURCE;
-  }
-  return setKeyValue(kPreferencePath, kRetentionKey, formatText("%d", count));
+  // The file holds this key alone, and a reader must never find it without.
+  const std::string setting = std::string(kRetentionKey) + formatText(":%d\n", count);
+  const bool written = changeSharedFile(kPreferencePath, S_IRUSR | S_IWUSR, [&](std::string_view) { return setting; });
+  return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_OPENING_RESOURCE;
 }
@@ -99,8 +99,9 @@ RM_STATUS CRM_SetDumpDirectory(const char* volume) try {
 
   if (access(kRepositoryConfigPath, W_OK) != 0) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
   // The file is never out of its place: a start or a dump that missed it would go on with the defaults.
-  const auto configuration = readWholeFile(kRepositoryConfigPath);
-  const bool replaced = configuration && replaceFile(kRepositoryConfigPath, withDirectory(*configuration, directory));
+  const bool replaced = changeSharedFile(kRepositoryConfigPath, kSettingsMode, [&](std::string_view configuration) {
+    return withDirectory(configuration, directory);
+  });
   return replaced ? RM_STATUS_OK : RM_STATUS_ERROR_FILE_NOT_FOUND;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;

@@ -37,10 +37,12 @@ RM_STATUS getSecurityMode_Lin(uint32_t* mode) try {
   if (getKeyValue(kRepositoryConfigPath, kModeKey, value, sizeof value) != RM_STATUS_OK) {
     return settingFailed("getKeyValue");
   }
-  if (textOf(value).empty() && replaceKeyValue(kRepositoryConfigPath, kModeKey, "disabled") != RM_STATUS_OK) {
+  std::string setting(textOf(value));
+  if (setting.empty() &&
+      settleKeyValue(kRepositoryConfigPath, kModeKey, "disabled", Empty::IsNone, setting) != RM_STATUS_OK) {
     return settingFailed("setKeyValue");
   }
-  *mode = textOf(value) == "enabled";
+  *mode = setting == "enabled";
   return RM_STATUS_OK;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_OPENING_RESOURCE;

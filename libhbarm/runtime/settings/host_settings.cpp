@@ -54,15 +54,14 @@ std::optional<Stored> lookUp(const Setting& setting, const Caller& caller) {
   return std::nullopt;
 }
 
-bool store(const Setting& setting, const Stored& old, std::string_view value) {
-  return (old.present ? replaceKeyValue : setKeyValue)(kRepositoryConfigPath, setting.key, value) == RM_STATUS_OK;
-}
-
 std::optional<std::string> valueOf(const Setting& setting, const Caller& caller) {
   const auto stored = lookUp(setting, caller);
   if (!stored) return std::nullopt;
   if (!stored->value.empty() || setting.fallback.empty()) return stored->value;
-  if (store(setting, *stored, setting.fallback)) return std::string(setting.fallback);
+  std::string value;
+  if (settleKeyValue(kRepositoryConfigPath, setting.key, setting.fallback, Empty::IsNone, value) == RM_STATUS_OK) {
+    return value;
+  }
   rm_printf("%s: %s to setKeyValue failed\n", caller.writing, caller.call);
   return std::nullopt;
 }
@@ -76,7 +75,8 @@ RM_STATUS getText(const Setting& setting, const Caller& caller, PathBuffer text)
 RM_STATUS set(const Setting& setting, const char* caller, std::string_view value) {
   const auto stored = lookUp(setting, {caller});
   if (!stored) return kFailed;
-  if (store(setting, *stored, value)) return RM_STATUS_OK;
+  // Another process may add the line meanwhile, and one line must stay.
+  if (replaceKeyValue(kRepositoryConfigPath, setting.key, value) == RM_STATUS_OK) return RM_STATUS_OK;
   rm_printf("%s: call to %s failed\n", caller, stored->present ? "replaceKeyValue" : "setKeyValue");
   return kFailed;
 }

@@ -25,9 +25,25 @@ std::optional<std::string> lineFor(std::string_view key, std::string_view value)
   return line + '\n';
 }
 
-std::optional<std::string> readOrCreate(const std::string& path) {
-  createSettingsFile(path);
-  return readWholeFile(path);
+/// The value of the first line that answers for the key.
+std::optional<std::string_view> firstValueIn(std::string_view text, std::string_view key) {
+  for (const std::string_view line : linesOf(text, kLongestLine)) {
+    if (const auto value = valueIn(line, key)) return value;
+  }
+  return std::nullopt;
+}
+
+/// The text with `setting` in place of every line that answers for the key, or after the last when none does.
+std::string withSetting(std::string_view text, std::string_view key, std::string_view setting) {
+  std::string rewritten;
+  bool replaced = false;
+  for (const std::string_view line : linesOf(text, kLongestLine)) {
+    const bool matches = valueIn(line, key).has_value();
+    rewritten += matches ? setting : line;
+    replaced |= matches;
+  }
+  if (!replaced) rewritten.append(missingNewline(text)).append(setting);
+  return rewritten;
 }
 
 RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE; }
@@ -43,35 +59,38 @@ RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, 
   copyText({out, size}, "");
   const auto contents = readWholeFile(path);
   if (!contents) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  for (const std::string_view line : linesOf(*contents, kLongestLine)) {
-    if (const auto value = valueIn(line, key)) {
-      copyText({out, size}, *value);
-      return RM_STATUS_OK;
-    }
-  }
-  return RM_STATUS_ERROR_READING_RESOURCE;
+  const auto value = firstValueIn(*contents, key);
+  if (!value) return RM_STATUS_ERROR_READING_RESOURCE;
+  copyText({out, size}, *value);
+  return RM_STATUS_OK;
 }
 
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  const auto contents = setting ? readOrCreate(path) : std::nullopt;
-  return statusOf(contents && appendToFile(path, missingNewline(*contents) + *setting));
+  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
+                    return std::string(text) + missingNewline(text) + *setting;
+                  }));
 }
 
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  const auto contents = setting ? readOrCreate(path) : std::nullopt;
-  if (!contents) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  return statusOf(setting && changeSharedFile(path, kSettingsMode,
+                                              [&](std::string_view text) { return withSetting(text, key, *setting); }));
+}
 
-  std::string rewritten;
-  bool replaced = false;
-  for (const std::string_view line : linesOf(*contents, kLongestLine)) {
-    const bool matches = valueIn(line, key).has_value();
-    rewritten += matches ? *setting : line;
-    replaced |= matches;
-  }
-  if (!replaced) rewritten.append(missingNewline(*contents)).append(*setting);
-  return statusOf(replaceFile(path, rewritten, path + ".%"));
+RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
+                         std::string& value) {
+  const auto setting = lineFor(key, fallback);
+  return statusOf(setting &&
+                  changeSharedFile(path, kSettingsMode, [&](std::string_view text) -> std::optional<std::string> {
+                    const auto held = firstValueIn(text, key);
+                    if (held && (!held->empty() || empty == Empty::IsAValue)) {
+                      value = *held;
+                      return std::nullopt;
+                    }
+                    value = fallback;
+                    return withSetting(text, key, *setting);
+                  }));
 }
 
 }  // namespace hbarm

@@ -13,13 +13,22 @@ namespace hbarm {
 /// RM_STATUS_ERROR_OPENING_RESOURCE when the file cannot be read; `out` is then empty.
 RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, size_t size);
 
-// The two writers create a missing file. They refuse a line that is too long or would hold a newline, and report that
-// and every other failure as RM_STATUS_ERROR_OPENING_RESOURCE.
+// The writers create a missing file and change it as changeSharedFile does, so that neither a reader nor another writer
+// meets half a change, and no writer loses another's. They refuse a line that is too long or would hold a newline, and
+// report that and every other failure as RM_STATUS_ERROR_OPENING_RESOURCE.
 
 /// Appends a line.
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value);
 /// Replaces every matching line, or appends one when there is none.
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value);
+
+enum class Empty { IsAValue, IsNone };
+
+/// Stores `fallback` as replaceKeyValue does, unless a line already answers for the key (with Empty::IsNone, one with
+/// an empty value does not count). It looks under the writers' lock, so that a default never overwrites what another
+/// process has just set. `value` gets what the file holds for the key afterwards.
+RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
+                         std::string& value);
 
 /// Creates an empty settings file unless there is one.
 void createSettingsFile(const std::string& path);
