@@ -22,7 +22,8 @@ RM_API RM_STATUS LRM_GetServerAttributes(HBA_NAME wwpn, RM_ATTR_LIST* list, uint
 #define RM_PORT_STATE_DISABLE_PENDING_DOWN 21u
 #define RM_PORT_STATE_DISABLED 22u
 
-/* A list of RM_ATTR_PORT_STATE and, for a converged function, RM_ATTR_PHYSICAL_PORT_STATE. The count is always set. */
+/* A list of RM_ATTR_PORT_STATE and, for a converged function, RM_ATTR_PHYSICAL_PORT_STATE. The count is always set,
+ * except that a capacity without room for it gives RM_STATUS_ERROR_BUFFER_SIZE and nothing is written. */
 RM_API RM_STATUS LRM_GetPortState(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t capacity);
 
 /* Writes RM_ATTR_FORCED_LINK_SPEED (a text such as "16" or "auto"), or a u32: RM_ATTR_FEC_STATE, RM_ATTR_SRIOV_STATE,

@@ -41,7 +41,7 @@ RM_API RM_STATUS LRM_VpScsiReportLUNs(HBA_NAME wwpn, HBA_NAME target, HBA_NAME v
                                       uint32_t dataSize, void* sense, uint32_t senseSize);
 
 /* The RM_ATTR_LUN records that can be had. `size` holds the list's capacity in bytes and receives its length.
- * RM_STATUS_ERROR when they do not fit. */
+ * RM_STATUS_ERROR when they do not fit; nothing is written when the capacity has no room for the count. */
 RM_API RM_STATUS LRM_GetLunAttributes(HBA_NAME wwpn, HBA_NAME target, uint64_t lun, RM_ATTR_LIST* list, uint32_t* size);
 
 /* LUN masking is the host's business here: these give RM_STATUS_ERROR_NOT_SUPPORTED. */

@@ -8,6 +8,8 @@
 namespace test {
 namespace {
 
+constexpr uint64_t kLoopEnd = 171;
+
 class Loopback : public DiagTest {
  protected:
   sim::Loopback& loop(uint32_t board) { return port(board).part<sim::Loopback>(); }
@@ -79,9 +81,23 @@ TEST_F(Loopback, ALinkOfTheUpperTrunkIsAddressedAndAFailureSurvivesTheCleanUp) {
   EXPECT_THAT((std::array{modes[0].word(20), modes[0].buffer(0).le32(0), modes[1].word(20)}), ElementsAre(1, 3, 0));
 
   loop(kFennix).damaged = 1;
+  driver.forgetCalls();
   driver.fail({.callback = kLoopMode, .after = 1, .times = 1});
   EXPECT_THAT(tallyOf(runOnLink(1)), ElementsAre(6, 2, 1));
   EXPECT_FALSE(loop(kFennix).mode);
+  // The link that would not leave loopback is ended and configured again; the test's own end follows.
+  std::vector<uint64_t> loopCalls;
+  std::ranges::copy_if(driver.callIds(), std::back_inserter(loopCalls),
+                       [](uint64_t id) { return id == kLoopMode || id == kLoopFrame || id == kLoopEnd; });
+  EXPECT_THAT(loopCalls, ElementsAre(131, 130, 130, 131, 171, 131, 171));
+}
+
+TEST_F(Loopback, TheFirstFormIsNeverEndless) {
+  setLogMode(0x8000);
+  run(kBrevik, LRM_DiagLoopBackTest, 1, 2, 0);
+  ASSERT_EQ(LRM_DiagLoopBackTestV2(wwpn(kBrevik), 1, 2, 0, &handle, 1, nullptr), 0u);
+  outcomeOf(kBrevik, handle);
+  EXPECT_THAT(logText(), ContainsRegex("Infinite: 0.*Infinite: 1"));
 }
 
 TEST_F(Loopback, ItsStatisticsComeBackAsAList) {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "diag_test.h"
 #include "sim/driver/link.h"
 #include "sim/firmware/flash/load_lists.h"
@@ -79,6 +81,19 @@ TEST_F(Queries, PciRegistersComeInTheFormOfTheBusGeneration) {
   fallback.resize(320);
   EXPECT_EQ(sim::Memory(&second, 320).bytes(0, 320), fallback);
   EXPECT_EQ(LRM_DiagReadPCIRegistersV2(kNoSuchPort, &second), 190u);
+}
+
+TEST_F(Queries, BusGenerationsUpToThreeReadTheShortForm) {
+  for (const auto& [device, generation, length] : {std::tuple{0xFD00, 3u, 256u}, {0xFE00, 4u, 316u}}) {
+    restartWith(sim::olderAdapter(static_cast<uint16_t>(device)));
+    RM_PCI_REGISTERS_V2 registers;
+    std::memset(&registers, 0xEE, sizeof registers);
+    ASSERT_EQ(LRM_DiagReadPCIRegistersV2(wwpn(0), &registers), 0u) << device;
+    EXPECT_EQ(registers.busGeneration, generation);
+    sim::Data expected = pciSpace(0).bytes(0, length);
+    expected.resize(316, 0xEE);
+    EXPECT_EQ(sim::Memory(&registers, 316).bytes(0, 316), expected) << device;
+  }
 }
 
 TEST_F(Queries, ARegisterReadWritesNoMoreThanWasAskedForOrThereIs) {

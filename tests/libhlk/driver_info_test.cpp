@@ -1,4 +1,7 @@
 #include <hlk/driver_info.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "sim/driver/link.h"
 #include "sim/driver/parameters.h"
@@ -26,6 +29,17 @@ TEST_F(DriverInfo, GathersNamesLevelAndFeaturesFromFourRequests) {
   EXPECT_EQ(record.text(100, 32), "simhost");
   EXPECT_EQ(record.le32(136), 4u);
   EXPECT_EQ(record.le64(144), 0x1400u);
+}
+
+TEST_F(DriverInfo, AHostNameIsCutToItsFieldAndEnded) {
+  for (const auto& [length, kept] : {std::pair{31u, 31u}, {32u, 31u}, {64u, 31u}}) {
+    std::string name(length, 'h');
+    name.back() = 'z';
+    ASSERT_EQ(sethostname(name.data(), name.size()), 0);
+    HLK_DRV_INFO info{.version = 4};
+    ASSERT_EQ(HLK_GetDrvInfo(kBrevik, &info), 0u);
+    EXPECT_EQ(std::string(info.hostName, strnlen(info.hostName, sizeof info.hostName)), name.substr(0, kept));
+  }
 }
 
 TEST_F(DriverInfo, ExtendedMailboxesNeedBothTheDriverAndSli4) {

@@ -181,6 +181,12 @@ TEST_F(Mailbox, SliConfigWithOutsideDataTakesItsOwnCallback) {
   mailboxes(kBrevik).fail({.status = 1});
   EXPECT_EQ(HLK_IssueMboxWithRetryV2(kBrevik, fresh(0x9B, 512), 128, 1, 0), 0u);
   EXPECT_EQ(image.le16(2), 1);
+
+  // A failed send is the driver's failure, whatever status the image held from an earlier command.
+  fresh(0x9B, 512);
+  image.setLe16(2, 0x42);
+  driver.fail({.callback = 156, .times = 1});
+  EXPECT_EQ(HLK_IssueMboxWithRetryV2(kBrevik, bytes.data(), 128, 1, 0), 1u);
 }
 
 }  // namespace

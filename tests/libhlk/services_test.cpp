@@ -88,6 +88,11 @@ TEST_F(Services, APriorityListReadsBackInClassOrder) {
   EXPECT_EQ(HLK_QoSSetGlobalFlag(0, 3), 0u);
   EXPECT_EQ(HLK_QoSGetGlobalFlag(0, &flag), 0u);
   EXPECT_EQ(flag, 3u);
+  driver.fail({.callback = 174, .times = 1});
+  EXPECT_EQ(HLK_QoSGetGlobalFlag(0, &flag), 1u);
+  EXPECT_EQ(flag, 3u);
+  driver.fail({.callback = 175, .times = 1});
+  EXPECT_EQ(HLK_QoSSetGlobalFlag(0, 4), 1u);
   for (const auto& [driverValue, expected] : {std::pair(0u, 0xFFFF), {10000u, 1000}, {0x1000Au, 1}}) {
     uint16_t speed = 0;
     port(kBrevik).part<sim::FcoeLink>().logicalSpeed = driverValue;

@@ -29,9 +29,14 @@ RM_STATUS withHbaHandle(const HBA_NAME& wwpn, Worker worker) {
   return hba ? worker(hba.get()) : RM_STATUS_ERROR_ILLEGAL_WWN;
 }
 
-/// Runs `build` on an AttributeWriter over the caller's list. Count and size are written back only on success.
+/// Whether a list of the caller's stated size (its low 16 bits) has room for the count word.
+inline bool holdsListCount(uint32_t size) { return static_cast<uint16_t>(size) >= sizeof(RM_ATTR_LIST); }
+
+/// Runs `build` on an AttributeWriter over the caller's list. Count and size are written back only on success; a list
+/// without room for its count is refused before anything is built.
 template <class Builder>
 RM_STATUS fillAttributeList(RM_ATTR_LIST* list, uint32_t* size, Builder build) {
+  if (!holdsListCount(*size)) return RM_STATUS_ERROR_BUFFER_SIZE;
   AttributeWriter out(list + 1, static_cast<uint16_t>(*size));
   const RM_STATUS status = build(out);
   if (status != RM_STATUS_OK) return status;

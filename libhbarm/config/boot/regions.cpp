@@ -49,7 +49,10 @@ RM_STATUS readBootRegion(uint32_t board, uint32_t region, uint32_t size, void* i
   uint32_t length = size;
   const RM_STATUS status = BFS_ReadConfigRegion(board, region, size, &length, image);
   const bool readsAsZeros = status == RM_STATUS_ERROR_REGION_EMPTY && classOf(board) == BoardClass::BrevikOrFennix;
-  return readsAsZeros ? RM_STATUS_OK : status;
+  if (!readsAsZeros) return status;
+  // The boot records take an empty region for one of zeros; what the caller's buffer held before is no content.
+  std::ranges::fill(mutableBytesAt(image, size), 0);
+  return RM_STATUS_OK;
 }
 
 RM_STATUS writeBootRegion(uint32_t board, uint32_t region, uint32_t size, const void* image) {

@@ -190,6 +190,17 @@ TEST_F(BootParams, ANullRecordWritesTheDefaults) {
   EXPECT_EQ(region(kUlmar, 8).u8(9), 0);
 }
 
+TEST_F(BootParams, EfiDefaultsAreFilledWithTheIniFileByte) {
+  for (const auto& [ini, fill] : {std::pair{"", 0}, {"FILLBYTE=0x5A\n", 0x5A}}) {
+    writeFile("/etc/cim/vorkad/rm.conf", ini);
+    ASSERT_EQ(restart(), 0u);
+    consoleOf([&] { EXPECT_EQ(LRM_SetBootParamsEFI(wwpn(kFennix), nullptr), 0u); });
+    EXPECT_EQ(region(kFennix, 10).text(0, 4), "EFIB");
+    EXPECT_THAT(region(kFennix, 10).bytes(4, 200), Each(fill));
+    EXPECT_THAT(region(kFennix, 10).bytes(205, 51), Each(fill));
+  }
+}
+
 TEST_F(BootParams, AnOpenBootRecordRoundTripsAndSwitchesTheBootBios) {
   RM_BOOT_PARAMS_OB params = get(LRM_GetBootParamsOB, kUlmar);
   set(params, {{1, 1}, {2, 4}, {3, 1}, {6, 0xEF}, {7, 3}, {8, 1}});

@@ -86,6 +86,27 @@ TEST_F(ConfigRegions, AnAbsentRegionReadsByBoardClass) {
   }
 }
 
+TEST_F(ConfigRegions, AnEmptyBootRegionOfAnSli4FcBoardReadsAsZeros) {
+  const struct {
+    RM_STATUS (*read)(uint32_t, void*);
+    uint32_t region;
+    size_t size;
+  } readers[] = {{BFS_ReadConfigRegion8_X86, 8, 60},
+                 {BFS_ReadConfigRegion8_OB, 8, 40},
+                 {BFS_ReadConfigRegion9, 9, 88},
+                 {BFS_ReadConfigRegion10, 10, 256}};
+  for (const uint32_t board : {kBrevik, kFennix}) {
+    for (const auto& reader : readers) {
+      regions(board).remove(reader.region, 0xFFF7);
+      sim::Data image = counting(300);
+      ASSERT_EQ(reader.read(board, image.data()), 0u) << board << " " << reader.region;
+      sim::Data zeroed = counting(300);
+      std::fill_n(zeroed.begin(), reader.size, 0);
+      EXPECT_EQ(image, zeroed) << board << " " << reader.size;
+    }
+  }
+}
+
 TEST_F(ConfigRegions, AShortTransceiverPageIsBadData) {
   sim::Data page(256);
   for (const uint32_t size : {256u, 255u}) {

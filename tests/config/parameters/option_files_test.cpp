@@ -184,6 +184,30 @@ TEST_F(SolarisFiles, ADynamicChangeReachesThePortNamedOrAll) {
   EXPECT_EQ(readFile(kConf), "tmfc0-lun-queue-depth=7;\n");
 }
 
+TEST_F(SolarisFiles, AMissingFileIsStartedEmptyExceptTheDriversOwn) {
+  const struct {
+    uint8_t code;
+    const char *name, *path;
+    RM_STATUS status;
+  } cases[] = {{6, "cvnfc", "/etc/driver/drv/cvnfc.conf", 0},
+               {9, "vrnqd_legacy", "/kernel/drv/vrnqd.conf", 0},
+               {3, "cvnfc", kConf, 160}};
+  for (const auto& row : cases) {
+    std::filesystem::create_directories(std::filesystem::path(row.path).parent_path());
+    std::remove(row.path);
+    uint32_t count = 0;
+    uint32_t width = 0;
+    char* table = nullptr;
+    uint8_t* states = nullptr;
+    EXPECT_EQ(SolarisReadConfFile(&count, &width, &table, &states, 2, row.code, row.name), row.status) << row.path;
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(exists(row.path), row.status == 0) << row.path;
+    EXPECT_EQ(readFile(row.path), "");
+    std::free(table);
+    std::free(states);
+  }
+}
+
 TEST_F(SolarisFiles, TheWriterMergesNewRowsBesideTheirParameter) {
   const std::string path = "/etc/driver/drv/cvnfc.conf";
   EXPECT_EQ(isTargetModeParamEnabled("cvnfc"), 1u);

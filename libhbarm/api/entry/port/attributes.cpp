@@ -27,12 +27,12 @@ RM_STATUS LRM_GetHBAAttributes(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t* size
 
 RM_STATUS LRM_GetDiscoveryAttributes(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t* size) try {
   RM_STATUS status = RM_STATUS_OK;
-  fillAttributeList(list, size, [&](AttributeWriter& out) {
+  const RM_STATUS filled = fillAttributeList(list, size, [&](AttributeWriter& out) {
     status = buildDiscoveryAttributes(wwpn, out);
     // An overheated adapter's list is complete, and agents walk it.
     return status == RM_STATUS_ERROR_OVERHEATED ? RM_STATUS_OK : status;
   });
-  return status;
+  return filled == RM_STATUS_OK ? status : filled;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;
 }
@@ -54,6 +54,7 @@ RM_STATUS LRM_GetServerAttributes(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t* s
 }
 
 RM_STATUS LRM_GetPortState(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t capacity) try {
+  if (!holdsListCount(capacity)) return RM_STATUS_ERROR_BUFFER_SIZE;
   AttributeWriter out(list + 1, static_cast<uint16_t>(capacity));
   const RM_STATUS status = CvnCNAGetPortState(wwpn, out);
   list->count = out.count();
