@@ -59,7 +59,14 @@ typedef struct RM_ELUN_INFORMATION {
   char text[256];
   uint32_t words[8];
   uint32_t count;
+#ifdef __cplusplus
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
+#endif
   RM_ELUN_EXTENT entries[];
+#ifdef __cplusplus
+#pragma GCC diagnostic pop
+#endif
 } RM_ELUN_INFORMATION;
 static_assert(offsetof(RM_ELUN_INFORMATION, entries) == 296, "RM_ELUN_INFORMATION");
 

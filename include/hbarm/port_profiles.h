@@ -26,7 +26,14 @@ typedef struct RM_PROFILE_LIST {
   uint32_t activeId;
   uint32_t configuredId;
   uint32_t count; /* in: the room; out: the entries written */
+#ifdef __cplusplus
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
+#endif
   RM_PROFILE entries[];
+#ifdef __cplusplus
+#pragma GCC diagnostic pop
+#endif
 } RM_PROFILE_LIST;
 static_assert(sizeof(RM_PROFILE) == 72 && offsetof(RM_PROFILE_LIST, entries) == 12, "RM_PROFILE_LIST");
 

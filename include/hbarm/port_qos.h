@@ -11,6 +11,10 @@
 typedef struct RM_PORT_QOS {
   uint16_t version;
   uint16_t kind;
+#ifdef __cplusplus
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has unnamed types inside an anonymous union only as an extension */
+#endif
   union {
     struct {
       uint16_t MaxBitsPerSecond;
@@ -22,5 +26,8 @@ typedef struct RM_PORT_QOS {
       uint16_t MaxIosPerSecond;
     } iscsi;
   };
+#ifdef __cplusplus
+#pragma GCC diagnostic pop
+#endif
 } RM_PORT_QOS;
 static_assert(sizeof(RM_PORT_QOS) == 12, "RM_PORT_QOS");
