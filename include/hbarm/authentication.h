@@ -15,14 +15,9 @@ typedef struct RM_AUTH_CONFIG_LIST {
   uint32_t count;
   uint32_t entityKind;
   uint32_t unused1;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HLK_AUTH_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_AUTH_CONFIG_LIST;
 static_assert(offsetof(RM_AUTH_CONFIG_LIST, entries) == 16, "RM_AUTH_CONFIG_LIST");
 

@@ -78,14 +78,9 @@ static_assert(sizeof(EventLog_Entry) == 524 && offsetof(EventLog_Entry, Descript
 
 typedef struct _RM_CNA_EVENT_LOG {
   uint32_t count; /* in: the room for entries; out: how many the adapter has */
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   EventLog_Entry entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } _RM_CNA_EVENT_LOG;
 static_assert(offsetof(_RM_CNA_EVENT_LOG, entries) == 4, "_RM_CNA_EVENT_LOG");
 
@@ -117,14 +112,9 @@ typedef struct RM_PersonalityInfo {
   uint32_t CurrentPersonalityInd; /* both stay as they were when no entry matches */
   uint32_t ConfigPersonalityInd;
   uint32_t reserved;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_PERSONALITY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_PersonalityInfo;
 static_assert(sizeof(RM_PERSONALITY) == 64 && offsetof(RM_PersonalityInfo, entries) == 16, "RM_PersonalityInfo");
 

@@ -51,14 +51,9 @@ static_assert(sizeof(RM_FCOE_FCF) == 552 && offsetof(RM_FCOE_FCF, Priority) == 5
 typedef struct RM_FCOE_FCF_LIST {
   uint32_t count; /* in: the capacity */
   uint32_t ActiveFCFs;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_FCOE_FCF entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_FCOE_FCF_LIST;
 static_assert(offsetof(RM_FCOE_FCF_LIST, entries) == 8, "RM_FCOE_FCF_LIST");
 

@@ -59,14 +59,9 @@ typedef struct RM_ELUN_INFORMATION {
   char text[256];
   uint32_t words[8];
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_ELUN_EXTENT entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_ELUN_INFORMATION;
 static_assert(offsetof(RM_ELUN_INFORMATION, entries) == 296, "RM_ELUN_INFORMATION");
 

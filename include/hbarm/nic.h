@@ -25,14 +25,9 @@ RM_API RM_STATUS CRM_NIC_SetVEPAState(HBA_NAME name, int32_t state);
 
 typedef struct RM_SRIOV_VF_ADDR_LIST {
   uint32_t count; /* in: the room, at least 1; out: the number of virtual functions */
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HBA_NAME addresses[]; /* each a MAC address and two zero bytes */
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_SRIOV_VF_ADDR_LIST;
 static_assert(offsetof(RM_SRIOV_VF_ADDR_LIST, addresses) == 4, "RM_SRIOV_VF_ADDR_LIST");
 

@@ -22,14 +22,9 @@ typedef struct RM_PACKED RM_OAS_LUN_ENTRY {
 
 typedef struct RM_OAS_LUN_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_OAS_LUN_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_OAS_LUN_LIST;
 static_assert(sizeof(RM_OAS_LUN_ENTRY) == 36 && offsetof(RM_OAS_LUN_LIST, entries) == 4, "RM_OAS_LUN_LIST");
 
@@ -45,14 +40,9 @@ typedef struct RM_PACKED RM_OAS_LUN_ENTRY_V2 {
 typedef struct RM_OAS_LUN_LIST_V2 {
   uint32_t reserved;
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_OAS_LUN_ENTRY_V2 entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_OAS_LUN_LIST_V2;
 static_assert(sizeof(RM_OAS_LUN_ENTRY_V2) == 24 && offsetof(RM_OAS_LUN_LIST_V2, entries) == 8, "RM_OAS_LUN_LIST_V2");
 

@@ -26,14 +26,9 @@ typedef struct RM_PROFILE_LIST {
   uint32_t activeId;
   uint32_t configuredId;
   uint32_t count; /* in: the room; out: the entries written */
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_PROFILE entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_PROFILE_LIST;
 static_assert(sizeof(RM_PROFILE) == 72 && offsetof(RM_PROFILE_LIST, entries) == 12, "RM_PROFILE_LIST");
 

@@ -11,10 +11,7 @@
 typedef struct RM_PORT_QOS {
   uint16_t version;
   uint16_t kind;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has unnamed types inside an anonymous union only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   union {
     struct {
       uint16_t MaxBitsPerSecond;
@@ -26,8 +23,6 @@ typedef struct RM_PORT_QOS {
       uint16_t MaxIosPerSecond;
     } iscsi;
   };
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_PORT_QOS;
 static_assert(sizeof(RM_PORT_QOS) == 12, "RM_PORT_QOS");

@@ -32,10 +32,7 @@ typedef struct RM_CEE_FIP_PARAMS {
   uint32_t version;
   uint8_t mode;
   uint8_t reserved[3];
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has unnamed types inside an anonymous union only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   union {
     struct {
       uint32_t firstValue;
@@ -48,9 +45,7 @@ typedef struct RM_CEE_FIP_PARAMS {
       uint16_t lastValue;
     } otherModes;
   };
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_CEE_FIP_PARAMS;
 static_assert(sizeof(RM_CEE_FIP_PARAMS) == 32 && offsetof(RM_CEE_FIP_PARAMS, otherModes.lastValue) == 28,
               "RM_CEE_FIP_PARAMS");
@@ -67,14 +62,9 @@ static_assert(sizeof(RM_CEE_FCF) == 40, "RM_CEE_FCF");
 typedef struct RM_CEE_FCF_LIST {
   uint32_t count; /* in: the capacity */
   uint32_t secondCount;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_CEE_FCF entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_CEE_FCF_LIST;
 static_assert(offsetof(RM_CEE_FCF_LIST, entries) == 8, "RM_CEE_FCF_LIST");
 

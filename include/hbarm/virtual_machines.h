@@ -36,14 +36,9 @@ typedef struct RM_VM_ENTRY {
 
 typedef struct RM_VM_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_VM_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_VM_LIST;
 static_assert(sizeof(RM_VM_ENTRY) == 512 && offsetof(RM_VM_LIST, entries) == 4, "RM_VM_LIST");
 

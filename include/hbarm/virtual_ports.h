@@ -14,14 +14,9 @@ typedef struct RM_VPORT_ENTRY {
 
 typedef struct RM_VPORT_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   RM_VPORT_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } RM_VPORT_LIST;
 static_assert(sizeof(RM_VPORT_ENTRY) == 24 && offsetof(RM_VPORT_LIST, entries) == 4, "RM_VPORT_LIST");
 

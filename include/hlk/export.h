@@ -12,3 +12,13 @@
 #endif
 
 #define HLK_PACKED __attribute__((packed))
+
+/* A flexible array member, or an unnamed struct in an anonymous union, is C that C++ takes only as an extension. The
+ * records keep their C layout, so agents built with -Wpedantic are spared the warning just around such a member. */
+#ifdef __cplusplus
+#define HLK_CXX_EXTENSION_BEGIN _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wpedantic\"")
+#define HLK_CXX_EXTENSION_END _Pragma("GCC diagnostic pop")
+#else
+#define HLK_CXX_EXTENSION_BEGIN
+#define HLK_CXX_EXTENSION_END
+#endif

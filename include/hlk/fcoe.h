@@ -69,14 +69,9 @@ typedef struct HLK_FCF_LIST {
   uint8_t unused[3];
   uint16_t count; /* the capacity in, the number seen out */
   uint16_t activeCount;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HLK_FCF_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } HLK_FCF_LIST;
 static_assert(offsetof(HLK_FCF_LIST, entries) == 8, "HLK_FCF_LIST");
 

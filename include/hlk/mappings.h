@@ -46,14 +46,9 @@ static_assert(sizeof(HLK_BIND_ENTRY) == 32, "HLK_BIND_ENTRY");
 
 typedef struct HLK_BIND_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HLK_BIND_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } HLK_BIND_LIST;
 static_assert(offsetof(HLK_BIND_LIST, entries) == 4, "HLK_BIND_LIST");
 

@@ -17,14 +17,9 @@ static_assert(sizeof(HLK_VPORT_ENTRY) == 20, "HLK_VPORT_ENTRY");
 
 typedef struct HLK_VPORT_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HLK_VPORT_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } HLK_VPORT_LIST;
 static_assert(offsetof(HLK_VPORT_LIST, entries) == 4, "HLK_VPORT_LIST");
 
@@ -77,14 +72,9 @@ static_assert(sizeof(HLK_NODE_INFO_ENTRY) == 312 && offsetof(HLK_NODE_INFO_ENTRY
 
 typedef struct HLK_NODE_INFO_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HLK_NODE_INFO_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } HLK_NODE_INFO_LIST;
 static_assert(offsetof(HLK_NODE_INFO_LIST, entries) == 8, "HLK_NODE_INFO_LIST");
 

@@ -33,14 +33,9 @@ static_assert(sizeof(HLK_OAS_LUN_ENTRY) == 40 && offsetof(HLK_OAS_LUN_ENTRY, fir
 
 typedef struct HLK_OAS_LUN_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HLK_OAS_LUN_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } HLK_OAS_LUN_LIST;
 static_assert(offsetof(HLK_OAS_LUN_LIST, entries) == 8, "HLK_OAS_LUN_LIST");
 

@@ -15,14 +15,9 @@ static_assert(sizeof(HLK_FCP_PRIORITY_ENTRY) == 36, "HLK_FCP_PRIORITY_ENTRY");
 
 typedef struct HLK_FCP_PRIORITY_LIST {
   uint32_t count;
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   HLK_FCP_PRIORITY_ENTRY entries[];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } HLK_FCP_PRIORITY_LIST;
 static_assert(offsetof(HLK_FCP_PRIORITY_LIST, entries) == 4, "HLK_FCP_PRIORITY_LIST");
 

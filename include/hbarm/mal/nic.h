@@ -78,14 +78,9 @@ RM_API RM_STATUS MAL_SetNonVolatileMACAddress(MAL_TAG nic, uint64_t mac);
 
 typedef struct MAL_SRIOV_VF_LIST {
   uint32_t Count; /* in: the room behind it; out: the number of virtual functions */
-#ifdef __cplusplus
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic" /* C++ has flexible array members only as an extension */
-#endif
+  HLK_CXX_EXTENSION_BEGIN
   uint8_t MACAddress[][6];
-#ifdef __cplusplus
-#pragma GCC diagnostic pop
-#endif
+  HLK_CXX_EXTENSION_END
 } MAL_SRIOV_VF_LIST;
 static_assert(sizeof(MAL_SRIOV_VF_LIST) == 4, "MAL_SRIOV_VF_LIST");
 
