@@ -16,6 +16,12 @@ constexpr int32_t kTimedPollMilliseconds = 1000;
 
 void alarm_signal(int /*signal*/) { std::signal(SIGALRM, alarm_signal); }
 
+/// The handler's code goes away with the library; an alarm after that must stay as harmless as it was.
+const ScopeExit kRetireHandlerAtUnload([] {
+  struct sigaction current {};
+  if (sigaction(SIGALRM, nullptr, &current) == 0 && current.sa_handler == alarm_signal) std::signal(SIGALRM, SIG_IGN);
+});
+
 }  // namespace
 
 CCvnThread::CCvnThread() { std::signal(SIGALRM, alarm_signal); }

@@ -5,6 +5,7 @@
 #include <hbarm/oob.h>
 #include <hbarm/wwn_management.h>
 
+#include <csignal>
 #include <thread>
 
 #include "holdings.h"
@@ -71,6 +72,21 @@ TEST_F(Unload, EndsTheRunningTest) {
   }));
   unload();
   EXPECT_FALSE(loopback.mode);
+}
+
+// The handlers' code goes away with the library, so the signals must not reach it afterwards.
+TEST_F(Unload, LeavesTheSignalsItHandledHarmless) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  startNameWorkers();
+  connectToOwnServer();
+  unload();
+  for (const int signal : {SIGALRM, SIGPIPE}) {
+    SCOPED_TRACE(signal);
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    EXPECT_EQ(raise(signal), 0);
+  }
 }
 
 TEST_F(Unload, AHundredTimesLeavesNoThreadDescriptorOrDriverHandle) {
