@@ -11,12 +11,12 @@ function(add_library_objects name)
 endfunction()
 
 # A deliverable exports its C interface and nothing else, and its own calls never bind to the agent's symbols.
-function(add_deliverable name version)
+function(add_deliverable name)
   set(version_script ${PROJECT_SOURCE_DIR}/cmake/no_cxx_symbols.map)
   add_library(${name} SHARED)
   target_link_libraries(${name} PUBLIC public_headers PRIVATE ${ARGN})
   target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:--version-script=${version_script})
-  set_target_properties(${name} PROPERTIES VERSION ${version} SOVERSION ${PROJECT_VERSION_MAJOR}
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                                            LINK_DEPENDS ${version_script} INSTALL_RPATH $ORIGIN)
   if(NOT HBARM_SANITIZE)
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
