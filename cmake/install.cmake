@@ -32,6 +32,12 @@ install_pkg_config(hlk "Driver interface of Fibre Channel and converged adapters
 # An agent calls libhlk as well, so it is linked too. libhbarm finds libHBAAPI itself; only a static link would need it.
 install_pkg_config(hbarm "Management of Fibre Channel and converged adapters" hlk -lHBAAPI)
 
-# Only on request (--component simulator): on a real host this libvmkmgmt would hide the adapters.
+# A build against the simulator installs it too, so that the installation links and runs under scripts/simhost. On a
+# real host its libvmkmgmt would hide the adapters, so a build against the host's own library leaves it out.
+set(simulator_default)
+if(HBARM_VMKMGMT_LIBRARY)
+  set(simulator_default EXCLUDE_FROM_ALL)
+endif()
 set_target_properties(vmkmgmt simhba PROPERTIES INSTALL_RPATH $ORIGIN)
-install(TARGETS simhost vmkmgmt simhba LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT simulator EXCLUDE_FROM_ALL)
+install(TARGETS simhost vmkmgmt simhba LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT simulator
+        ${simulator_default})
