@@ -13,20 +13,31 @@ install(CODE [[
 ]] COMPONENT runtime)
 
 install(EXPORT hbarm NAMESPACE hbarm:: FILE hbarmConfig.cmake DESTINATION ${package_dir} COMPONENT development)
+# find_package(hbarm 12.8) takes any 12.x at or above 12.8.
 write_basic_package_version_file(hbarmConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/hbarmConfigVersion.cmake DESTINATION ${package_dir} COMPONENT development)
 
-function(install_pkg_config name description requires)
-  get_target_property(version ${name} VERSION)
-  # Relative, so that the files hold under whatever prefix the installation is given.
-  file(RELATIVE_PATH include_dir ${CMAKE_INSTALL_FULL_LIBDIR} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
-  configure_file(cmake/library.pc.in ${name}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+# install_pkg_config(NAME DESCRIPTION REQUIRES LIBS_PRIVATE)
+# The file finds the prefix from where it lies, so that it holds under whatever prefix the installation is given. It is
+# kept under a name that pkg-config does not read: in the build tree its paths would lead to no library.
+function(install_pkg_config name description requires libs_private)
+  file(RELATIVE_PATH to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" to_prefix ${to_prefix})
+  configure_file(cmake/library.pc.in pkgconfig/${name}.pc.installed @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc.installed RENAME ${name}.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 endfunction()
 
-install_pkg_config(hlk "Driver interface of Fibre Channel and converged adapters" "")
-install_pkg_config(hbarm "Management of Fibre Channel and converged adapters" hlk)
+install_pkg_config(hlk "Driver interface of Fibre Channel and converged adapters" "" "")
+# An agent calls libhlk as well, so it is linked too. libhbarm finds libHBAAPI itself; only a static link would need it.
+install_pkg_config(hbarm "Management of Fibre Channel and converged adapters" hlk -lHBAAPI)
 
-# Only on request (--component simulator): on a real host this libvmkmgmt would hide the adapters.
+# A build against the simulator installs it too, so that the installation links and runs under scripts/simhost. On a
+# real host its libvmkmgmt would hide the adapters, so a build against the host's own library leaves it out.
+set(simulator_default)
+if(HBARM_VMKMGMT_LIBRARY)
+  set(simulator_default EXCLUDE_FROM_ALL)
+endif()
 set_target_properties(vmkmgmt simhba PROPERTIES INSTALL_RPATH $ORIGIN)
-install(TARGETS simhost vmkmgmt simhba LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT simulator EXCLUDE_FROM_ALL)
+install(TARGETS simhost vmkmgmt simhba LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT simulator
+        ${simulator_default})

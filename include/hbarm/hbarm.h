@@ -73,6 +73,7 @@
 #include <hbarm/oas.h>
 #include <hbarm/oob.h>
 #include <hbarm/option_files.h>
+#include <hbarm/package_version.h>
 #include <hbarm/port_link.h>
 #include <hbarm/port_profiles.h>
 #include <hbarm/port_qos.h>

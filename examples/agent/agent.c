@@ -1,0 +1,19 @@
+/* The smallest agent: starts libhbarm, which finds the ports through libhlk, and names the versions it runs on. */
+#include <hbarm/hbarm.h>
+#include <hlk/hlk.h>
+#include <stdio.h>
+
+int main(void) {
+  const RM_STATUS status = LRM_InitLib();
+  if (status != RM_STATUS_OK) {
+    char text[RM_STATUS_TEXT_SIZE];
+    RM_StatusString(status, text, sizeof text);
+    fprintf(stderr, "agent: the library did not start. %s\n", text);
+    return 1;
+  }
+  char version[HLK_LIB_VERSION_SIZE];
+  HLK_GetLibVer(version);
+  printf("hbarm %s, libhlk %s\n", HBARM_VERSION_STRING, version);
+  LRM_ExitLib();
+  return 0;
+}
