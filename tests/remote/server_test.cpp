@@ -1,4 +1,5 @@
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "runtime/log.h"
 #include "support/child_process.h"
@@ -86,6 +87,27 @@ TEST_F(Server, RequestsBeyondItsItemsAndItsBufferWaitTheirTurn) {
   go.send();
   EXPECT_TRUE(eventually([&] { return served == 50; }));
   OOB_UnregisterForCTEventsFunc(0, 0);
+}
+
+TEST_F(Server, BothEndsOfAConnectionProbeAnIdlePeer) {
+  ASSERT_EQ(serve(echo), 0u);
+  ASSERT_EQ(ask(open(loopback(kServerPort)), "").status, 0u);
+  std::vector<int> probing;
+  for (const std::string& name : filesIn("/proc/self/fd")) {
+    const int descriptor = std::stoi(name);
+    sockaddr_in local{};
+    sockaddr_in remote{};
+    socklen_t size = sizeof local;
+    if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
+    size = sizeof remote;
+    if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&remote), &size) != 0) continue;
+    if (ntohs(local.sin_port) != kServerPort && ntohs(remote.sin_port) != kServerPort) continue;
+    int on = 0;
+    size = sizeof on;
+    getsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &on, &size);
+    probing.push_back(on);
+  }
+  EXPECT_EQ(probing, (std::vector<int>{1, 1}));
 }
 
 TEST_F(Server, ABusyCallbackIsTriedThreeTimes) {
