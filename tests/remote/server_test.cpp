@@ -89,6 +89,28 @@ TEST_F(Server, RequestsBeyondItsItemsAndItsBufferWaitTheirTurn) {
   OOB_UnregisterForCTEventsFunc(0, 0);
 }
 
+TEST_F(Server, EveryRequestOfAPipelinedBurstGetsItsAnswer) {
+  std::atomic<uint32_t> answered = 0;
+  std::atomic<uint32_t> refused = 0;
+  ASSERT_EQ(serve([&](const Request& request) {
+              (echo(request) == 0 ? answered : refused)++;
+              return 0;
+            }),
+            0u);
+  const RawSocket client = RawSocket::connectedTo(kServerPort);
+  std::string burst;
+  std::string answers;
+  for (uint32_t tag = 0; tag < 60; ++tag) {
+    const std::string request = "r" + std::to_string(tag + 10);
+    burst += frame(tag, request);
+    answers += frame(tag, "re:" + request);
+  }
+  client.send(burst);
+  ASSERT_TRUE(eventually([&] { return answered + refused == 60; }));
+  ASSERT_EQ(refused, 0u);
+  EXPECT_EQ(client.receive(answers.size()), answers);
+}
+
 TEST_F(Server, BothEndsOfAConnectionProbeAnIdlePeer) {
   ASSERT_EQ(serve(echo), 0u);
   ASSERT_EQ(ask(open(loopback(kServerPort)), "").status, 0u);

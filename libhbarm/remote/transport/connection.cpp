@@ -19,6 +19,7 @@ bool breaksConnection(uint32_t status) { return status == OOB_CONNECTION_BROKEN 
 
 OB_CONNECTION::OB_CONNECTION(Descriptor socket, const RM_IP_INFO& peer) : socket_(std::move(socket)), peer_(peer) {
   for (OB_REQUEST& item : items_) CvnOBAddItemToQ(freeQueue_, item);
+  freeCount_ = items_.size();
 }
 
 OB_CONNECTION::~OB_CONNECTION() {
@@ -27,7 +28,9 @@ OB_CONNECTION::~OB_CONNECTION() {
 
 OB_REQUEST* OB_CONNECTION::CvnOBGetItemFromFreeQ() {
   OB_REQUEST* item = freeQueue_;
-  if (item != nullptr) freeQueue_ = std::exchange(item->next, nullptr);
+  if (item == nullptr) return nullptr;
+  freeQueue_ = std::exchange(item->next, nullptr);
+  --freeCount_;
   return item;
 }
 
@@ -37,6 +40,7 @@ void OB_CONNECTION::CvnOBAddItemToFreeQ(OB_REQUEST& item) {
   if (receiving_ == &item) receiving_ = nullptr;
   item = {.next = freeQueue_};
   freeQueue_ = &item;
+  ++freeCount_;
 }
 
 void OB_CONNECTION::complete(OB_REQUEST& item, uint32_t status) {

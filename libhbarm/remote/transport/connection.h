@@ -63,6 +63,7 @@ class OB_CONNECTION {
 
   /// A cleared item, or null when all are in use.
   OB_REQUEST* CvnOBGetItemFromFreeQ();
+  size_t freeCount() const { return freeCount_; }
   /// Takes the item from wherever it is, and frees what it holds.
   void CvnOBAddItemToFreeQ(OB_REQUEST& item);
   void complete(OB_REQUEST& item, uint32_t status);
@@ -94,6 +95,7 @@ class OB_CONNECTION {
 
   std::array<OB_REQUEST, kItemCount> items_;
   OB_REQUEST* freeQueue_ = nullptr;
+  size_t freeCount_ = 0;
   OB_REQUEST* sendQueue_ = nullptr;
 
   Buffer frame_;  ///< That of the send queue's first item, while it is being written.

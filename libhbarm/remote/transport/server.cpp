@@ -17,6 +17,8 @@ constexpr int kBacklog = 2;
 constexpr int kAcceptWaitMilliseconds = 20;
 constexpr uint32_t kCallbackAttempts = 3;
 constexpr uint32_t kBusyPause = 20 * kMillisecond;
+/// An answer that finds no item is lost, while a request that finds none waits in the receive buffer.
+constexpr size_t kItemsKeptForAnswers = 1;
 
 struct ReceivedRequest {
   Buffer payload;
@@ -44,8 +46,8 @@ class ServerConnection final : public OB_CONNECTION {
  private:
   void frameFound(const FrameHeader& header) override {
     if (header.length > kLongestRequest) return dropBuffered();
+    if (freeCount() <= kItemsKeptForAnswers) return;
     OB_REQUEST* item = CvnOBGetItemFromFreeQ();
-    if (item == nullptr) return;
     item->tag = header.tag;
     item->received = Buffer(header.length);
     if (!item->received) return CvnOBAddItemToFreeQ(*item);
