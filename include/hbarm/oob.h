@@ -74,7 +74,8 @@ RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t unused0, OOB
 /* Stops the server once a running callback has returned. Always returns 0. */
 RM_API uint32_t OOB_UnregisterForCTEventsFunc(uint32_t unused0, uint64_t unused1);
 
-/* Answers the request that came with this tag and connection, and waits up to a minute until that is written. */
+/* Answers the request that came with this tag and connection, and waits up to a minute until that is written. An
+ * answer that its peer has not taken by then gives OOB_TIMED_OUT and ends the connection and the answers behind it. */
 RM_API uint32_t OOB_SendMgmtResponseCommandFunc(uint32_t unused, const void* response, uint32_t length, uint32_t tag,
                                                 uint32_t connection);
 

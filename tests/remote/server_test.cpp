@@ -1,6 +1,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <map>
+
 #include "runtime/log.h"
 #include "support/child_process.h"
 #include "support/host_files.h"
@@ -109,6 +111,35 @@ TEST_F(Server, EveryRequestOfAPipelinedBurstGetsItsAnswer) {
   ASSERT_TRUE(eventually([&] { return answered + refused == 60; }));
   ASSERT_EQ(refused, 0u);
   EXPECT_EQ(client.receive(answers.size()), answers);
+}
+
+TEST_F(Server, APeerThatNeverReadsLosesItsConnectionWhenItsAnswerIsOverdue) {
+  std::map<std::string, uint32_t> answers;  // Read once the one callback thread has stopped.
+  ASSERT_EQ(serve([&](const Request& request) {
+              uint32_t status = 0;
+              if (request.payload == "big") {
+                status = respond(request, std::string(4 << 20, 'b'));
+              } else {
+                status = echo(request);
+              }
+              answers[request.payload] = status;
+              return 0;
+            }),
+            0u);
+  const RawSocket stalled = RawSocket::connectedTo(kServerPort, 4096);
+  stalled.send(frame(1, "big") + frame(2, "a") + frame(3, "b") + frame(4, "c"));
+  // The answer has begun, and the peer's window stops it.
+  ASSERT_TRUE(eventually([&] { return stalled.hasBytesToRead(); }));
+
+  const uint32_t other = open(loopback(kServerPort));
+  advanceClock(60s);
+  // A time-out of a second ends the wait after 2 s of polls, while the big answer would have held the callback
+  // thread for 61.
+  EXPECT_EQ(ask(other, "next", 100, 1), (Reply{0, "re:next"}));
+  EXPECT_EQ(ask(other, "and next", 100, 1), (Reply{0, "re:and next"}));
+  EXPECT_TRUE(eventually([&] { return stalled.hasBeenClosed(); }));
+  OOB_UnregisterForCTEventsFunc(0, 0);
+  EXPECT_EQ(answers, (std::map<std::string, uint32_t>{{"and next", 0}, {"big", 1009}, {"next", 0}}));
 }
 
 TEST_F(Server, BothEndsOfAConnectionProbeAnIdlePeer) {

@@ -67,6 +67,8 @@ class OB_CONNECTION {
   /// Takes the item from wherever it is, and frees what it holds.
   void CvnOBAddItemToFreeQ(OB_REQUEST& item);
   void complete(OB_REQUEST& item, uint32_t status);
+  /// The item whose frame is being written, if any.
+  OB_REQUEST* writing() const { return frame_ ? sendQueue_ : nullptr; }
 
   /// Ends all traffic: what is queued or half received completes with this status.
   void shutDown(uint32_t status);

@@ -43,6 +43,14 @@ class ServerConnection final : public OB_CONNECTION {
     if (std::exchange(callbackRunning_, false) && connected()) CvnOBAddItemToFreeQ(*waitQueue_);
   }
 
+  void continueWriteInTime() {
+    OB_REQUEST* item = writing();
+    if (item == nullptr || !CvnOBIsTimeOut(item->deadline)) return continueWrite();
+    // The peer does not read. Every answer behind this one would wait for it, and its callback with it.
+    complete(*item, OOB_TIMED_OUT);
+    broken(OOB_CONNECTION_BROKEN);
+  }
+
  private:
   void frameFound(const FrameHeader& header) override {
     if (header.length > kLongestRequest) return dropBuffered();
@@ -117,7 +125,7 @@ void CvnOBTcpSockSrvSendThread(const PollingThread& self) {
 }
 
 void CvnOBTcpSockSrvSelectThread(const PollingThread& self) {
-  serverConnTable.poll(self, [](auto& connection) { connection->continueWrite(); });
+  serverConnTable.poll(self, [](auto& connection) { connection->continueWriteInTime(); });
 }
 
 void deliver(ReceivedRequest& request, uint32_t id) {
