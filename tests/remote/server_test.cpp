@@ -1,6 +1,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <map>
 
 #include "runtime/log.h"
@@ -140,6 +141,30 @@ TEST_F(Server, APeerThatNeverReadsLosesItsConnectionWhenItsAnswerIsOverdue) {
   EXPECT_TRUE(eventually([&] { return stalled.hasBeenClosed(); }));
   OOB_UnregisterForCTEventsFunc(0, 0);
   EXPECT_EQ(answers, (std::map<std::string, uint32_t>{{"and next", 0}, {"big", 1009}, {"next", 0}}));
+}
+
+TEST_F(Server, AHalfFrameLosesItsConnectionAfterHalfAMinuteAndAnIdleOneStays) {
+  ASSERT_EQ(serve(echo), 0u);
+  const RawSocket idle = RawSocket::connectedTo(kServerPort);
+  ASSERT_TRUE(echoes(idle));
+  std::vector<RawSocket> halves;
+  for (uint32_t tag = 0; tag < 29; ++tag) {
+    const RawSocket& half = halves.emplace_back(RawSocket::connectedTo(kServerPort));
+    ASSERT_TRUE(echoes(half));
+    half.send(frameHeader(tag, 5000) + std::string(10, 'x'));
+    half.awaitDelivery();
+  }
+  EXPECT_TRUE(RawSocket::connectedTo(kServerPort).closedByPeer());
+
+  const auto anyClosed = [&] { return std::ranges::any_of(halves, &RawSocket::hasBeenClosed); };
+  advanceClock(29s);
+  usleep(500'000);
+  EXPECT_FALSE(anyClosed());
+  advanceClock(1s);
+  EXPECT_TRUE(eventually([&] { return std::ranges::all_of(halves, &RawSocket::hasBeenClosed); }));
+  EXPECT_FALSE(idle.hasBeenClosed());
+  EXPECT_TRUE(echoes(idle));
+  EXPECT_TRUE(echoes(RawSocket::connectedTo(kServerPort)));
 }
 
 TEST_F(Server, BothEndsOfAConnectionProbeAnIdlePeer) {

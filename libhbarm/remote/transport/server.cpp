@@ -19,6 +19,8 @@ constexpr uint32_t kCallbackAttempts = 3;
 constexpr uint32_t kBusyPause = 20 * kMillisecond;
 /// An answer that finds no item is lost, while a request that finds none waits in the receive buffer.
 constexpr size_t kItemsKeptForAnswers = 1;
+/// How long a frame may take to arrive once it has begun. Clients keep idle connections, which stay.
+constexpr std::time_t kPartialFrameSeconds = 30;
 
 struct ReceivedRequest {
   Buffer payload;
@@ -41,6 +43,12 @@ class ServerConnection final : public OB_CONNECTION {
 
   void endCallback() {
     if (std::exchange(callbackRunning_, false) && connected()) CvnOBAddItemToFreeQ(*waitQueue_);
+  }
+
+  void receiveInTime(const PollingThread& thread) {
+    receive(thread);
+    // A client host that loses power in the middle of a frame sends no FIN, and would hold the slot for good.
+    if (connected() && partialFrameOlderThan(kPartialFrameSeconds)) broken(OOB_CONNECTION_BROKEN);
   }
 
   void continueWriteInTime() {
@@ -117,7 +125,7 @@ void CvnOBTcpSockSrvListenThread(const PollingThread& /*self*/) { CvnOBTcpSockSr
 void CvnOBTcpSockSrvListenThread_IPv6(const PollingThread& /*self*/) { CvnOBTcpSockSrvAcceptHandler(IPv6_serverSock); }
 
 void CvnOBTcpSockSrvReadThread(const PollingThread& self) {
-  serverConnTable.poll(self, [&self](auto& connection) { connection->receive(self); });
+  serverConnTable.poll(self, [&self](auto& connection) { connection->receiveInTime(self); });
 }
 
 void CvnOBTcpSockSrvSendThread(const PollingThread& self) {
