@@ -67,14 +67,16 @@ RM_API uint32_t OOB_SendMgmtCommand(uint32_t handle, uint64_t unused, const void
 typedef uint32_t (*OOB_RECEIVE_CALLBACK)(void* payload, uint32_t length, uint32_t tag, uint32_t connection);
 
 /* Starts the server, on OOB_DEFAULT_PORT when `port` is below 1024. Always returns 0: the outcome is `startStatus`.
- * The callback replaces an earlier one even when that is OOB_ALREADY_STARTED. */
+ * The callback replaces an earlier one even when that is OOB_ALREADY_STARTED. A connection stays while it is idle, and
+ * is closed when a request on it has begun to arrive and is not whole half a minute later. */
 RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t unused0, OOB_RECEIVE_CALLBACK callback,
                                             uint64_t unused1, uint32_t* startStatus);
 
 /* Stops the server once a running callback has returned. Always returns 0. */
 RM_API uint32_t OOB_UnregisterForCTEventsFunc(uint32_t unused0, uint64_t unused1);
 
-/* Answers the request that came with this tag and connection, and waits up to a minute until that is written. */
+/* Answers the request that came with this tag and connection, and waits up to a minute until that is written. An
+ * answer that its peer has not taken by then gives OOB_TIMED_OUT and ends the connection and the answers behind it. */
 RM_API uint32_t OOB_SendMgmtResponseCommandFunc(uint32_t unused, const void* response, uint32_t length, uint32_t tag,
                                                 uint32_t connection);
 

@@ -1,4 +1,8 @@
 #include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <map>
 
 #include "runtime/log.h"
 #include "support/child_process.h"
@@ -86,6 +90,102 @@ TEST_F(Server, RequestsBeyondItsItemsAndItsBufferWaitTheirTurn) {
   go.send();
   EXPECT_TRUE(eventually([&] { return served == 50; }));
   OOB_UnregisterForCTEventsFunc(0, 0);
+}
+
+TEST_F(Server, EveryRequestOfAPipelinedBurstGetsItsAnswer) {
+  std::atomic<uint32_t> answered = 0;
+  std::atomic<uint32_t> refused = 0;
+  ASSERT_EQ(serve([&](const Request& request) {
+              (echo(request) == 0 ? answered : refused)++;
+              return 0;
+            }),
+            0u);
+  const RawSocket client = RawSocket::connectedTo(kServerPort);
+  std::string burst;
+  std::string answers;
+  for (uint32_t tag = 0; tag < 60; ++tag) {
+    const std::string request = "r" + std::to_string(tag + 10);
+    burst += frame(tag, request);
+    answers += frame(tag, "re:" + request);
+  }
+  client.send(burst);
+  ASSERT_TRUE(eventually([&] { return answered + refused == 60; }));
+  ASSERT_EQ(refused, 0u);
+  EXPECT_EQ(client.receive(answers.size()), answers);
+}
+
+TEST_F(Server, APeerThatNeverReadsLosesItsConnectionWhenItsAnswerIsOverdue) {
+  std::map<std::string, uint32_t> answers;  // Read once the one callback thread has stopped.
+  ASSERT_EQ(serve([&](const Request& request) {
+              uint32_t status = 0;
+              if (request.payload == "big") {
+                status = respond(request, std::string(4 << 20, 'b'));
+              } else {
+                status = echo(request);
+              }
+              answers[request.payload] = status;
+              return 0;
+            }),
+            0u);
+  const RawSocket stalled = RawSocket::connectedTo(kServerPort, 4096);
+  stalled.send(frame(1, "big") + frame(2, "a") + frame(3, "b") + frame(4, "c"));
+  // The answer has begun, and the peer's window stops it.
+  ASSERT_TRUE(eventually([&] { return stalled.hasBytesToRead(); }));
+
+  const uint32_t other = open(loopback(kServerPort));
+  advanceClock(60s);
+  // A time-out of a second ends the wait after 2 s of polls, while the big answer would have held the callback
+  // thread for 61.
+  EXPECT_EQ(ask(other, "next", 100, 1), (Reply{0, "re:next"}));
+  EXPECT_EQ(ask(other, "and next", 100, 1), (Reply{0, "re:and next"}));
+  EXPECT_TRUE(eventually([&] { return stalled.hasBeenClosed(); }));
+  OOB_UnregisterForCTEventsFunc(0, 0);
+  EXPECT_EQ(answers, (std::map<std::string, uint32_t>{{"and next", 0}, {"big", 1009}, {"next", 0}}));
+}
+
+TEST_F(Server, AHalfFrameLosesItsConnectionAfterHalfAMinuteAndAnIdleOneStays) {
+  ASSERT_EQ(serve(echo), 0u);
+  const RawSocket idle = RawSocket::connectedTo(kServerPort);
+  ASSERT_TRUE(echoes(idle));
+  std::vector<RawSocket> halves;
+  for (uint32_t tag = 0; tag < 29; ++tag) {
+    const RawSocket& half = halves.emplace_back(RawSocket::connectedTo(kServerPort));
+    ASSERT_TRUE(echoes(half));
+    half.send(frameHeader(tag, 5000) + std::string(10, 'x'));
+    half.awaitDelivery();
+  }
+  EXPECT_TRUE(RawSocket::connectedTo(kServerPort).closedByPeer());
+
+  const auto anyClosed = [&] { return std::ranges::any_of(halves, &RawSocket::hasBeenClosed); };
+  advanceClock(29s);
+  usleep(500'000);
+  EXPECT_FALSE(anyClosed());
+  advanceClock(1s);
+  EXPECT_TRUE(eventually([&] { return std::ranges::all_of(halves, &RawSocket::hasBeenClosed); }));
+  EXPECT_FALSE(idle.hasBeenClosed());
+  EXPECT_TRUE(echoes(idle));
+  EXPECT_TRUE(echoes(RawSocket::connectedTo(kServerPort)));
+}
+
+TEST_F(Server, BothEndsOfAConnectionProbeAnIdlePeer) {
+  ASSERT_EQ(serve(echo), 0u);
+  ASSERT_EQ(ask(open(loopback(kServerPort)), "").status, 0u);
+  std::vector<int> probing;
+  for (const std::string& name : filesIn("/proc/self/fd")) {
+    const int descriptor = std::stoi(name);
+    sockaddr_in local{};
+    sockaddr_in remote{};
+    socklen_t size = sizeof local;
+    if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
+    size = sizeof remote;
+    if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&remote), &size) != 0) continue;
+    if (ntohs(local.sin_port) != kServerPort && ntohs(remote.sin_port) != kServerPort) continue;
+    int on = 0;
+    size = sizeof on;
+    getsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &on, &size);
+    probing.push_back(on);
+  }
+  EXPECT_EQ(probing, (std::vector<int>{1, 1}));
 }
 
 TEST_F(Server, ABusyCallbackIsTriedThreeTimes) {

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -54,8 +55,10 @@ RawSocket RawSocket::listeningOn(uint16_t port, bool ipv6) {
   return RawSocket(descriptor);
 }
 
-RawSocket RawSocket::connectedTo(uint16_t port) {
+RawSocket RawSocket::connectedTo(uint16_t port, int receiveBuffer) {
   const int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+  // Before the connect, so that the window offered to the peer is that small too.
+  if (receiveBuffer != 0) setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in address = ipv4Loopback(port);
   connect(descriptor, generic(address), sizeof address);  // A failure shows in what follows.
   return RawSocket(descriptor);
@@ -72,6 +75,15 @@ std::string RawSocket::receive(size_t size) const {
   bytes.resize(std::max<ssize_t>(recv(socket_.get(), bytes.data(), size, MSG_WAITALL), 0));
   return bytes;
 }
+
+short RawSocket::eventsNow(short events) const {
+  pollfd watched{.fd = socket_.get(), .events = events};
+  return poll(&watched, 1, 0) == 1 ? watched.revents : 0;
+}
+
+bool RawSocket::hasBeenClosed() const { return (eventsNow(POLLRDHUP) & (POLLRDHUP | POLLHUP | POLLERR)) != 0; }
+
+bool RawSocket::hasBytesToRead() const { return (eventsNow(POLLIN) & POLLIN) != 0; }
 
 void RawSocket::awaitDelivery() const {
   // The kernel's table has a row for each end: "local remote state unacknowledged:unread".

@@ -24,7 +24,8 @@ inline std::string frame(uint32_t tag, const std::string& payload) {
 class RawSocket {
  public:
   static RawSocket listeningOn(uint16_t port, bool ipv6 = false);
-  static RawSocket connectedTo(uint16_t port);
+  /// With a receive buffer of about that many bytes, when it is not 0.
+  static RawSocket connectedTo(uint16_t port, int receiveBuffer = 0);
 
   RawSocket accept() const;
   /// False when the other side has gone.
@@ -32,6 +33,9 @@ class RawSocket {
   /// Fewer bytes only when the other side has gone.
   std::string receive(size_t size) const;
   bool closedByPeer() const { return receive(1).empty(); }
+  // Without waiting, and without taking what is still to be read.
+  bool hasBeenClosed() const;
+  bool hasBytesToRead() const;
   /// Waits until the other side has read all that was sent.
   void awaitDelivery() const;
   uint16_t localPort() const;
@@ -39,6 +43,7 @@ class RawSocket {
 
  private:
   explicit RawSocket(int descriptor) : socket_(descriptor) {}
+  short eventsNow(short events) const;
   hlk::base::Descriptor socket_;
 };
 

@@ -19,6 +19,7 @@ bool breaksConnection(uint32_t status) { return status == OOB_CONNECTION_BROKEN 
 
 OB_CONNECTION::OB_CONNECTION(Descriptor socket, const RM_IP_INFO& peer) : socket_(std::move(socket)), peer_(peer) {
   for (OB_REQUEST& item : items_) CvnOBAddItemToQ(freeQueue_, item);
+  freeCount_ = items_.size();
 }
 
 OB_CONNECTION::~OB_CONNECTION() {
@@ -27,7 +28,9 @@ OB_CONNECTION::~OB_CONNECTION() {
 
 OB_REQUEST* OB_CONNECTION::CvnOBGetItemFromFreeQ() {
   OB_REQUEST* item = freeQueue_;
-  if (item != nullptr) freeQueue_ = std::exchange(item->next, nullptr);
+  if (item == nullptr) return nullptr;
+  freeQueue_ = std::exchange(item->next, nullptr);
+  --freeCount_;
   return item;
 }
 
@@ -37,6 +40,7 @@ void OB_CONNECTION::CvnOBAddItemToFreeQ(OB_REQUEST& item) {
   if (receiving_ == &item) receiving_ = nullptr;
   item = {.next = freeQueue_};
   freeQueue_ = &item;
+  ++freeCount_;
 }
 
 void OB_CONNECTION::complete(OB_REQUEST& item, uint32_t status) {
@@ -121,6 +125,31 @@ void OB_CONNECTION::CvnOBWriteDoneHandler(uint32_t status) {
 }
 
 void OB_CONNECTION::receive(const PollingThread& thread) {
+  receiveFrames(thread);
+  notePartialFrame();
+}
+
+bool OB_CONNECTION::partialFrameOlderThan(std::time_t seconds) const {
+  return partialSince_ && CvnOBIsTimeOut(*partialSince_ + seconds);
+}
+
+void OB_CONNECTION::notePartialFrame() {
+  if (!awaitsRestOfFrame()) {
+    partialSince_.reset();
+  } else if (!partialSince_) {
+    partialSince_ = std::time(nullptr);
+  }
+}
+
+bool OB_CONNECTION::awaitsRestOfFrame() const {
+  if (!connected_) return false;
+  if (receiving_ != nullptr) return true;
+  // A whole header that waits for an item waits for this side, not for the peer.
+  size_t garbage = 0;
+  return fill_ > 0 && !scanForHeader(garbage);
+}
+
+void OB_CONNECTION::receiveFrames(const PollingThread& thread) {
   if (!connected_) return;
   if (!isReadable(socket_)) return reassemble();
   for (int reads = 0; reads < kMostReadsPerPass && thread.running(); ++reads) {
@@ -150,17 +179,23 @@ void OB_CONNECTION::reassemble() {
 }
 
 std::optional<OB_CONNECTION::FrameHeader> OB_CONNECTION::findHeader() {
+  size_t garbage = 0;
+  auto header = scanForHeader(garbage);
+  if (!header) consume(garbage);
+  return header;
+}
+
+std::optional<OB_CONNECTION::FrameHeader> OB_CONNECTION::scanForHeader(size_t& garbage) const {
+  garbage = 0;
   if (fill_ < kHeaderSize) return std::nullopt;
-  size_t start = 0;
-  for (; start < fill_; ++start) {
-    if (buffer_[start] != cvnOB_msg_start.front()) continue;
-    if (fill_ - start < kHeaderSize) break;  // It may be a header whose rest is on its way.
-    ByteReader in(buffered(), start);
+  for (; garbage < fill_; ++garbage) {
+    if (buffer_[garbage] != cvnOB_msg_start.front()) continue;
+    if (fill_ - garbage < kHeaderSize) break;  // It may be a header whose rest is on its way.
+    ByteReader in(buffered(), garbage);
     if (in.text(cvnOB_msg_start.size()) != cvnOB_msg_start) continue;
     in.skip(sizeof cvnOB_msg_ver);
-    return FrameHeader{.start = start, .length = in.be32(), .tag = in.be32()};
+    return FrameHeader{.start = garbage, .length = in.be32(), .tag = in.be32()};
   }
-  consume(start);
   return std::nullopt;
 }
 
@@ -175,7 +210,10 @@ void OB_CONNECTION::CvnOBCopyPayLdToBuf() {
   const size_t copied = copyBytes(remaining_, buffered());
   consume(copied);
   remaining_ = remaining_.subspan(copied);
-  if (remaining_.empty()) payloadCollected(*std::exchange(receiving_, nullptr));
+  if (!remaining_.empty()) return;
+  // The next frame's time begins with its own first bytes.
+  partialSince_.reset();
+  payloadCollected(*std::exchange(receiving_, nullptr));
 }
 
 void OB_CONNECTION::dropFrame(const FrameHeader& header) {

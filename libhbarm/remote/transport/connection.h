@@ -63,9 +63,14 @@ class OB_CONNECTION {
 
   /// A cleared item, or null when all are in use.
   OB_REQUEST* CvnOBGetItemFromFreeQ();
+  size_t freeCount() const { return freeCount_; }
   /// Takes the item from wherever it is, and frees what it holds.
   void CvnOBAddItemToFreeQ(OB_REQUEST& item);
   void complete(OB_REQUEST& item, uint32_t status);
+  /// The item whose frame is being written, if any.
+  OB_REQUEST* writing() const { return frame_ ? sendQueue_ : nullptr; }
+  /// Whether a frame has been arriving for at least so long and is still incomplete.
+  bool partialFrameOlderThan(std::time_t seconds) const;
 
   /// Ends all traffic: what is queued or half received completes with this status.
   void shutDown(uint32_t status);
@@ -83,8 +88,14 @@ class OB_CONNECTION {
   uint32_t CvnSockWriteCont();
   void CvnOBWriteDoneHandler(uint32_t status);
   uint32_t CvnSockRead();
+  void receiveFrames(const PollingThread& thread);
   void reassemble();
   std::optional<FrameHeader> findHeader();
+  /// The first header, or else how many bytes from the start can belong to none.
+  std::optional<FrameHeader> scanForHeader(size_t& garbage) const;
+  /// A frame whose rest the peer has still to send.
+  bool awaitsRestOfFrame() const;
+  void notePartialFrame();
   void CvnOBCopyPayLdToBuf();
   Bytes buffered() const { return {buffer_.data(), fill_}; }
   void consume(size_t size);
@@ -94,6 +105,7 @@ class OB_CONNECTION {
 
   std::array<OB_REQUEST, kItemCount> items_;
   OB_REQUEST* freeQueue_ = nullptr;
+  size_t freeCount_ = 0;
   OB_REQUEST* sendQueue_ = nullptr;
 
   Buffer frame_;  ///< That of the send queue's first item, while it is being written.
@@ -101,8 +113,9 @@ class OB_CONNECTION {
 
   std::array<uint8_t, kReceiveBufferSize> buffer_{};
   size_t fill_ = 0;
-  OB_REQUEST* receiving_ = nullptr;  ///< Null while a header is looked for.
-  MutableBytes remaining_;           ///< The part of its destination that is still to be filled.
+  OB_REQUEST* receiving_ = nullptr;          ///< Null while a header is looked for.
+  MutableBytes remaining_;                   ///< The part of its destination that is still to be filled.
+  std::optional<std::time_t> partialSince_;  ///< When the first bytes of an incomplete frame came.
 };
 
 }  // namespace hbarm

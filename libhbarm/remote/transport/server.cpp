@@ -17,6 +17,10 @@ constexpr int kBacklog = 2;
 constexpr int kAcceptWaitMilliseconds = 20;
 constexpr uint32_t kCallbackAttempts = 3;
 constexpr uint32_t kBusyPause = 20 * kMillisecond;
+/// An answer that finds no item is lost, while a request that finds none waits in the receive buffer.
+constexpr size_t kItemsKeptForAnswers = 1;
+/// How long a frame may take to arrive once it has begun. Clients keep idle connections, which stay.
+constexpr std::time_t kPartialFrameSeconds = 30;
 
 struct ReceivedRequest {
   Buffer payload;
@@ -41,11 +45,25 @@ class ServerConnection final : public OB_CONNECTION {
     if (std::exchange(callbackRunning_, false) && connected()) CvnOBAddItemToFreeQ(*waitQueue_);
   }
 
+  void receiveInTime(const PollingThread& thread) {
+    receive(thread);
+    // A client host that loses power in the middle of a frame sends no FIN, and would hold the slot for good.
+    if (connected() && partialFrameOlderThan(kPartialFrameSeconds)) broken(OOB_CONNECTION_BROKEN);
+  }
+
+  void continueWriteInTime() {
+    OB_REQUEST* item = writing();
+    if (item == nullptr || !CvnOBIsTimeOut(item->deadline)) return continueWrite();
+    // The peer does not read. Every answer behind this one would wait for it, and its callback with it.
+    complete(*item, OOB_TIMED_OUT);
+    broken(OOB_CONNECTION_BROKEN);
+  }
+
  private:
   void frameFound(const FrameHeader& header) override {
     if (header.length > kLongestRequest) return dropBuffered();
+    if (freeCount() <= kItemsKeptForAnswers) return;
     OB_REQUEST* item = CvnOBGetItemFromFreeQ();
-    if (item == nullptr) return;
     item->tag = header.tag;
     item->received = Buffer(header.length);
     if (!item->received) return CvnOBAddItemToFreeQ(*item);
@@ -107,7 +125,7 @@ void CvnOBTcpSockSrvListenThread(const PollingThread& /*self*/) { CvnOBTcpSockSr
 void CvnOBTcpSockSrvListenThread_IPv6(const PollingThread& /*self*/) { CvnOBTcpSockSrvAcceptHandler(IPv6_serverSock); }
 
 void CvnOBTcpSockSrvReadThread(const PollingThread& self) {
-  serverConnTable.poll(self, [&self](auto& connection) { connection->receive(self); });
+  serverConnTable.poll(self, [&self](auto& connection) { connection->receiveInTime(self); });
 }
 
 void CvnOBTcpSockSrvSendThread(const PollingThread& self) {
@@ -115,7 +133,7 @@ void CvnOBTcpSockSrvSendThread(const PollingThread& self) {
 }
 
 void CvnOBTcpSockSrvSelectThread(const PollingThread& self) {
-  serverConnTable.poll(self, [](auto& connection) { connection->continueWrite(); });
+  serverConnTable.poll(self, [](auto& connection) { connection->continueWriteInTime(); });
 }
 
 void deliver(ReceivedRequest& request, uint32_t id) {

@@ -80,6 +80,8 @@ uint32_t CvnSockSetOpMode(const Descriptor& socket) {
     return OOB_SOCKET_FAILED;
   }
   setOption(socket, SOL_SOCKET, SO_LINGER, linger{.l_onoff = kOn, .l_linger = 0});
+  // A peer whose host has gone sends nothing more, and its idle connection would stay for good.
+  setOption(socket, SOL_SOCKET, SO_KEEPALIVE, kOn);
   return OOB_OK;
 }
 

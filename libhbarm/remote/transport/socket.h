@@ -14,7 +14,7 @@ uint32_t CvnSockInit();
 
 Descriptor openStreamSocket(bool ipv6);
 
-/// Non-blocking, without delay for small frames, and reset by its close.
+/// Non-blocking, without delay for small frames, reset by its close, and probed while it is idle.
 uint32_t CvnSockSetOpMode(const Descriptor& socket);
 
 /// Leaves the IPv4 side of a listener's port to the IPv4 listener.
