@@ -19,5 +19,6 @@ typedef struct RM_PACKED RM_ATTR_LIST {
 static_assert(sizeof(RM_ATTR_LIST) == 4, "RM_ATTR_LIST");
 
 /* Reads the record at `position` and returns the position of the next. `value` points into the caller's list and need
- * not be aligned. Nothing is checked: walk at most the list's count, starting just behind it. */
+ * not be aligned. Nothing is checked: walk at most the list's count, starting just behind it.
+ * Null: position, tag, value and length must not be null. */
 RM_API const void* getNextAttr(const void* position, RM_ATTR_TAG* tag, const void** value, uint16_t* length);

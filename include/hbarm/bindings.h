@@ -18,6 +18,7 @@ static_assert(sizeof(HBA_FCPBINDINGENTRY2) == 568 && offsetof(HBA_FCPBINDINGENTR
 #define RM_BINDING_STORED 0u
 #define RM_BINDING_CURRENT 1u
 
+/* Null: list gives 186. */
 RM_API RM_STATUS LRM_GetPersistentBinding(HBA_NAME wwpn, uint32_t source, HBA_FCPBINDING2* list);
 
 #define RM_BIND_NOTHING 0u
@@ -25,12 +26,13 @@ RM_API RM_STATUS LRM_GetPersistentBinding(HBA_NAME wwpn, uint32_t source, HBA_FC
 #define RM_BIND_NOW 2u
 #define RM_BIND_NOW_AND_AT_REBOOT 3u /* succeeds when either does */
 
-/* Each entry's status tells how that entry fared, whatever the call returns. */
+/* Each entry's status tells how that entry fared, whatever the call returns. Null: list gives 186. */
 RM_API RM_STATUS LRM_SetPersistentBinding(HBA_NAME wwpn, uint32_t mode, HBA_FCPBINDING2* list);
 RM_API RM_STATUS LRM_RemovePersistentBinding(HBA_NAME wwpn, HBA_FCPBINDING2* list);
 RM_API RM_STATUS LRM_RemoveAllPersistentBindings(HBA_NAME wwpn);
 
-/* HBA_CAN_BIND bits: the methods that the port offers, and the one in use. Only RM_BINDING_CURRENT can be read. */
+/* HBA_CAN_BIND bits: the methods that the port offers, and the one in use. Only RM_BINDING_CURRENT can be read.
+ * Null: capability and support must not be null. */
 RM_API RM_STATUS LRM_GetBindingCapability(HBA_NAME wwpn, uint32_t* capability);
 RM_API RM_STATUS LRM_GetBindingSupport(HBA_NAME wwpn, uint32_t source, uint32_t* support);
 
@@ -61,11 +63,12 @@ RM_API RM_STATUS LRM_SetBindingSupport(HBA_NAME wwpn, uint32_t support);
 #define RM_LIST_SCSI_TARGETS 0x1
 #define RM_LIST_NVME_TARGETS 0x2
 
-/* The first call lists the SCSI targets. A port without NVMe lists every node, and refuses RM_LIST_NVME_TARGETS. */
+/* The first call lists the SCSI targets. A port without NVMe lists every node, and refuses RM_LIST_NVME_TARGETS.
+ * Null: nodes gives 186. Short: 7, needed count written back. */
 RM_API RM_STATUS LRM_GetAllNodeInfo(HBA_NAME wwpn, HBA_FCPBINDING2* nodes);
 RM_API RM_STATUS LRM_GetAllNodeInfoV2(HBA_NAME wwpn, int32_t kind, HBA_FCPBINDING2* nodes);
 
-/* 7 before driver version 8, else 13. */
+/* 7 before driver version 8, else 13. Null: type must not be null. */
 RM_API RM_STATUS LRM_GetDriverType(HBA_NAME wwpn, uint32_t* type);
 
 /* The numbers that a binding may use. */
@@ -78,10 +81,11 @@ typedef struct RM_BINDING_RANGES {
 } RM_BINDING_RANGES;
 static_assert(sizeof(RM_BINDING_RANGES) == 28, "RM_BINDING_RANGES");
 
+/* Null: ranges must not be null. */
 RM_API RM_STATUS LRM_GetRangeValue(HBA_NAME wwpn, RM_BINDING_RANGES* ranges);
 
 #define RM_AUTO_BINDING_UNAVAILABLE 4u
 
-/* Automatic persistent binding cannot be configured here. */
+/* Automatic persistent binding cannot be configured here. Null: state must not be null. */
 RM_API RM_STATUS LRM_AutoPBConfigure(HBA_NAME unused, uint32_t setting);
 RM_API RM_STATUS LRM_AutoPBState(HBA_NAME unused, uint32_t* state);

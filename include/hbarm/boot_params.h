@@ -101,7 +101,7 @@ static_assert(sizeof(RM_BOOT_PARAMS_OB) == 184 && offsetof(RM_BOOT_PARAMS_OB, ww
               "RM_BOOT_PARAMS_OB");
 
 /* Read the settings; a port that has none gives a record with `present` 0. A null record prints the raw regions on the
- * console instead. The V2 call creates the NVMe boot object when the port lacks it. */
+ * console instead. The V2 call creates the NVMe boot object when the port lacks it. Null: params may be null. */
 RM_API RM_STATUS LRM_GetBootParamsX86(HBA_NAME wwpn, RM_BOOT_PARAMS_X86* params);
 RM_API RM_STATUS LRM_GetBootParamsEFI(HBA_NAME wwpn, RM_BOOT_PARAMS_EFI* params);
 RM_API RM_STATUS LRM_GetBootParamsEFI_V2(HBA_NAME wwpn, RM_BOOT_PARAMS_EFI_V2* params);
@@ -109,13 +109,13 @@ RM_API RM_STATUS LRM_GetBootParamsOB(HBA_NAME wwpn, RM_BOOT_PARAMS_OB* params);
 
 /* Validate and write the settings; a null record writes the defaults. RM_STATUS_ERROR_INVALID_VALUE has written
  * nothing. The x86 and EFI calls bring the other's copy into step, and give RM_STATUS_ERROR_BOOT_CONFIG_SYNC when only
- * that fails. Both replace an OpenBoot record, which shares its region with the x86 one. */
+ * that fails. Both replace an OpenBoot record, which shares its region with the x86 one. Null: params may be null. */
 RM_API RM_STATUS LRM_SetBootParamsX86(HBA_NAME wwpn, const RM_BOOT_PARAMS_X86* params);
 RM_API RM_STATUS LRM_SetBootParamsEFI(HBA_NAME wwpn, const RM_BOOT_PARAMS_EFI* params);
 RM_API RM_STATUS LRM_SetBootParamsEFI_V2(HBA_NAME wwpn, const RM_BOOT_PARAMS_EFI_V2* params);
 RM_API RM_STATUS LRM_SetBootParamsOB(HBA_NAME wwpn, const RM_BOOT_PARAMS_OB* params);
 
-/* The same by board number, without validation. */
+/* The same by board number, without validation. Null: params may be null. */
 RM_API RM_STATUS CRM_GetBootParamsX86(uint32_t board, RM_BOOT_PARAMS_X86* params);
 RM_API RM_STATUS CRM_GetBootParamsEFI(uint32_t board, RM_BOOT_PARAMS_EFI* params);
 RM_API RM_STATUS CRM_GetBootParamsEFI_V2(uint32_t board, RM_BOOT_PARAMS_EFI_V2* params);
@@ -137,13 +137,14 @@ RM_API RM_STATUS XLRM_SetBootParamsEFIInit(uint32_t board);
 RM_API RM_STATUS XLRM_SetBootParamsEFIInit_V2(uint32_t board);
 RM_API RM_STATUS XLRM_SetBootParamsOBInit(uint32_t board);
 
-/* Zero a record and fill in the limits of its entries. */
+/* Zero a record and fill in the limits of its entries. Null: params must not be null. */
 RM_API void BFS_InitBootStructX86(RM_BOOT_PARAMS_X86* params);
 RM_API void BFS_InitBootStructEFI(RM_BOOT_PARAMS_EFI* params);
 RM_API void BFS_InitBootStructEFI_V2(RM_BOOT_PARAMS_EFI_V2* params);
 RM_API void BFS_InitBootStructOB(RM_BOOT_PARAMS_OB* params);
 
-/* RM_STATUS_OK or RM_STATUS_ERROR_INVALID_VALUE. They take the port's lock to learn its speeds. */
+/* RM_STATUS_OK or RM_STATUS_ERROR_INVALID_VALUE. They take the port's lock to learn its speeds.
+ * Null: params must not be null. */
 RM_API RM_STATUS BFS_ValidateBootParamsX86(HBA_NAME wwpn, const RM_BOOT_PARAMS_X86* params);
 RM_API RM_STATUS BFS_ValidateBootParamsEFI(HBA_NAME wwpn, const RM_BOOT_PARAMS_EFI* params);
 RM_API RM_STATUS BFS_ValidateBootParamsEFI_V2(HBA_NAME wwpn, const RM_BOOT_PARAMS_EFI_V2* params);
@@ -154,10 +155,12 @@ RM_API RM_STATUS BFS_ValidateBootParamsOB(HBA_NAME wwpn, const RM_BOOT_PARAMS_OB
 #define RM_BOOT_TYPE_OB 3u
 
 /* Copy a record for a peer: as it is when `swap` is 0, in the other byte order when it is 1. Any other type or flag is
- * RM_STATUS_ERROR_ARG. For the V2 call RM_BOOT_TYPE_EFI is the V2 record. */
+ * RM_STATUS_ERROR_ARG. For the V2 call RM_BOOT_TYPE_EFI is the V2 record.
+ * Null: destination and source must not be null. */
 RM_API RM_STATUS BFS_XfrBootParams(void* destination, const void* source, uint32_t type, uint32_t swap);
 RM_API RM_STATUS BFS_XfrBootParams_V2(void* destination, const void* source, uint32_t type, uint32_t swap);
-/* The conversions themselves. Source and destination may be the same record. */
+/* The conversions themselves. Source and destination may be the same record.
+ * Null: destination and source must not be null. */
 RM_API void BFS_XfrBootParamsX86(RM_BOOT_PARAMS_X86* destination, const RM_BOOT_PARAMS_X86* source);
 RM_API void BFS_XfrBootParamsEFI(RM_BOOT_PARAMS_EFI* destination, const RM_BOOT_PARAMS_EFI* source);
 RM_API void BFS_XfrBootParamsEFI_V2(RM_BOOT_PARAMS_EFI_V2* destination, const RM_BOOT_PARAMS_EFI_V2* source);

@@ -9,5 +9,6 @@
  * none to switch on. */
 RM_API RM_STATUS LRM_SetBootBiosState(HBA_NAME wwpn, uint32_t flags);
 
-/* The state and method (which may be null) of network boot. On a Fibre Channel port it succeeds and does nothing. */
+/* The state and method (which may be null) of network boot. On a Fibre Channel port it succeeds and does nothing.
+ * Null: method may be null. */
 RM_API RM_STATUS LRM_SetNetbootParams(HBA_NAME wwpn, uint32_t state, const char* method);

@@ -18,7 +18,7 @@
 #define RM_BREVIK_TEST_DPORT_RESULTS 11u
 
 /* Prints results and errors on standard output. Any text may be null. RM_STATUS_ERROR_NOT_SUPPORTED on other families,
- * the G6 generation included. */
+ * the G6 generation included. Null: p1, p2, p3, p4, p5 and unused may be null. */
 RM_API RM_STATUS LRM_BrevikTest(HBA_NAME wwpn, uint32_t test, const char* p1, const char* p2, const char* p3,
                                 const char* p4, const char* p5, const char* unused);
 RM_API RM_STATUS CRM_BrevikTest(HBA_NAME wwpn, uint32_t test, const char* p1, const char* p2, const char* p3,

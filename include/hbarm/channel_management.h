@@ -32,11 +32,11 @@ typedef struct RM_CHANNEL_MGMT_CNA_INFO {
 } RM_CHANNEL_MGMT_CNA_INFO;
 static_assert(sizeof(RM_CHANNEL_MGMT_CNA_INFO) == 32, "RM_CHANNEL_MGMT_CNA_INFO");
 
-/* The adapter's mode. */
+/* The adapter's mode. Null: info gives 4. */
 RM_API RM_STATUS LRM_GetChannelMgmtCNAInfo(HBA_NAME name, RM_CHANNEL_MGMT_CNA_INFO* info);
 RM_API RM_STATUS CRM_GetChannelMgmtCNAInfo(HBA_NAME name, RM_CHANNEL_MGMT_CNA_INFO* info);
 /* Applies configuredEnabled and a configuredType from UMC to NPAR. RM_STATUS_ERROR_MULTICHANNEL_PORT_TOO_SLOW when a
- * port of the adapter runs at 1 Gb or less. */
+ * port of the adapter runs at 1 Gb or less. Null: info gives 4. */
 RM_API RM_STATUS LRM_SetChannelMgmtCNAInfo(HBA_NAME name, const RM_CHANNEL_MGMT_CNA_INFO* info);
 RM_API RM_STATUS CRM_SetChannelMgmtCNAInfo(HBA_NAME name, const RM_CHANNEL_MGMT_CNA_INFO* info);
 
@@ -76,9 +76,11 @@ typedef struct RM_CHANNEL_MGMT_PORT_INFO {
 } RM_CHANNEL_MGMT_PORT_INFO;
 static_assert(sizeof(RM_CHANNEL_MGMT_PORT_INFO) == 2120, "RM_CHANNEL_MGMT_PORT_INFO");
 
-/* The port's channels. RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER for an interface that cannot carry any. */
+/* The port's channels. RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER for an interface that cannot carry any.
+ * Null: info gives 4. */
 RM_API RM_STATUS LRM_GetChannelMgmtPortInfo(HBA_NAME name, RM_CHANNEL_MGMT_PORT_INFO* info);
 RM_API RM_STATUS CRM_GetChannelMgmtPortInfo(HBA_NAME name, RM_CHANNEL_MGMT_PORT_INFO* info);
-/* Takes an entry for each channel of the port, whatever channelCount says. The first failure is the result. */
+/* Takes an entry for each channel of the port, whatever channelCount says. The first failure is the result.
+ * Null: info gives 4. */
 RM_API RM_STATUS LRM_SetChannelMgmtPortInfo(HBA_NAME name, const RM_CHANNEL_MGMT_PORT_INFO* info);
 RM_API RM_STATUS CRM_SetChannelMgmtPortInfo(HBA_NAME name, const RM_CHANNEL_MGMT_PORT_INFO* info);

@@ -6,12 +6,13 @@
 #include <hbarm/event_log_config.h>
 #include <stdio.h>
 
-/* The logging of every firmware module. RM_STATUS_ERROR_ARG for a null record, as for the next. */
+/* The logging of every firmware module. RM_STATUS_ERROR_ARG for a null record, as for the next.
+ * Null: config gives 4. */
 RM_API RM_STATUS LRM_Get_QZ_EventLogConfigDataAll(HBA_NAME name, RM_EVENTLOG_CONFIG_DATA* config);
 RM_API RM_STATUS CRM_Get_QZ_EventLogConfigDataAll(HBA_NAME name, RM_EVENTLOG_CONFIG_DATA* config);
 RM_API RM_STATUS Dump_Get_QZ_EventLogConfigDataAll(HBA_NAME name, RM_EVENTLOG_CONFIG_DATA* config);
 
-/* The logging of one module. */
+/* The logging of one module. Null: module gives 4. */
 RM_API RM_STATUS LRM_Set_QZ_EventLogConfigDataModule(HBA_NAME name, RM_EVENTLOG_MODULE_CONFIG* module);
 RM_API RM_STATUS CRM_Set_QZ_EventLogConfigDataModule(HBA_NAME name, RM_EVENTLOG_MODULE_CONFIG* module);
 RM_API RM_STATUS Dump_Set_QZ_EventLogConfigDataModule(HBA_NAME name, RM_EVENTLOG_MODULE_CONFIG* module);
@@ -34,17 +35,18 @@ RM_API RM_STATUS CRM_GenerateEfdDump(HBA_NAME name, uint32_t snapshotMode, uint3
 RM_API RM_STATUS Dump_GenerateEfdDump(HBA_NAME name, uint32_t snapshotMode, uint32_t unused);
 
 /* Writes the controller's core into the dump directory; `options` may be null. For a name that no port has, the LRM_
- * call goes on to look among the dead controllers. */
+ * call goes on to look among the dead controllers. Null: options may be null. */
 RM_API RM_STATUS LRM_GenerateCoreDump(HBA_NAME name, const char* options);
 RM_API RM_STATUS CRM_GenerateCoreDump(HBA_NAME name, const char* options);
 RM_API RM_STATUS Dump_GenerateCoreDump(HBA_NAME name, const char* options);
-/* RM_STATUS_ERROR_INVALID_WWN when no dead controller has a NIC function with this address. */
+/* RM_STATUS_ERROR_INVALID_WWN when no dead controller has a NIC function with this address.
+ * Null: options may be null. */
 RM_API RM_STATUS Dump_RetrieveCoreFromDeadBoard(HBA_NAME name, const char* options);
 
-/* Writes the property tree's report into the stream, and returns the number of its nodes. */
+/* Writes the property tree's report into the stream, and returns the number of its nodes. Null: stream may be null. */
 RM_API uint32_t CRM_DumpZariReport(uint32_t selector, FILE* stream);
 RM_API uint32_t Dump_ZariReport(uint32_t selector, FILE* stream);
-/* The same, with that number printed on standard output. Always succeeds. */
+/* The same, with that number printed on standard output. Always succeeds. Null: stream may be null. */
 RM_API RM_STATUS RM_ZariReport(uint32_t selector, FILE* stream);
 
 /* Moves the controller's FAT log into the dump directory. */
@@ -54,7 +56,7 @@ RM_API RM_STATUS Dump_GenerateFATDump(HBA_NAME name);
 RM_API RM_STATUS LRM_RetrieveFATDump(void);
 RM_API void Dump_Dravons(void);
 
-/* The core of the controller at this node of the property tree. */
+/* The core of the controller at this node of the property tree. Null: options may be null. */
 RM_API RM_STATUS Dump_RetrieveCoreDump(uint32_t controllerTag, const char* options);
 
 /* Looks at every controller once a minute, and dumps the core of one that is dead twice in a row. It takes over SIGUSR2
@@ -67,5 +69,6 @@ RM_API RM_STATUS Dump_CleanupDumpDirUnix(void);
 
 #define RM_CNA_DUMP_PATH_SIZE 256u
 /* "directory/host_id_yymmdd-hhmmss" into a buffer of that size. RM_STATUS_ERROR_CREATE_DUMP_FILE when the dump
- * directory cannot be made, RM_STATUS_ERROR_PATH_LENGTH when no extension would fit behind the name. */
+ * directory cannot be made, RM_STATUS_ERROR_PATH_LENGTH when no extension would fit behind the name.
+ * Null: id and path must not be null. */
 RM_API RM_STATUS Dump_GenerateCnaFilenameBase(const char* id, char* path);

@@ -3,7 +3,8 @@
 
 #include <hbarm/types.h>
 
-/* The tags of the port and its controller in the property tree. A name that is no converged port's fails. */
+/* The tags of the port and its controller in the property tree. A name that is no converged port's fails.
+ * Null: adapterTag and portTag must not be null. */
 RM_API RM_STATUS GetTags_10GBaseT(HBA_NAME name, uint32_t* adapterTag, uint32_t* portTag);
 
 /* Sets the nominal velocity of propagation that the cable test reckons with. */

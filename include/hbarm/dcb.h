@@ -28,6 +28,7 @@ typedef struct RM_CNA_LLDP {
 } RM_CNA_LLDP;
 static_assert(sizeof(RM_CNA_LLDP) == 40, "RM_CNA_LLDP");
 
+/* Null: lldp gives 186. */
 RM_API RM_STATUS LRM_CNA_GetLldp(HBA_NAME name, RM_CNA_LLDP* lldp);
 RM_API RM_STATUS LRM_CNA_SetLldp(HBA_NAME name, const RM_CNA_LLDP* lldp);
 
@@ -42,9 +43,9 @@ typedef struct RM_CNA_DCBX_VARS {
 } RM_CNA_DCBX_VARS;
 static_assert(sizeof(RM_CNA_DCBX_VARS) == 24, "RM_CNA_DCBX_VARS");
 
-/* Fills the record also when the state is unresolved, which then reads RM_DCB_UNCHANGED. */
+/* Fills the record also when the state is unresolved, which then reads RM_DCB_UNCHANGED. Null: vars gives 186. */
 RM_API RM_STATUS LRM_CNA_GetDcbxPortVars(HBA_NAME name, RM_CNA_DCBX_VARS* vars);
-/* Switching DCBX on also makes the priority groups and application TLVs take part in it. */
+/* Switching DCBX on also makes the priority groups and application TLVs take part in it. Null: vars gives 186. */
 RM_API RM_STATUS LRM_CNA_SetDcbxPortVars(HBA_NAME name, const RM_CNA_DCBX_VARS* vars);
 
 typedef struct RM_CNA_PFC {
@@ -59,18 +60,19 @@ typedef struct RM_CNA_PFC {
 } RM_CNA_PFC;
 static_assert(sizeof(RM_CNA_PFC) == 60 && offsetof(RM_CNA_PFC, Enabled) == 8, "RM_CNA_PFC");
 
-/* Priority flow control. Another view gives RM_STATUS_ERROR_ARG. */
+/* Priority flow control. Another view gives RM_STATUS_ERROR_ARG. Null: pfc gives 186. */
 RM_API RM_STATUS LRM_CNA_GetPFC(HBA_NAME name, RM_CNA_PFC* pfc, int32_t which);
-/* Enabled stands for Willing and Advertise too. */
+/* Enabled stands for Willing and Advertise too. Null: pfc gives 186. */
 RM_API RM_STATUS LRM_CNA_SetPFC(HBA_NAME name, const RM_CNA_PFC* pfc);
 
 #define RM_PRIORITY_GROUPS 8u
 
 /* One word for each priority group: its priorities, or its percentage of the bandwidth. A writer first clears all
- * groups, and does not undo that when the new values are refused. */
+ * groups, and does not undo that when the new values are refused. Null: bitmaps gives 186. */
 RM_API RM_STATUS LRM_CNA_GetPGPriorityBitmaps(HBA_NAME name, uint32_t* bitmaps, int32_t which);
 RM_API RM_STATUS LRM_CNA_SetPGPriorityBitmaps(HBA_NAME name, const uint32_t* bitmaps);
-/* A ninth word holds group 15, which is left empty unless the function has RoCE. */
+/* A ninth word holds group 15, which is left empty unless the function has RoCE.
+ * Null: bitmaps and bandwidths give 186. */
 RM_API RM_STATUS LRM_CNA_SetPGPriorityBitmapsExt(HBA_NAME name, const uint32_t* bitmaps);
 RM_API RM_STATUS LRM_CNA_GetPGBandwidth(HBA_NAME name, uint32_t* bandwidths, int32_t which);
 RM_API RM_STATUS LRM_CNA_SetPGBandwidth(HBA_NAME name, const uint32_t* bandwidths);
@@ -92,9 +94,10 @@ typedef struct RM_CNA_PG_SETTING {
 } RM_CNA_PG_SETTING;
 static_assert(sizeof(RM_CNA_PG_SETTING) == 124 && offsetof(RM_CNA_PG_SETTING, Bandwidth) == 40, "RM_CNA_PG_SETTING");
 
-/* Zero the record first: a Dravon's operational view may leave groups unwritten. */
+/* Zero the record first: a Dravon's operational view may leave groups unwritten. Null: setting gives 186. */
 RM_API RM_STATUS LRM_CNA_GetPGSetting(HBA_NAME name, RM_CNA_PG_SETTING* setting, int32_t which);
-/* Writes the groups, group 15 only for a function with RoCE, and switches all three flags on. */
+/* Writes the groups, group 15 only for a function with RoCE, and switches all three flags on.
+ * Null: setting gives 186. */
 RM_API RM_STATUS LRM_CNA_SetPGSetting(HBA_NAME name, const RM_CNA_PG_SETTING* setting);
 
 typedef struct RM_CNA_APP_TLV_ENTRY {
@@ -119,9 +122,10 @@ typedef struct RM_CNA_APP_TLV {
 } RM_CNA_APP_TLV;
 static_assert(sizeof(RM_CNA_APP_TLV) == 296 && offsetof(RM_CNA_APP_TLV, Entries) == 40, "RM_CNA_APP_TLV");
 
+/* Null: table gives 186. */
 RM_API RM_STATUS LRM_CNA_GetTLV(HBA_NAME name, RM_CNA_APP_TLV* table, int32_t which);
 /* Replaces the table and switches all three flags on. RoCE over UDP is given the priorities of RoCE over Ethernet, in
- * the caller's record too. */
+ * the caller's record too. Null: table gives 186. */
 RM_API RM_STATUS LRM_CNA_SetTLV(HBA_NAME name, RM_CNA_APP_TLV* table);
 
 /* Nothing fills the peer's members. */
@@ -144,7 +148,7 @@ static_assert(sizeof(RM_CNA_CEE_PARAMS) == 1520 && offsetof(RM_CNA_CEE_PARAMS, P
                   offsetof(RM_CNA_CEE_PARAMS, UseDefaults) == 1504,
               "RM_CNA_CEE_PARAMS");
 
-/* All of the above at once. Every member is attempted, and the last failure is the result. */
+/* All of the above at once. Every member is attempted, and the last failure is the result. Null: params gives 186. */
 RM_API RM_STATUS LRM_CNA_GetCEE_Params(HBA_NAME name, RM_CNA_CEE_PARAMS* params);
 RM_API RM_STATUS LRM_CNA_SetCEE_Params(HBA_NAME name, RM_CNA_CEE_PARAMS* params);
 
@@ -176,11 +180,11 @@ typedef struct RM_CNA_QCN_PARAMS {
 static_assert(sizeof(RM_CNA_QCN_PARAMS) == 228 && offsetof(RM_CNA_QCN_PARAMS, UseDefaults) == 208, "RM_CNA_QCN_PARAMS");
 
 /* Congestion notification. Only the three configured flags can be written; there a null record gives
- * RM_STATUS_ERROR_ARG. */
+ * RM_STATUS_ERROR_ARG. Null: params gives 186. Null for LRM_CNA_SetQCN_Params: params gives 4. */
 RM_API RM_STATUS LRM_CNA_GetQCN_Params(HBA_NAME name, RM_CNA_QCN_PARAMS* params);
 RM_API RM_STATUS LRM_CNA_SetQCN_Params(HBA_NAME name, const RM_CNA_QCN_PARAMS* params);
 
 /* CvnGetCNATags behind the checks of the calls above; RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER for a Fibre Channel
- * port. */
+ * port. Null: adapterTag and functionTag give 1; logicalTag and index give 1 where an iSCSI function needs them. */
 RM_API RM_STATUS CVN_CNA_GetTags(HBA_NAME name, uint32_t* adapterTag, uint32_t* functionTag, uint32_t* logicalTag,
                                  uint32_t* index);

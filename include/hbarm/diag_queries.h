@@ -22,13 +22,15 @@ typedef struct RM_PCI_REGISTERS_V2 {
 } RM_PCI_REGISTERS_V2;
 static_assert(sizeof(RM_PCI_REGISTERS_V2) == 320, "RM_PCI_REGISTERS_V2");
 
-/* The front of the port's PCI configuration space. */
+/* The front of the port's PCI configuration space. Null: registers must not be null. */
 RM_API RM_STATUS LRM_DiagReadPCIRegisters(HBA_NAME wwpn, RM_PCI_REGISTERS* registers);
-/* As much as the bus generation has. When that fails it answers as the call above, with generation 0. */
+/* As much as the bus generation has. When that fails it answers as the call above, with generation 0.
+ * Null: registers must not be null. */
 RM_API RM_STATUS LRM_DiagReadPCIRegistersV2(HBA_NAME wwpn, RM_PCI_REGISTERS_V2* registers);
-/* `length` is cut to what the bus generation has. */
+/* `length` is cut to what the bus generation has. Null: buffer must not be null. */
 RM_API RM_STATUS _IntDiagReadPCIRegisters(HBA_NAME wwpn, uint32_t offset, void* buffer, uint32_t length);
-/* Above generation 5, and for NIC and iSCSI functions, `buffer` receives a whole RM_PCIE_CONFIG whatever `length`. */
+/* Above generation 5, and for NIC and iSCSI functions, `buffer` receives a whole RM_PCIE_CONFIG whatever `length`.
+ * Null: buffer must not be null. */
 RM_API RM_STATUS _IntDiagReadPCIRegistersV2(HBA_NAME wwpn, uint32_t offset, void* buffer, uint32_t length);
 
 typedef struct RM_FLASHLOADLIST_ENTRY {
@@ -44,7 +46,7 @@ typedef struct RM_FLASHLOADLIST_PARAMS {
   RM_FLASHLOADLIST_ENTRY entries[RM_MAX_LOAD_ENTRIES];
 } RM_FLASHLOADLIST_PARAMS;
 
-/* The programs in the flash of an adapter before SLI-4. */
+/* The programs in the flash of an adapter before SLI-4. Null: list must not be null. */
 RM_API RM_STATUS LRM_DiagGetLoadListParams(HBA_NAME wwpn, RM_FLASHLOADLIST_PARAMS* list);
 RM_API RM_STATUS _IntDiagGetLoadListParams(HBA_NAME wwpn, RM_FLASHLOADLIST_PARAMS* list);
 
@@ -54,7 +56,7 @@ typedef struct RM_WAKEUP_PARAMS {
 } RM_WAKEUP_PARAMS;
 static_assert(sizeof(RM_WAKEUP_PARAMS) == 64, "RM_WAKEUP_PARAMS");
 
-/* Which of them it starts with. */
+/* Which of them it starts with. Null: parameters must not be null. */
 RM_API RM_STATUS LRM_DiagGetWakeupParams(HBA_NAME wwpn, RM_WAKEUP_PARAMS* parameters);
 RM_API RM_STATUS _IntDiagGetWakeupParams(HBA_NAME wwpn, RM_WAKEUP_PARAMS* parameters);
 
@@ -74,7 +76,7 @@ typedef struct _RM_LOOPMAP {
 } _RM_LOOPMAP;
 static_assert(sizeof(_RM_LOOPMAP) == 512, "_RM_LOOPMAP");
 
-/* The ports on the arbitrated loop, in their order. */
+/* The ports on the arbitrated loop, in their order. Null: map must not be null. */
 RM_API RM_STATUS LRM_DiagGetLoopMap(HBA_NAME wwpn, _RM_LOOPMAP* map);
 RM_API RM_STATUS _IntDiagGetLoopMap(HBA_NAME wwpn, _RM_LOOPMAP* map);
 
@@ -83,7 +85,7 @@ RM_API RM_STATUS LRM_DiagBeacon(HBA_NAME wwpn, RM_BEACON_STATE state);
 RM_API RM_STATUS LRM_DiagBeaconV2(HBA_NAME wwpn, RM_BEACON_STATE state, uint16_t seconds);
 RM_API RM_STATUS _IntDiagBeacon(HBA_NAME wwpn, RM_BEACON_STATE state, uint32_t seconds);
 
-/* Reads it. */
+/* Reads it. Null: state must not be null. */
 RM_API RM_STATUS LRM_DiagBeaconState(HBA_NAME wwpn, RM_BEACON_STATE* state);
 RM_API RM_STATUS _IntDiagBeaconState(HBA_NAME wwpn, RM_BEACON_STATE* state);
 

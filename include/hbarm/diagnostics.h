@@ -14,7 +14,8 @@
 /* Does nothing: the ports are listed at the first request. */
 RM_API RM_STATUS _IntDiagInit(void);
 
-/* RM_STATUS_OK or RM_STATUS_ERROR_DIAG_UNAVAILABLE, both with the version of this interface. */
+/* RM_STATUS_OK or RM_STATUS_ERROR_DIAG_UNAVAILABLE, both with the version of this interface.
+ * Null: version must not be null. */
 RM_API RM_STATUS _IntDiagAvailable(HBA_NAME wwpn, uint32_t* version);
 
 /* ---- Tests that run in cycles ----
@@ -30,7 +31,8 @@ typedef uint32_t RM_DIAG_LB_TYPE;
 #define RM_DIAG_LB_MAC 3u
 #define RM_DIAG_LB_PHY 4u
 
-/* Sends frames around a loop inside the port, or through a plug on it. The link is lost meanwhile. */
+/* Sends frames around a loop inside the port, or through a plug on it. The link is lost meanwhile.
+ * Null: pattern may be null; handle must not be null. */
 RM_API RM_STATUS LRM_DiagLoopBackTest(HBA_NAME wwpn, uint8_t internal, uint32_t cycles, uint8_t stopOnError,
                                       uint32_t* handle);
 RM_API RM_STATUS _IntDiagLoopBackTest(HBA_NAME wwpn, uint8_t internal, uint32_t cycles, uint8_t stopOnError,
@@ -63,11 +65,12 @@ static_assert(offsetof(RM_DIAG_LB_PARAMS, handle) == 16 && offsetof(RM_DIAG_LB_P
                   offsetof(RM_DIAG_LB_PARAMS, infinite) == 37,
               "RM_DIAG_LB_PARAMS");
 
-/* A loopback that can also capture the port's statistics. */
+/* A loopback that can also capture the port's statistics. Null: request must not be null. */
 RM_API RM_STATUS LRM_DiagLoopBackTestV4(HBA_NAME wwpn, const RM_DIAG_LB_PARAMS* request);
 RM_API RM_STATUS _IntDiagLoopBackTestV4(HBA_NAME wwpn, const RM_DIAG_LB_PARAMS* request);
 
-/* A loopback of one link, counted from 1: within the port's trunk, and for the worker within the adapter. */
+/* A loopback of one link, counted from 1: within the port's trunk, and for the worker within the adapter.
+ * Null: pattern may be null; handle must not be null. */
 RM_API RM_STATUS LRM_DiagTrunkedLoopBackTest(HBA_NAME wwpn, RM_DIAG_LB_TYPE type, uint8_t link, uint32_t cycles,
                                              uint8_t stopOnError, uint32_t* handle, uint32_t infinite,
                                              const uint8_t* pattern);
@@ -75,7 +78,7 @@ RM_API RM_STATUS _IntDiagTrunkedLoopBackTest(HBA_NAME wwpn, RM_DIAG_LB_TYPE type
                                              uint8_t stopOnError, uint32_t* handle, uint8_t infinite,
                                              const uint8_t* pattern);
 
-/* Moves data over the host's bus to the adapter and back. */
+/* Moves data over the host's bus to the adapter and back. Null: pattern may be null; handle must not be null. */
 RM_API RM_STATUS LRM_DiagPciLoopBackTest(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle);
 RM_API RM_STATUS _IntDiagPciLoopBackTest(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle);
 RM_API RM_STATUS LRM_DiagPciLoopBackTestV2(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle,
@@ -83,7 +86,7 @@ RM_API RM_STATUS LRM_DiagPciLoopBackTestV2(HBA_NAME wwpn, uint32_t cycles, uint8
 RM_API RM_STATUS _IntDiagPciLoopBackTestV2(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle,
                                            uint8_t infinite, const uint8_t* pattern);
 
-/* Has another port echo data. */
+/* Has another port echo data. Null: pattern may be null; handle must not be null. */
 RM_API RM_STATUS LRM_DiagEchoTest(HBA_NAME wwpn, HBA_NAME target, uint32_t cycles, uint8_t stopOnError,
                                   uint32_t* handle);
 RM_API RM_STATUS _IntDiagEchoTest(HBA_NAME wwpn, HBA_NAME target, uint32_t cycles, uint8_t stopOnError,
@@ -95,46 +98,50 @@ RM_API RM_STATUS _IntDiagEchoTestV2(HBA_NAME wwpn, HBA_NAME target, uint32_t cyc
 
 /* ---- Tests that run once ---- */
 
-/* Restarts the adapter through its power-on self test. */
+/* Restarts the adapter through its power-on self test. Null: handle must not be null. */
 RM_API RM_STATUS LRM_DiagRunPOST(HBA_NAME wwpn, uint32_t* handle);
 RM_API RM_STATUS _IntDiagRunPOST(HBA_NAME wwpn, uint32_t* handle);
 
-/* The self test and the cable test of a 10GBase-T PHY. */
+/* The self test and the cable test of a 10GBase-T PHY. Null: unused may be null; handle must not be null. */
 RM_API RM_STATUS LRM_DiagMDIOSelfTest(HBA_NAME wwpn, uint32_t* handle);
 RM_API RM_STATUS _IntDiagRunMDIOSelfTest(HBA_NAME wwpn, uint32_t* handle);
 RM_API RM_STATUS LRM_DiagRunTDR(HBA_NAME wwpn, uint32_t* handle, void* unused);
 RM_API RM_STATUS _IntDiagRunTDRTest(HBA_NAME wwpn, uint32_t* handle, void* unused);
 
-/* Traces the route through the fabric to another port. */
+/* Traces the route through the fabric to another port. Null: handle must not be null. */
 RM_API RM_STATUS LRM_DiagRunFTR(HBA_NAME wwpn, HBA_NAME target, uint32_t* handle);
 RM_API RM_STATUS _IntDiagRunFTRTest(HBA_NAME wwpn, HBA_NAME target, uint32_t* handle);
 
-/* Tests the link together with the switch. The port stays out of service until the results have been collected. */
+/* Tests the link together with the switch. The port stays out of service until the results have been collected.
+ * Null: handle must not be null. */
 RM_API RM_STATUS LRM_DiagDPortTest(HBA_NAME wwpn, uint32_t unused, uint32_t* handle);
 RM_API RM_STATUS _IntDiagRunDPort(HBA_NAME wwpn, uint32_t* handle);
 
-/* Downloads firmware on a worker. Its status arrives in AddlErrInfo; DiagStatus stays 0. */
+/* Downloads firmware on a worker. Its status arrives in AddlErrInfo; DiagStatus stays 0.
+ * Null: path gives 4; handle must not be null. */
 RM_API RM_STATUS _IntDiagDownloadFW(HBA_NAME wwpn, const char* path, uint32_t flags, uint32_t* handle);
 
 /* ---- Results ----
  *
  * RM_STATUS_ERROR_DIAG_IN_PROGRESS while the test is queued or runs, RM_STATUS_ERROR_DIAG_NO_TEST for a bad handle. */
 
-/* The record is filled while the test runs, too. */
+/* The record is filled while the test runs, too. Null: results must not be null. */
 RM_API RM_STATUS LRM_DiagGetResults(HBA_NAME wwpn, uint32_t handle, rm_diag_results* results);
 RM_API RM_STATUS _IntDiagGetResults(HBA_NAME wwpn, uint32_t handle, rm_diag_results* results);
 
-/* The same with the route that a trace found. */
+/* The same with the route that a trace found. Null: results and route must not be null. */
 RM_API RM_STATUS LRM_DiagGetResultsFTR(HBA_NAME wwpn, uint32_t handle, rm_diag_results* results,
                                        _RM_DiagResultsFTR* route);
 RM_API RM_STATUS _IntFTRGetResults(HBA_NAME wwpn, uint32_t handle, rm_diag_results* results, _RM_DiagResultsFTR* route);
 
-/* Asks the adapter, whatever the handle, and ends D_Port mode once it has an answer. That may reset the port. */
+/* Asks the adapter, whatever the handle, and ends D_Port mode once it has an answer. That may reset the port.
+ * Null: results must not be null. */
 RM_API RM_STATUS LRM_DiagGetResultsDPort(HBA_NAME wwpn, uint32_t handle, _RM_DIAG_RESULTS_DPORT* results);
 RM_API RM_STATUS _IntDPortGetResults(HBA_NAME wwpn, uint32_t handle, _RM_DIAG_RESULTS_DPORT* results);
 
 /* The statistics that a loopback captured; all zero until it has ended. `size` is the list's room going in and its
- * length coming out; RM_STATUS_ERROR_BUFFER_SIZE when that is too small. */
+ * length coming out; RM_STATUS_ERROR_BUFFER_SIZE when that is too small.
+ * Null: statistics and extra give 4; list and size must not be null. Short: 191, size left as it was. */
 RM_API RM_STATUS LRM_GetDiagLBPortStats(HBA_NAME wwpn, uint32_t handle, RM_ATTR_LIST* list, uint32_t* size);
 RM_API RM_STATUS _IntDiagGetPortStatResults(HBA_NAME wwpn, uint32_t handle, HBA_PORTSTATISTICS* statistics,
                                             RM_ADDL_HBA_STATISTICS* extra);
@@ -152,6 +159,6 @@ typedef struct RM_PACKED RM_FTR_CONTEXT {
 } RM_FTR_CONTEXT;
 static_assert(offsetof(RM_FTR_CONTEXT, matched) == 4, "RM_FTR_CONTEXT");
 
-/* Accepts the CT request that the board received under `tag`. */
+/* Accepts the CT request that the board received under `tag`. Null: command and context must not be null. */
 RM_API void FTR_CTCallback(uint32_t board, uint16_t gsType, const void* command, uint32_t size, uint32_t tag,
                            const RM_FTR_CONTEXT* context);

@@ -36,7 +36,8 @@ typedef struct RM_DRIVER_PARAM_SHORT {
 static_assert(sizeof(RM_DRIVER_PARAM_SHORT) == 116, "RM_DRIVER_PARAM_SHORT");
 
 /* The parameters of one port, or those common to all. `count` is the room for rows going in and their number coming
- * out; when the room is too small, the result is RM_STATUS_ERROR_BUFFER_SIZE and no row is written. */
+ * out; when the room is too small, the result is RM_STATUS_ERROR_BUFFER_SIZE and no row is written.
+ * Null: rows and count must not be null. Short: 191, needed count written back. */
 RM_API RM_STATUS LRM_GetDriverParams(HBA_NAME wwpn, RM_DRIVER_PARAM* rows, uint32_t* count);
 RM_API RM_STATUS LRM_GetDriverParamsGlobal(HBA_NAME wwpn, RM_DRIVER_PARAM* rows, uint32_t* count);
 
@@ -45,5 +46,6 @@ RM_API RM_STATUS LRM_GetDriverParamsGlobal(HBA_NAME wwpn, RM_DRIVER_PARAM* rows,
 #define RM_PARAM_ALL_PORTS 0x2u /* the first failure ends the walk, and the ports before it stay changed */
 
 /* Changes the running driver by a text such as "lun-queue-depth=64" or "log-verbose=0x1F". A refusal is one of the
- * RM_STATUS_ERROR_DP_ codes, or RM_STATUS_ERROR_INVALID_VALUE when the text has no number. */
+ * RM_STATUS_ERROR_DP_ codes, or RM_STATUS_ERROR_INVALID_VALUE when the text has no number.
+ * Null: change must not be null. */
 RM_API RM_STATUS LRM_SetDriverParam(HBA_NAME wwpn, const char* change, uint32_t flags);

@@ -5,23 +5,23 @@
 #include <wchar.h>
 
 /* How many dumps of an adapter are kept; 10 until it is set. RM_STATUS_ERROR_OPENING_RESOURCE when the preference file
- * cannot be read or written. */
+ * cannot be read or written. Null: count must not be null. */
 RM_API RM_STATUS LRM_GetDumpRetentionCount(HBA_NAME unused, uint32_t* count);
 RM_API RM_STATUS LRM_SetDumpRetentionCount(HBA_NAME unused, uint32_t count);
 RM_API RM_STATUS CRM_GetDumpRetentionCount(uint32_t* count);
 RM_API RM_STATUS CRM_SetDumpRetentionCount(uint32_t count);
 
 /* Copies what fits of the directory's path; RM_STATUS_ERROR_NO_DUMP_DIRECTORY when none is set. Start with an empty
- * buffer: without a configuration file the call succeeds and writes nothing. */
+ * buffer: without a configuration file the call succeeds and writes nothing. Null: directory gives 4. */
 RM_API RM_STATUS LRM_GetDumpDirectoryA(HBA_NAME unused, char* directory, uint32_t size);
 RM_API RM_STATUS CRM_GetDumpDirectoryA(char* directory, uint32_t size);
 
-/* There are no wide paths on this platform: RM_STATUS_ERROR. */
+/* There are no wide paths on this platform: RM_STATUS_ERROR. Null: directory must not be null. */
 RM_API RM_STATUS LRM_GetDumpDirectoryW(HBA_NAME unused, wchar_t* directory, uint32_t size);
 RM_API RM_STATUS CRM_GetDumpDirectoryW(wchar_t* directory, uint32_t size);
 
 /* `volume` names an existing directory below "/vmfs/volumes/"; anything else gives RM_STATUS_ERROR_TARGET_NOT_FOUND. A
- * failure leaves the configuration as it was. */
+ * failure leaves the configuration as it was. Null: volume gives 27. */
 RM_API RM_STATUS LRM_SetDumpDirectory(HBA_NAME unused, const char* volume);
 RM_API RM_STATUS CRM_SetDumpDirectory(const char* volume);
 
@@ -33,15 +33,16 @@ typedef struct RM_DUMP_FILE_LIST {
   uint32_t reserved;
 } RM_DUMP_FILE_LIST;
 
-/* RM_STATUS_ERROR_BUFFER_SIZE when there are more files than room; those that fit are stored. */
+/* RM_STATUS_ERROR_BUFFER_SIZE when there are more files than room; those that fit are stored.
+ * Null: list must not be null. Short: 191, needed total written back, the names that fit stored. */
 RM_API RM_STATUS LRM_GetDumpFileNames(HBA_NAME unused, RM_DUMP_FILE_LIST* list);
-/* Stores up to `capacity` names, after passing over the first `skip`. */
+/* Stores up to `capacity` names, after passing over the first `skip`. Null: list and stored must not be null. */
 RM_API RM_STATUS CRM_GetDumpFileNames(HBA_NAME unused, RM_DUMP_FILE_LIST* list, uint32_t capacity, uint32_t skip,
                                       uint32_t* stored);
 
 /* Reads a file of the dump directory in consecutive pieces, one transfer at a time in a process. Offset 0 opens the
  * file and stores its size; any other offset goes on where the last call stopped. `count` is the room on entry. Both
- * numbers come back in network order. */
+ * numbers come back in network order. Null: name, buffer, count and fileSize must not be null. */
 RM_API RM_STATUS CRM_GetDumpFile(const char* name, uint32_t offset, void* buffer, uint32_t* count, uint32_t* fileSize);
 
 RM_API RM_STATUS LRM_DeleteDumpFiles(HBA_NAME wwpn);

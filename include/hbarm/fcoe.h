@@ -57,15 +57,15 @@ typedef struct RM_FCOE_FCF_LIST {
 } RM_FCOE_FCF_LIST;
 static_assert(offsetof(RM_FCOE_FCF_LIST, entries) == 8, "RM_FCOE_FCF_LIST");
 
-/* The FC-MAP and the VLAN that the port uses. */
+/* The FC-MAP and the VLAN that the port uses. Null: params gives 186. */
 RM_API RM_STATUS LRM_CNA_FCOE_GetFIPParams(HBA_NAME wwpn, RM_FCOE_FIP_PARAMS* params);
 RM_API RM_STATUS LRM_CNA_FCOE_SetFIPParams(HBA_NAME wwpn, const RM_FCOE_FIP_PARAMS* params);
 
 /* The forwarder that the port is to connect to. More than one entry, stored or given, is RM_STATUS_ERROR_MORE_DATA.
- * Setting brings the caller's flags into line with the names. */
+ * Setting brings the caller's flags into line with the names. Null: list gives 186. */
 RM_API RM_STATUS LRM_CNA_FCOE_GetFCFConnectList(HBA_NAME wwpn, RM_FCOE_FCF_CONNECT_LIST* list);
 RM_API RM_STATUS LRM_CNA_FCOE_SetFCFConnectList(HBA_NAME wwpn, RM_FCOE_FCF_CONNECT_LIST* list);
 
 /* The forwarders that the port has discovered. RM_STATUS_ERROR_LINK_DOWN without a link; a list that is too short gives
- * RM_STATUS_ERROR_LIBHLK and the count needed. */
+ * RM_STATUS_ERROR_LIBHLK and the count needed. Null: list gives 186. */
 RM_API RM_STATUS LRM_CNA_FCOE_GetFcfList(HBA_NAME wwpn, RM_FCOE_FCF_LIST* list);

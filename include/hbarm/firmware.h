@@ -9,11 +9,12 @@
 /* Writes a .grp, .ufi, .prg, .all, .dwc, .bwc or .fwc file, resets the adapter if that activates it, and reports the
  * outcome in the system log. Besides 0, three statuses mean that the file was written: RM_STATUS_ERROR_REBOOT_REQUIRED,
  * RM_STATUS_ERROR_INT_REBOOT_REQ and RM_STATUS_CHANGES_PENDING. RM_STATUS_ERROR_BUSY when the adapter stays locked for
- * 90 seconds. SLI-4 and converged adapters may also answer with an RM_RAW_ code. */
+ * 90 seconds. SLI-4 and converged adapters may also answer with an RM_RAW_ code. Null: fileName gives 4. */
 RM_API RM_STATUS LRM_DownloadFirmware(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 RM_API RM_STATUS LRM_DownloadFirmwareW(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 
-/* The same after checking that the port is one of this host's: RM_STATUS_ERROR_NOT_VORKAD_PORT when it is not. */
+/* The same after checking that the port is one of this host's: RM_STATUS_ERROR_NOT_VORKAD_PORT when it is not.
+ * Null: fileName gives 4. */
 RM_API RM_STATUS RM_LocalDownloadFirmware(HBA_NAME wwpn, const char* fileName);
 RM_API RM_STATUS RM_LocalDownloadFirmwareW(HBA_NAME wwpn, const char* fileName);
 
@@ -22,15 +23,16 @@ RM_API RM_STATUS LRM_ResetHBA(HBA_NAME wwpn, uint32_t kind);
 
 /* Fills `wakeup` with the board's record and the programs of the DWC area at `areaOffset`; 1 when the area had any,
  * else 0, or RM_RAW_MAILBOX_FAILED. With file kind 2 or selector 1 a boot BIOS in the area makes the adapter load its
- * expansion ROM again. Hold the adapter's lock. */
+ * expansion ROM again. Hold the adapter's lock. Null: file and wakeup give 4. */
 RM_API uint32_t BuildWakeupParms2Mb_DWC(uint32_t board, uint32_t fileKind, uint32_t selector, FILE* file,
                                         uint32_t areaOffset, uint32_t unused, RM_WAKEUP_REGION* wakeup);
 
 #define RM_IMAGE_TYPE_ABSOLUTE 1u
 #define RM_IMAGE_TYPE_RELATIVE 2u
 
-/* Which of the two an open file holds, or RM_RAW_FILE_READ. Its position stays. */
+/* Which of the two an open file holds, or RM_RAW_FILE_READ. Its position stays. Null: file must not be null. */
 RM_API uint32_t GetImageType(FILE* file);
 
-/* Does nothing and answers 0. RM_VerifyFirmwareA is the call that judges a file. */
+/* Does nothing and answers 0. RM_VerifyFirmwareA is the call that judges a file.
+ * Null: wwpn and fileName must not be null. */
 RM_API RM_STATUS RMDL_VerifyFirmware(const void* wwpn, const void* fileName);

@@ -17,6 +17,7 @@ RM_API RM_STATUS CRM_SetFWLog(HBA_NAME wwpn, int32_t action, int32_t level);
 RM_API RM_STATUS LRM_GetFWLog(HBA_NAME wwpn);
 RM_API RM_STATUS CRM_GetFWLog(HBA_NAME wwpn);
 
-/* `state` becomes 1 while the capture runs. For a known port the result is that of HLK_FwLogConfig. */
+/* `state` becomes 1 while the capture runs. For a known port the result is that of HLK_FwLogConfig.
+ * Null: state and level must not be null. */
 RM_API RM_STATUS LRM_GetFWLogConfig(HBA_NAME wwpn, uint8_t* state, uint8_t* level);
 RM_API RM_STATUS CRM_GetFWLogConfig(HBA_NAME wwpn, uint8_t* state, uint8_t* level);

@@ -3,16 +3,18 @@
 
 #include <hbarm/types.h>
 
-/* Forward error correction at 16 Gb. RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER where there is none. */
+/* Forward error correction at 16 Gb. RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER where there is none.
+ * Null: enabled must not be null. */
 RM_API RM_STATUS CRM_GetFecEnable(HBA_NAME wwpn, uint8_t* enabled);
 /* Only the low byte of `enable` counts. */
 RM_API RM_STATUS CRM_SetFecEnable(HBA_NAME wwpn, int32_t enable);
 
-/* Whether the port takes its name from the fabric. */
+/* Whether the port takes its name from the fabric. Null: enabled must not be null. */
 RM_API RM_STATUS CRM_GetFwParamFaPwwn(HBA_NAME wwpn, uint8_t* enabled);
 RM_API RM_STATUS CRM_SetFwParamFaPwwn(HBA_NAME wwpn, int32_t enable);
 
-/* Whether the switch may start a D_Port test. Setting the present value gives RM_STATUS_ERROR_SAME_VALUE. */
+/* Whether the switch may start a D_Port test. Setting the present value gives RM_STATUS_ERROR_SAME_VALUE.
+ * Null: enabled must not be null. */
 RM_API RM_STATUS CRM_GetFwParamDynamicDPort(HBA_NAME wwpn, uint8_t* enabled);
 RM_API RM_STATUS CRM_SetFwParamDynamicDPort(HBA_NAME wwpn, int32_t enable);
 
@@ -22,6 +24,7 @@ RM_API RM_STATUS CRM_SetFwParamDynamicDPort(HBA_NAME wwpn, int32_t enable);
 #define RM_TOPOLOGY_LOOP 2u
 #define RM_TOPOLOGY_POINT_TO_POINT 3u
 
+/* Null: topology must not be null. */
 RM_API RM_STATUS CRM_GetFwParamTopology(HBA_NAME wwpn, uint8_t* topology);
 RM_API RM_STATUS CRM_SetFwParamTopology(HBA_NAME wwpn, int32_t topology);
 
@@ -40,21 +43,22 @@ static_assert(sizeof(RM_FW_PARAM) == 128 && offsetof(RM_FW_PARAM, status) == 44,
 #define RM_FW_PARAM_COUNT 9u
 
 /* "FA-PWWN", "16G-FEC", "DYNAMIC-DPORT" and, where the port has it, "TOPOLOGY". `count` is the room on entry; less
- * than RM_FW_PARAM_COUNT gives RM_STATUS_ERROR_BUFFER_SIZE. */
+ * than RM_FW_PARAM_COUNT gives RM_STATUS_ERROR_BUFFER_SIZE.
+ * Null: rows and count give 4. Short: 191, needed count written back. */
 RM_API RM_STATUS LRM_GetFwParams(HBA_NAME wwpn, RM_FW_PARAM* rows, uint32_t* count);
 
-/* Sets one of those to the row's current value, and fills in the row's range. */
+/* Sets one of those to the row's current value, and fills in the row's range. Null: row must not be null. */
 RM_API RM_STATUS LRM_SetFwParam(HBA_NAME wwpn, RM_FW_PARAM* row);
 
 #define RM_CONGESTION_PARAM_COUNT 5u
 
 /* Names the rows "CGN-MODE", "CGN-DRV-RESPONSE", "CGN-ACR", "CGN-BS" and "CGN-BW" and gives them their ranges. `count`
- * must be RM_CONGESTION_PARAM_COUNT, here and in the next call. */
+ * must be RM_CONGESTION_PARAM_COUNT, here and in the next call. Null: rows gives 4. */
 RM_API RM_STATUS GetFwParamCongestionDefaultInfo(RM_FW_PARAM* rows, uint32_t count);
 
-/* Reads the current values of rows so named. */
+/* Reads the current values of rows so named. Null: rows gives 4. */
 RM_API RM_STATUS CRM_GetCongestionParams(HBA_NAME wwpn, RM_FW_PARAM* rows, uint32_t count);
 
 /* Sets "CGN-BS", "CGN-BW" or "CGN-MODE": 0 off, 1 monitor, 2 to 4 respond at a rising rate. A write that succeeded may
- * answer with one of the RM_RAW_*_REQUIRED codes. */
+ * answer with one of the RM_RAW_*_REQUIRED codes. Null: row gives 4. */
 RM_API RM_STATUS CRM_SetCgnParam(HBA_NAME wwpn, const RM_FW_PARAM* row);

@@ -5,7 +5,8 @@
 #include <hbarm/types.h>
 
 /* 0 when the file suits the port's adapter, RM_STATUS_ERROR_INCOMP_IMAGE when it is for another. A damaged file gives
- * one of the other image statuses or an RM_RAW_ code; most refusals are also reported in the system log. */
+ * one of the other image statuses or an RM_RAW_ code; most refusals are also reported in the system log.
+ * Null: path must not be null. */
 RM_API RM_STATUS RM_VerifyFirmwareA(uint64_t unused, HBA_NAME wwpn, const char* path);
 RM_API RM_STATUS RM_VerifyFirmwareW(uint64_t unused, HBA_NAME wwpn, const char* path);
 
@@ -34,10 +35,11 @@ static_assert(sizeof(Sra) == 8, "Sra");
 #define RM_VERIFIED_UNLISTED 2u
 
 /* Describes a PRG or absolute image for an adapter family. `vpdProgramTypes` has at most 256 characters and may be
- * empty. 0 does not yet say that the image suits the family: the record does. */
+ * empty. 0 does not yet say that the image suits the family: the record does.
+ * Null: sra and fVerified give 4; path and vpdProgramTypes may be null, read as empty. */
 RM_API RM_STATUS RM_GetSra(const char* path, uint32_t family, Sra* sra, const char* vpdProgramTypes,
                            uint8_t* fVerified);
 
-/* Whether a UFI file suits the converged adapter with this PCI identity. */
+/* Whether a UFI file suits the converged adapter with this PCI identity. Null: path gives 4. */
 RM_API RM_STATUS VerifyCNAFirmware(uint32_t deviceId, uint32_t vendorId, uint32_t subDeviceId, uint32_t subVendorId,
                                    uint32_t hardwareRevision, const char* path);

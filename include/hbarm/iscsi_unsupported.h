@@ -4,7 +4,7 @@
 
 #include <hbarm/types.h>
 
-/* Send-target portals. */
+/* Send-target portals. Null: portal, properties, portals, options and authentication may be null. */
 RM_API RM_STATUS LRM_iSCSI_GetSendTargetPortalProperties(HBA_NAME name, void* portal, void* properties);
 RM_API RM_STATUS CRM_iSCSI_GetSendTargetPortalProperties(HBA_NAME name, void* portal, void* properties);
 RM_API RM_STATUS LRM_iSCSI_SetSendTargetPortalProperties(HBA_NAME name, void* portal, void* properties);
@@ -18,7 +18,7 @@ RM_API RM_STATUS CRM_iSCSI_AddSendTargetPortal(HBA_NAME name, void* portal, uint
 RM_API RM_STATUS LRM_iSCSI_RemoveSendTargetPortal(HBA_NAME name, void* portal);
 RM_API RM_STATUS CRM_iSCSI_RemoveSendTargetPortal(HBA_NAME name, void* portal);
 
-/* Targets. */
+/* Targets. Null: target, properties, options, authentication, targets, portal and portals may be null. */
 RM_API RM_STATUS LRM_iSCSI_GetTargetProperties(HBA_NAME name, void* target, void* properties);
 RM_API RM_STATUS CRM_iSCSI_GetTargetProperties(HBA_NAME name, void* target, void* properties);
 RM_API RM_STATUS LRM_iSCSI_SetTargetProperties(HBA_NAME name, void* target, void* properties);
@@ -46,7 +46,8 @@ RM_API RM_STATUS CRM_iSCSI_GetTargetPortals(HBA_NAME name, void* target, void* p
 RM_API RM_STATUS LRM_iSCSI_SetTargetPortalProperties(HBA_NAME name, void* target, void* properties);
 RM_API RM_STATUS CRM_iSCSI_SetTargetPortalProperties(HBA_NAME name, void* target, void* properties);
 
-/* Logins, sessions and LUNs. */
+/* Logins, sessions and LUNs.
+ * Null: target, portal, options, authentication, session, sessions, info, luns and properties may be null. */
 RM_API RM_STATUS LRM_iSCSI_TargetLogin(HBA_NAME name, void* target, uint8_t flag, void* portal, void* options,
                                        void* authentication);
 RM_API RM_STATUS CRM_iSCSI_TargetLogin(HBA_NAME name, void* target, uint8_t flag, void* portal, void* options,
@@ -62,7 +63,8 @@ RM_API RM_STATUS CRM_iSCSI_GetLuns(HBA_NAME name, void* target, void* luns);
 RM_API RM_STATUS LRM_iSCSI_GetLunProperties(HBA_NAME name, void* target, uint32_t lun, void* properties);
 RM_API RM_STATUS CRM_iSCSI_GetLunProperties(HBA_NAME name, void* target, uint32_t lun, void* properties);
 
-/* The initiator and its network. */
+/* The initiator and its network.
+ * Null: properties, defaults, statistics, address, result, qos, table and entry may be null. */
 RM_API RM_STATUS LRM_iSCSI_GetInitiatorProperties(HBA_NAME name, void* properties, void* defaults);
 RM_API RM_STATUS CRM_iSCSI_GetInitiatorProperties(HBA_NAME name, void* properties, void* defaults);
 RM_API RM_STATUS LRM_iSCSI_SetInitiatorProperties(HBA_NAME name, void* properties);
@@ -92,7 +94,7 @@ RM_API RM_STATUS CRM_Ini_AddRouteTableEntry(HBA_NAME name, void* entry);
 RM_API RM_STATUS LRM_Ini_DeleteRouteTableEntry(HBA_NAME name, void* entry);
 RM_API RM_STATUS CRM_Ini_DeleteRouteTableEntry(HBA_NAME name, void* entry);
 
-/* iSNS. */
+/* iSNS. Null: servers, server and state may be null. */
 RM_API RM_STATUS LRM_iSCSI_GetiSNSServers(HBA_NAME name, void* servers);
 RM_API RM_STATUS CRM_iSCSI_GetiSNSServers(HBA_NAME name, void* servers);
 RM_API RM_STATUS LRM_iSCSI_AddiSNSServer(HBA_NAME name, void* server);
@@ -106,7 +108,7 @@ RM_API RM_STATUS CRM_iSCSI_GetiSNSState(HBA_NAME name, void* state);
 RM_API RM_STATUS LRM_iSCSI_DiscoveriSNSServersViaDHCP(HBA_NAME name);
 RM_API RM_STATUS CRM_iSCSI_DiscoveriSNSServersViaDHCP(HBA_NAME name);
 
-/* Without an LRM_ twin. */
+/* Without an LRM_ twin. Null: target, portal, connected and enabled may be null. */
 RM_API RM_STATUS CRM_AddTargetPortalToTarget(HBA_NAME name, void* target, void* portal);
 RM_API RM_STATUS iSCSI_isTargetConnected(HBA_NAME name, void* target, void* connected);
 RM_API RM_STATUS CRM_iSCSI_isBootEnabled(HBA_NAME name, uint8_t* enabled);

@@ -36,7 +36,8 @@ static_assert(sizeof(RM_KETTOR_PARAMS) == 72, "RM_KETTOR_PARAMS");
 #define RM_KETTOR_PARAM_FCOE_FORMAT 5u
 #define RM_KETTOR_PARAM_PFC_FLAG 6u
 
-/* Fills the caller's record for the port's channel. With `maintenance` 0 the ASIC's mode is left to the caller. */
+/* Fills the caller's record for the port's channel. With `maintenance` 0 the ASIC's mode is left to the caller.
+ * Null: params must not be null. */
 RM_API RM_STATUS LRM_GetKettorParams(HBA_NAME wwpn, RM_KETTOR_PARAMS* params);
 RM_API RM_STATUS CRM_GetKettorParams(uint32_t board, RM_KETTOR_PARAMS* params, uint32_t maintenance);
 
@@ -48,19 +49,22 @@ RM_API RM_STATUS CRM_SetKettorParamFcoeCos(uint32_t board, uint32_t value);
 RM_API RM_STATUS CRM_SetKettorParamUifPortType(uint32_t board, uint32_t value);
 RM_API RM_STATUS CRM_SetKettorParamFcoeFormat(uint32_t board, uint32_t value);
 
-/* Converts a record to or from the form in which it travels between hosts. */
+/* Converts a record to or from the form in which it travels between hosts.
+ * Null: destination and source must not be null. */
 RM_API void CRM_XfrKettorParams(RM_KETTOR_PARAMS* destination, const RM_KETTOR_PARAMS* source);
 
 /* Checks a firmware file: RM_STATUS_ERROR_OPENING_RESOURCE when it cannot be read, RM_STATUS_ERROR_BAD_CHECKSUM for
- * any fault in it. The log says which. */
+ * any fault in it. The log says which. Null: path must not be null. */
 RM_API RM_STATUS RM_VerifyKettorFirmwareFileA(const char* path);
 RM_API RM_STATUS RM_VerifyKettorFirmwareFileW(const char* path);
 
-/* Checks the repository's file of that name in the same way, downloads it and starts it. */
+/* Checks the repository's file of that name in the same way, downloads it and starts it.
+ * Null: fileName must not be null. */
 RM_API RM_STATUS LRM_KettorDownload(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 RM_API RM_STATUS LRM_KettorDownloadW(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 
-/* The same for a path. A file that cannot be read gives 400 here, and each fault in it one of 401 to 409. */
+/* The same for a path. A file that cannot be read gives 400 here, and each fault in it one of 401 to 409.
+ * Null: path must not be null. */
 RM_API RM_STATUS CRM_KettorDownload(uint32_t board, const char* path, uint32_t unused);
 
 /* Runs one numbered operation of the maintenance console and prints it to standard output: 1 to 10 change the ASIC,

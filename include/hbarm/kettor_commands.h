@@ -109,7 +109,7 @@ static_assert(sizeof(RM_KETTOR_PANIC_LOG) == 160, "RM_KETTOR_PANIC_LOG");
 RM_API RM_STATUS CRM_KettorCmd_Reset(uint32_t board, uint32_t image);
 RM_API RM_STATUS CRM_KettorCmd_SetMode(uint32_t board, uint32_t mode);
 
-/* Each reads its record. */
+/* Each reads its record. Null: init, config, fru, statistics, log and mode must not be null. */
 RM_API RM_STATUS CRM_KettorCmd_GetInit(uint32_t board, RM_KETTOR_INIT* init);
 RM_API RM_STATUS CRM_KettorCmd_GetConfig(uint32_t board, RM_KETTOR_CONFIG* config);
 RM_API RM_STATUS CRM_KettorCmd_GetFruData(uint32_t board, RM_KETTOR_FRU_DATA* fru);
@@ -119,16 +119,17 @@ RM_API RM_STATUS CRM_KettorCmd_GetLifStats(uint32_t board, uint32_t lif, RM_KETT
 RM_API RM_STATUS CRM_KettorCmd_GetDiagLog(uint32_t board, RM_KETTOR_DIAG_LOG* log);
 RM_API RM_STATUS CRM_KettorCmd_GetLbMode(uint32_t board, uint32_t port, uint32_t* mode);
 
-/* Reads the transceiver's two pages, RM_KETTOR_SFP_PAGE_SIZE bytes each. */
+/* Reads the transceiver's two pages, RM_KETTOR_SFP_PAGE_SIZE bytes each. Null: pageA0 and pageA2 must not be null. */
 RM_API RM_STATUS CRM_KettorCmd_GetSfpData(uint32_t board, uint8_t* pageA0, uint8_t* pageA2);
 
 /* These receive straight into the caller's `length` bytes. The list of logs needs LogConfigSize + 8 of them, a log its
- * entries and 8 more, the panic log PanicLogSize. */
+ * entries and 8 more, the panic log PanicLogSize. Null: buffer must not be null. */
 RM_API RM_STATUS CRM_KettorCmd_GetLogConfig(uint32_t board, void* buffer, uint32_t length);
 RM_API RM_STATUS CRM_KettorCmd_GetLogData(uint32_t board, uint32_t log, void* buffer, uint32_t length);
 RM_API RM_STATUS CRM_KettorCmd_GetPanicLog(uint32_t board, void* buffer, uint32_t length);
 
-/* RM_STATUS_ERROR_ARG unless `length` bytes hold the status word and `wordCount` more. */
+/* RM_STATUS_ERROR_ARG unless `length` bytes hold the status word and `wordCount` more.
+ * Null: buffer must not be null. */
 RM_API RM_STATUS CRM_KettorCmd_ReadMem(uint32_t board, uint32_t address, uint32_t wordCount, void* buffer,
                                        uint32_t length);
 

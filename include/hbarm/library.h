@@ -11,7 +11,7 @@ RM_API RM_STATUS LRM_InitLib(void);
 /* Undoes one LRM_InitLib; after the last, no port is known. Always RM_STATUS_OK. */
 RM_API RM_STATUS LRM_ExitLib(void);
 
-/* RM_STATUS_ERROR_INVALID_HANDLE, with `board` untouched, for a name that no port has. */
+/* RM_STATUS_ERROR_INVALID_HANDLE, with `board` untouched, for a name that no port has. Null: board must not be null. */
 RM_API RM_STATUS LRM_GetBoardNumber(HBA_NAME wwpn, uint32_t* board);
 
 /* 1 when the host keeps numbers in the adapter's big-endian order; 0 when readers of adapter data must swap. */

@@ -7,15 +7,17 @@
 RM_API uint32_t RM_GetNumberOfLocalAdapters(void);
 
 /* The board numbers of all ports and converged functions. `count` is the room going in and their number coming out;
- * RM_STATUS_ERROR_MORE_DATA when they do not fit. */
+ * RM_STATUS_ERROR_MORE_DATA when they do not fit.
+ * Null: count and boards give 1. Short: 7, needed count written back. */
 RM_API RM_STATUS RM_GetAllLocalHBAInstances(uint32_t* count, uint32_t* boards);
 
-/* Sets `local` to 1 for a port of this host, else to 0. */
+/* Sets `local` to 1 for a port of this host, else to 0. Null: local must not be null. */
 RM_API RM_STATUS RM_IsLocalHBA(HBA_NAME wwpn, uint32_t* local);
 
-/* The port name of a board. The first argument is not used. */
+/* The port name of a board. The first argument is not used. Null: wwpn must not be null. */
 RM_API RM_STATUS LRM_mplGetAdapterWwn(HBA_NAME unused, uint32_t board, HBA_NAME* wwpn);
-/* The board number of a port; 0 with RM_STATUS_ERROR_INVALID_HANDLE for an unknown one. */
+/* The board number of a port; 0 with RM_STATUS_ERROR_INVALID_HANDLE for an unknown one.
+ * Null: instance must not be null. */
 RM_API RM_STATUS LRM_mplGetAdapterDriverDeviceInstance(HBA_NAME wwpn, uint32_t* instance);
 
 /* In RM_HBA_INSTANCE.state: the adapter has stopped outside its operating range. */
@@ -84,21 +86,23 @@ static_assert(offsetof(RM_LOCAL_HBA_INFO, serialNumber) == RM_LOCAL_HBA_INFO_V1_
               "RM_LOCAL_HBA_INFO");
 
 /* RM_STATUS_ERROR_NO_LOCAL_HBA when the instance names no port. Only versions 3 and 4 tell converged functions apart.
- */
+ * Null: instance and info must not be null. */
 RM_API RM_STATUS RM_GetLocalHBAInfo(RM_HBA_INSTANCE* instance, RM_LOCAL_HBA_INFO* info);
 RM_API RM_STATUS RM_GetLocalHBAInfoV2(RM_HBA_INSTANCE* instance, RM_LOCAL_HBA_INFO* info);
 RM_API RM_STATUS RM_GetLocalHBAInfoV3(RM_HBA_INSTANCE* instance, RM_LOCAL_HBA_INFO* info);
 RM_API RM_STATUS RM_GetLocalHBAInfoV4(RM_HBA_INSTANCE* instance, RM_LOCAL_HBA_INFO* info);
 
-/* Version 1 straight from the HBA API. RM_STATUS_ERROR_NOT_VORKAD_PORT for a port name without the maker's OUI. */
+/* Version 1 straight from the HBA API. RM_STATUS_ERROR_NOT_VORKAD_PORT for a port name without the maker's OUI.
+ * Null: instance and info must not be null. */
 RM_API RM_STATUS RM_GetLocalAdapterInfo(RM_HBA_INSTANCE* instance, RM_LOCAL_HBA_INFO* info);
 
 #define RM_ADAPTER_TYPE_SIZE 13
 
-/* The model name of a type word's family; empty with RM_STATUS_ERROR_ARG when it is not known. */
+/* The model name of a type word's family; empty with RM_STATUS_ERROR_ARG when it is not known.
+ * Null: name must not be null. */
 RM_API RM_STATUS RM_GetAdapterType(uint32_t type, char name[RM_ADAPTER_TYPE_SIZE]);
 
-/* RM_STATUS_ERROR_ILLEGAL_WWN unless the name has one of the standard's formats. */
+/* RM_STATUS_ERROR_ILLEGAL_WWN unless the name has one of the standard's formats. Null: name must not be null. */
 RM_API RM_STATUS RM_ValidateWwn(const HBA_NAME* name);
 
 /* There is no target mode to update. RM_STATUS_ERROR_LOCAL_ONLY for a port of another host. */
@@ -106,5 +110,6 @@ RM_API RM_STATUS RM_UpdateTargetMode(HBA_NAME wwpn);
 RM_API RM_STATUS CRM_UpdateTargetMode(HBA_NAME wwpn);
 
 /* The names of the host's ports; `wwpn` is not looked at. `list` is a count (the room going in), an unused word and
- * the names. RM_STATUS_ERROR_BUFFER_SIZE leaves the needed count. */
+ * the names. RM_STATUS_ERROR_BUFFER_SIZE leaves the needed count.
+ * Null: list must not be null. Short: 191, needed count written back. */
 RM_API RM_STATUS LRM_GetAllNodeAddr(HBA_NAME wwpn, uint32_t* list);

@@ -3,7 +3,8 @@
 
 #include <hbarm/types.h>
 
-/* Opens the lock's file, creating it when needed. 1 with a descriptor that the caller closes; 0 on failure. */
+/* Opens the lock's file, creating it when needed. 1 with a descriptor that the caller closes; 0 on failure.
+ * Null: name and descriptor must not be null. */
 RM_API uint32_t RM_createSemaphore(uint32_t unused, const char* name, int* descriptor);
 
 /* Waits for the lock. 0 after five failed tries a second apart. */

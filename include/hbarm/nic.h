@@ -5,16 +5,17 @@
 #include <hbarm/port_qos.h>
 
 /* Network boot, with the method in use or with another (null: the adapter's choice).
- * RM_STATUS_ERROR_NIC_FUNCTION_NOT_ALLOWED for a function that cannot boot. */
+ * RM_STATUS_ERROR_NIC_FUNCTION_NOT_ALLOWED for a function that cannot boot. Null: method may be null. */
 RM_API RM_STATUS CRM_NIC_SetBootEnabled(HBA_NAME name, int32_t enable);
 RM_API RM_STATUS CRM_NIC_SetNetbootParams(HBA_NAME name, uint32_t state, const char* method);
-/* From the cache. Always succeeds, but leaves `enabled` as it was when the state is not known. */
+/* From the cache. Always succeeds, but leaves `enabled` as it was when the state is not known.
+ * Null: enabled must not be null. */
 RM_API RM_STATUS CRM_NIC_isBootEnabled(HBA_NAME name, uint8_t* enabled);
 
 #define RM_NIC_QOS_LOWEST 10u
 #define RM_NIC_QOS_HIGHEST 1000u
 /* The transmit limit. The writer answers RM_STATUS_ERROR_QOS_VERSION, or RM_STATUS_ERROR_CNA_MAXIMUM for a limit
- * outside the range above. */
+ * outside the range above. Null: qos gives 4. */
 RM_API RM_STATUS CRM_NIC_GetQoS(HBA_NAME name, RM_PORT_QOS* qos);
 RM_API RM_STATUS CRM_NIC_SetQoS(HBA_NAME name, const RM_PORT_QOS* qos);
 
@@ -31,7 +32,8 @@ typedef struct RM_SRIOV_VF_ADDR_LIST {
 } RM_SRIOV_VF_ADDR_LIST;
 static_assert(offsetof(RM_SRIOV_VF_ADDR_LIST, addresses) == 4, "RM_SRIOV_VF_ADDR_LIST");
 
-/* RM_STATUS_ERROR_MORE_DATA, with no address, when they do not fit. */
+/* RM_STATUS_ERROR_MORE_DATA, with no address, when they do not fit.
+ * Null: list gives 4. Short: 7, needed count written back. */
 RM_API RM_STATUS LRM_GetVirtualFunctionList(HBA_NAME name, RM_SRIOV_VF_ADDR_LIST* list);
 RM_API RM_STATUS CRM_GetSriovVfAddrList(HBA_NAME name, RM_SRIOV_VF_ADDR_LIST* list);
 RM_API RM_STATUS CRM_GetNicSriovVfAddrList(HBA_NAME name, RM_SRIOV_VF_ADDR_LIST* list);
@@ -50,7 +52,7 @@ typedef struct RM_SRIOV_VF_PROPS {
 static_assert(sizeof(RM_SRIOV_VF_PROPS) == 48, "RM_SRIOV_VF_PROPS");
 
 /* `mac` has the address's first byte lowest. RM_STATUS_ERROR_BAD_VERSION corrects the record's version;
- * RM_STATUS_ERROR_VF_NOT_FOUND for an unknown address. */
+ * RM_STATUS_ERROR_VF_NOT_FOUND for an unknown address. Null: properties gives 4. */
 RM_API RM_STATUS LRM_GetVirtualFunctionProperties(HBA_NAME name, uint64_t mac, RM_SRIOV_VF_PROPS* properties);
 RM_API RM_STATUS CRM_GetSriovVfProps(HBA_NAME name, uint64_t mac, RM_SRIOV_VF_PROPS* properties);
 RM_API RM_STATUS CRM_GetNicSriovVfProps(HBA_NAME name, uint64_t mac, RM_SRIOV_VF_PROPS* properties);

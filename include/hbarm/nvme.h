@@ -8,7 +8,7 @@
 #define RM_NQN_MAX_LENGTH 223u
 
 /* RM_STATUS_ERROR_INVALID_VALUE for a qualified name that is too long, or holds anything but letters, digits and
- * "-.:_". */
+ * "-.:_". Null: nqn gives 4. */
 RM_API RM_STATUS CRM_ValidateNQN(const char* nqn);
 
 /* RM_STATUS_OK when the adapter takes NVMe boot devices. */
@@ -36,7 +36,7 @@ static_assert(sizeof(RM_NVME_SUBSYSTEM_LIST) == 12, "RM_NVME_SUBSYSTEM_LIST");
 #define RM_NVME_LIST_CONFIGURED 1
 #define RM_NVME_LIST_DISCOVERED 2
 
-/* On a port with NVMe it first checks the list and the name. */
+/* On a port with NVMe it first checks the list and the name. Null: list gives 4. */
 RM_API RM_STATUS LRM_GetNvmeSubsystemList(HBA_NAME wwpn, uint64_t, uint64_t, RM_NVME_SUBSYSTEM_LIST* list, int32_t type,
                                           int32_t);
 RM_API RM_STATUS LRM_GetNvmeSubsystemListLinux(uint64_t, uint64_t, uint64_t);

@@ -47,7 +47,7 @@ typedef struct RM_OAS_LUN_LIST_V2 {
 static_assert(sizeof(RM_OAS_LUN_ENTRY_V2) == 24 && offsetof(RM_OAS_LUN_LIST_V2, entries) == 8, "RM_OAS_LUN_LIST_V2");
 
 /* The count holds the capacity and receives the number of entries; with RM_STATUS_ERROR_MORE_DATA, the number needed.
- */
+ * Null: list must not be null. Short: 7, needed count written back. */
 RM_API RM_STATUS LRM_GetOASLunList(HBA_NAME wwpn, HBA_NAME initiator, HBA_NAME target, uint32_t kind,
                                    RM_OAS_LUN_LIST* list);
 RM_API RM_STATUS LRM_GetOASLunListV2(HBA_NAME wwpn, HBA_NAME initiator, HBA_NAME target, uint32_t kind,
@@ -67,6 +67,6 @@ typedef struct RM_OAS_LUN_INFO {
 } RM_OAS_LUN_INFO;
 static_assert(sizeof(RM_OAS_LUN_INFO) == 12, "RM_OAS_LUN_INFO");
 
-/* The same with a priority. */
+/* The same with a priority. Null: info must not be null. */
 RM_API RM_STATUS LRM_SetOASLunInfo(HBA_NAME wwpn, HBA_NAME initiator, HBA_NAME target, uint32_t selector,
                                    const RM_OAS_LUN_INFO* info);

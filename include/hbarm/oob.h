@@ -35,7 +35,7 @@ RM_API uint32_t OOB_CvnOBTcpSockInit(void);
 RM_API uint32_t OOB_CvnOBTcpSockUninit(void);
 
 /* Hands out an idle cached connection to the peer, or connects. `localPort` 0 means any. `newConnection` first closes
- * the cached one, even when another caller holds it. */
+ * the cached one, even when another caller holds it. Null: handle must not be null. */
 RM_API uint32_t OOB_CvnOBTcpSockOpenRemoteHost(uint32_t* handle, uint16_t localPort, uint32_t newConnection,
                                                RM_IP_INFO peer);
 
@@ -51,7 +51,8 @@ RM_API uint32_t OOB_CvnOBTcpSockCloseRemoteHost(uint32_t handle);
 RM_API uint32_t OOB_CvnOBTcpSockOpenCacheControl(int32_t control);
 
 /* Sends a request and waits for its response. `responseLength` gives the room in `response` and receives the length
- * that the peer sent, which may be more than was stored. The buffers are not touched after the return. */
+ * that the peer sent, which may be more than was stored. The buffers are not touched after the return.
+ * Null: request, response and responseLength must not be null. */
 RM_API uint32_t OOB_SendMgmtCommand(uint32_t handle, uint64_t unused, const void* request, uint32_t requestLength,
                                     void* response, uint32_t* responseLength, uint32_t timeoutSeconds);
 
@@ -68,7 +69,8 @@ typedef uint32_t (*OOB_RECEIVE_CALLBACK)(void* payload, uint32_t length, uint32_
 
 /* Starts the server, on OOB_DEFAULT_PORT when `port` is below 1024. Always returns 0: the outcome is `startStatus`.
  * The callback replaces an earlier one even when that is OOB_ALREADY_STARTED. A connection stays while it is idle, and
- * is closed when a request on it has begun to arrive and is not whole half a minute later. */
+ * is closed when a request on it has begun to arrive and is not whole half a minute later.
+ * Null: startStatus must not be null. */
 RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t unused0, OOB_RECEIVE_CALLBACK callback,
                                             uint64_t unused1, uint32_t* startStatus);
 
@@ -76,33 +78,39 @@ RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t unused0, OOB
 RM_API uint32_t OOB_UnregisterForCTEventsFunc(uint32_t unused0, uint64_t unused1);
 
 /* Answers the request that came with this tag and connection, and waits up to a minute until that is written. An
- * answer that its peer has not taken by then gives OOB_TIMED_OUT and ends the connection and the answers behind it. */
+ * answer that its peer has not taken by then gives OOB_TIMED_OUT and ends the connection and the answers behind it.
+ * Null: response must not be null. */
 RM_API uint32_t OOB_SendMgmtResponseCommandFunc(uint32_t unused, const void* response, uint32_t length, uint32_t tag,
                                                 uint32_t connection);
 
-/* The peer of one of the server's connections, with its port in network order; or OOB_BAD_HANDLE. */
+/* The peer of one of the server's connections, with its port in network order; or OOB_BAD_HANDLE.
+ * Null: peer must not be null. */
 RM_API uint32_t OOB_GetConnIpAddress(uint32_t connection, RM_IP_INFO* peer);
 
 /* ---- Addresses ---- */
 
-/* 1 when kind, address and port are the same, else 0. */
+/* 1 when kind, address and port are the same, else 0. Null: a and b must not be null. */
 RM_API uint32_t OOB_CvnIpInfoEqual(const RM_IP_INFO* a, const RM_IP_INFO* b);
 
-/* A host's first IPv4 address, in network order; or OOB_UNKNOWN_HOST. The two are the same call. */
+/* A host's first IPv4 address, in network order; or OOB_UNKNOWN_HOST. The two are the same call.
+ * Null: name and address must not be null. */
 RM_API uint32_t OOB_CvnOBHostStr2Net(const char* name, uint32_t* address);
 RM_API uint32_t CvnOBHostStr2Net(const char* name, uint32_t* address);
 
-/* A host's first address of either kind; or OOB_UNKNOWN_HOST. The record's port stays. */
+/* A host's first address of either kind; or OOB_UNKNOWN_HOST. The record's port stays.
+ * Null: name and record must not be null. */
 RM_API uint32_t CvnOBHostStr2Net6(const char* name, RM_IP_INFO* record);
 
-/* Stores up to `capacity` of the addresses that this host's name resolves to, and returns their number. */
+/* Stores up to `capacity` of the addresses that this host's name resolves to, and returns their number.
+ * Null: records must not be null. */
 RM_API uint32_t CvnGetLocalHostAddrs(uint32_t capacity, RM_IP_INFO* records);
 
 /* ---- System V message queues ---- */
 
 #define OOB_MSG_QUEUE_FAILED 0xFFFFFFFFu
 
-/* Creates a queue that everybody may use, under the next free key. Returns its id, or OOB_MSG_QUEUE_FAILED. */
+/* Creates a queue that everybody may use, under the next free key. Returns its id, or OOB_MSG_QUEUE_FAILED.
+ * Null: key and id must not be null. */
 RM_API uint32_t CreateMsgQueue(uint32_t* key, uint32_t* id);
 
 /* Removes a queue: 0 or OOB_MSG_QUEUE_FAILED. */

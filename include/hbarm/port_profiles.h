@@ -33,7 +33,7 @@ typedef struct RM_PROFILE_LIST {
 static_assert(sizeof(RM_PROFILE) == 72 && offsetof(RM_PROFILE_LIST, entries) == 12, "RM_PROFILE_LIST");
 
 /* The profiles that a user may choose. RM_STATUS_ERROR_MORE_DATA, with their number, unless there is room for all that
- * the adapter has. */
+ * the adapter has. Null: list gives 8. Short: 7, needed count written back. */
 RM_API RM_STATUS LRM_ListProfiles(HBA_NAME name, RM_PROFILE_LIST* list);
 RM_API RM_STATUS CRM_ListProfiles(HBA_NAME name, RM_PROFILE_LIST* list);
 
@@ -47,7 +47,7 @@ typedef struct RM_PORT_PROTOCOLS {
 static_assert(sizeof(RM_PORT_PROTOCOLS) == 1092, "RM_PORT_PROTOCOLS");
 
 /* Selects the first profile that fits the request (RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER when none does), or without a
- * request the one with that id (RM_STATUS_ERROR when there is none). */
+ * request the one with that id (RM_STATUS_ERROR when there is none). Null: request gives 1. */
 RM_API RM_STATUS LRM_SetPortProtocols(HBA_NAME name, const RM_PORT_PROTOCOLS* request, uint32_t profileId);
 RM_API RM_STATUS CRM_SetPortProtocols(HBA_NAME name, const RM_PORT_PROTOCOLS* request, uint32_t profileId);
 
@@ -117,11 +117,12 @@ typedef struct RM_ADAPTER_CONFIG_INFO {
 static_assert(sizeof(RM_ADAPTER_CONFIG_INFO) == 10932 && offsetof(RM_ADAPTER_CONFIG_INFO, Active) == 284,
               "RM_ADAPTER_CONFIG_INFO");
 
-/* Zero the record first. */
+/* Zero the record first. Null: config gives 4. */
 RM_API RM_STATUS LRM_GetAdapterPortConfig(HBA_NAME name, RM_ADAPTER_CONFIG_INFO* config);
 RM_API RM_STATUS CRM_GetAdapterPortConfig(HBA_NAME name, RM_ADAPTER_CONFIG_INFO* config);
 /* Writes and saves the configured section, and corrects the record where the adapter needs OEMUMC for UMC or RoCE rules
- * out SR-IOV. RM_STATUS_ERROR_MULTICHANNEL_PORT_TOO_SLOW or _UNSUPPORTED_BY_ADAPTER for a mode that cannot be had. */
+ * out SR-IOV. RM_STATUS_ERROR_MULTICHANNEL_PORT_TOO_SLOW or _UNSUPPORTED_BY_ADAPTER for a mode that cannot be had.
+ * Null: config gives 4. */
 RM_API RM_STATUS LRM_SetAdapterPortConfig(HBA_NAME name, RM_ADAPTER_CONFIG_INFO* config);
 RM_API RM_STATUS CRM_SetAdapterPortConfig(HBA_NAME name, RM_ADAPTER_CONFIG_INFO* config);
 /* Back to the factory's configuration. */
@@ -146,7 +147,8 @@ typedef struct RM_LINK_RECONFIG_INFO {
 } RM_LINK_RECONFIG_INFO;
 static_assert(sizeof(RM_LINK_RECONFIG_INFO) == 1164, "RM_LINK_RECONFIG_INFO");
 
-/* The link configurations on offer, into a zeroed record; RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER without any. */
+/* The link configurations on offer, into a zeroed record; RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER without any.
+ * Null: info gives 4. */
 RM_API RM_STATUS LRM_GetPortLinkReConfigInfo(HBA_NAME name, RM_LINK_RECONFIG_INFO* info);
 RM_API RM_STATUS CRM_GetPortLinkReConfigInfo(HBA_NAME name, RM_LINK_RECONFIG_INFO* info);
 /* Selects one of them (else RM_STATUS_ERROR_ARG), or the factory's. LRM_ takes the flag's low byte. */

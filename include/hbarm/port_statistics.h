@@ -36,13 +36,14 @@ typedef struct RM_COMSTAR_PORT_STATS {
 } RM_COMSTAR_PORT_STATS;
 static_assert(sizeof(RM_COMSTAR_PORT_STATS) == 384, "RM_COMSTAR_PORT_STATS");
 
-/* This platform's driver has no target mode: always RM_STATUS_ERROR_TARGET_MODE. */
+/* This platform's driver has no target mode: always RM_STATUS_ERROR_TARGET_MODE. Null: statistics must not be null. */
 RM_API RM_STATUS CRM_GetComstarPortStatistics(uint32_t board, RM_COMSTAR_PORT_STATS* statistics);
 /* The same by name, after RM_STATUS_ERROR_ARG for a null record and _INVALID_HANDLE for what is no Fibre Channel port.
- */
+ * Null: statistics gives 4. */
 RM_API RM_STATUS LRM_GetComstarPortStatistics(HBA_NAME wwpn, RM_COMSTAR_PORT_STATS* statistics);
 
-/* Copies a record and returns the destination: as it is, or with each field in big-endian order. */
+/* Copies a record and returns the destination: as it is, or with each field in big-endian order.
+ * Null: destination and source must not be null. */
 RM_API RM_COMSTAR_PORT_STATS* CRM_XfrHlkComstarPortStatistics(RM_COMSTAR_PORT_STATS* destination,
                                                               const RM_COMSTAR_PORT_STATS* source);
 RM_API RM_COMSTAR_PORT_STATS* CRM_XfrRMComstarPortStatistics(RM_COMSTAR_PORT_STATS* destination,

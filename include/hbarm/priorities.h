@@ -12,7 +12,8 @@ typedef struct RM_PRIORITY_LEVEL_LIST {
 } RM_PRIORITY_LEVEL_LIST;
 static_assert(offsetof(RM_PRIORITY_LEVEL_LIST, levels) == 16, "RM_PRIORITY_LEVEL_LIST");
 
-/* Asks the switch; RM_STATUS_ERROR_SWITCH_NO_PRIORITY_LEVELS when it does not know the question. */
+/* Asks the switch; RM_STATUS_ERROR_SWITCH_NO_PRIORITY_LEVELS when it does not know the question.
+ * Null: list must not be null. */
 RM_API RM_STATUS LRM_GetPriorityLevelList(HBA_NAME wwpn, RM_PRIORITY_LEVEL_LIST* list);
 RM_API RM_STATUS CRM_GetPriorityLevelList(HBA_NAME wwpn, RM_PRIORITY_LEVEL_LIST* list);
 
@@ -39,7 +40,7 @@ typedef struct RM_QFPA_PRIORITY_LIST {
 } RM_QFPA_PRIORITY_LIST;
 static_assert(sizeof(RM_QFPA_PRIORITY_LIST) == 4, "RM_QFPA_PRIORITY_LIST");
 
-/* Neighbouring ranges of one class are joined. */
+/* Neighbouring ranges of one class are joined. Null: list must not be null. */
 RM_API RM_STATUS LRM_GetQFPAPriorityList(HBA_NAME wwpn, RM_QFPA_PRIORITY_LIST* list);
 RM_API RM_STATUS CRM_GetQFPAPriorityList(HBA_NAME wwpn, RM_QFPA_PRIORITY_LIST* list);
 
@@ -67,9 +68,10 @@ typedef struct RM_VMID_MAPPING {
 } RM_VMID_MAPPING;
 static_assert(sizeof(RM_VMID_MAPPING) == 8, "RM_VMID_MAPPING");
 
+/* Null: mapping must not be null. */
 RM_API RM_STATUS LRM_GetVMIDMapping(HBA_NAME wwpn, RM_VMID_MAPPING* mapping);
 RM_API RM_STATUS CRM_GetVMIDMapping(HBA_NAME wwpn, RM_VMID_MAPPING* mapping);
 
-/* Writes the entries one by one; those before a failure stay written. */
+/* Writes the entries one by one; those before a failure stay written. Null: mapping must not be null. */
 RM_API RM_STATUS LRM_UpdateVMIDMapping(HBA_NAME wwpn, RM_VMID_MAPPING* mapping);
 RM_API RM_STATUS CRM_UpdateVMIDMapping(HBA_NAME wwpn, RM_VMID_MAPPING* mapping);

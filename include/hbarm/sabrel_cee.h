@@ -68,7 +68,7 @@ typedef struct RM_CEE_FCF_LIST {
 } RM_CEE_FCF_LIST;
 static_assert(offsetof(RM_CEE_FCF_LIST, entries) == 8, "RM_CEE_FCF_LIST");
 
-/* Reads the two additional CEE values. */
+/* Reads the two additional CEE values. Null: params gives 4. */
 RM_API RM_STATUS LRM_CEE_GetAddlParams(HBA_NAME wwpn, RM_CEE_ADDL_PARAMS* params);
 RM_API RM_STATUS CRM_GetAddlParams(uint32_t board, RM_CEE_ADDL_PARAMS* params);
 
@@ -76,21 +76,25 @@ RM_API RM_STATUS CRM_GetAddlParams(uint32_t board, RM_CEE_ADDL_PARAMS* params);
 RM_API RM_STATUS CRM_SetCEEParamPfcFlag(uint32_t board, uint32_t flag);
 
 /* The priority groups. Setting gives RM_STATUS_ERROR_ARG unless there are three, their bandwidths add up to 100 and no
- * priority is in all of them. */
+ * priority is in all of them.
+ * Null: info gives 4. Null for CRM_GetEtsPgInfo and CRM_SetEtsPgInfo: info must not be null. */
 RM_API RM_STATUS LRM_GetEtsPgInfo(HBA_NAME wwpn, RM_CEE_ETS_PG_INFO* info);
 RM_API RM_STATUS LRM_SetEtsPgInfo(HBA_NAME wwpn, const RM_CEE_ETS_PG_INFO* info);
 RM_API RM_STATUS CRM_GetEtsPgInfo(uint32_t board, RM_CEE_ETS_PG_INFO* info);
 RM_API RM_STATUS CRM_SetEtsPgInfo(uint32_t board, const RM_CEE_ETS_PG_INFO* info);
 
-/* The FIP parameters of the port's channel. Setting gives RM_STATUS_ERROR_NOT_SUPPORTED for a version above 1. */
+/* The FIP parameters of the port's channel. Setting gives RM_STATUS_ERROR_NOT_SUPPORTED for a version above 1.
+ * Null: params gives 4. Null for CRM_GetFcoeFipParams and CRM_SetFcoeFipParams: params must not be null. */
 RM_API RM_STATUS LRM_GetFcoeFipParams(HBA_NAME wwpn, RM_CEE_FIP_PARAMS* params);
 RM_API RM_STATUS LRM_SetFcoeFipParams(HBA_NAME wwpn, const RM_CEE_FIP_PARAMS* params);
 RM_API RM_STATUS CRM_GetFcoeFipParams(uint32_t board, RM_CEE_FIP_PARAMS* params);
 RM_API RM_STATUS CRM_SetFcoeFipParams(uint32_t board, const RM_CEE_FIP_PARAMS* params);
 
-/* The forwarders that the port's channel sees. RM_STATUS_ERROR_MORE_DATA, with the count needed, for a short list. */
+/* The forwarders that the port's channel sees. RM_STATUS_ERROR_MORE_DATA, with the count needed, for a short list.
+ * Null: list gives 4. Null for CRM_GetFcfList: list must not be null. Short: 7, needed count written back. */
 RM_API RM_STATUS LRM_GetFcfList(HBA_NAME wwpn, RM_CEE_FCF_LIST* list);
 RM_API RM_STATUS CRM_GetFcfList(uint32_t board, RM_CEE_FCF_LIST* list);
 
-/* The transceiver's two pages of 256 bytes. The board's family is not checked. */
+/* The transceiver's two pages of 256 bytes. The board's family is not checked.
+ * Null: pageA0 and pageA2 must not be null. */
 RM_API RM_STATUS CRM_GetSabrelSfpData(uint32_t board, uint8_t* pageA0, uint8_t* pageA2);

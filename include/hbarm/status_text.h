@@ -7,6 +7,7 @@
 #define RM_STATUS_TEXT_SIZE 255u
 
 /* Fills `size` bytes of `text`; a text that fills them has no terminator. The first byte is always written. A status
- * without a text gives RM_STATUS_ERROR_ARG and an empty one. */
+ * without a text gives RM_STATUS_ERROR_ARG and an empty one.
+ * Null: text must not be null. Short: 0, cut to fit, without a terminator. */
 RM_API RM_STATUS RM_StatusString(RM_STATUS status, char* text, uint32_t size);
 RM_API RM_STATUS CRM_StatusString(RM_STATUS status, char* text, uint32_t size);

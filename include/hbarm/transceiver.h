@@ -53,28 +53,30 @@ static_assert(sizeof(RM_SFF_DATA) == 948 && offsetof(RM_SFF_DATA, pageA2) == 296
 
 /* `size` is the room on entry; it returns the record's size, or 0 when neither page could be read.
  * RM_STATUS_ERROR_TRUNKING_ENABLED on a trunked port, RM_STATUS_ERROR_INSUFFICIENT_BUFF when the record does not fit.
- */
+ * Null: data and size must not be null. Short: 29, size left as it was. */
 RM_API RM_STATUS LRM_GetSffData(HBA_NAME wwpn, RM_SFF_DATA* data, uint32_t* size);
 RM_API RM_STATUS CRM_GetSffData(HBA_NAME wwpn, RM_SFF_DATA* data, uint32_t* size);
 
-/* One link of the adapter. */
+/* One link of the adapter. Null: data and size must not be null. Short: 29, size left as it was. */
 RM_API RM_STATUS CRM_GetTrunkedSffData(HBA_NAME wwpn, uint32_t link, RM_SFF_DATA* data, uint32_t* size);
 
 /* Every link of the port's trunk. `list` is the number of links, with room for as many records behind it. A link that
- * cannot be read gives a record of zeros, and the call fails only when all do. */
+ * cannot be read gives a record of zeros, and the call fails only when all do.
+ * Null: trunk, list and entrySize must not be null. */
 RM_API RM_STATUS LRM_GetTrunkedSffData(HBA_NAME wwpn, const RM_TRUNK_INFO* trunk, uint32_t* list, uint32_t* entrySize);
 
 /* Both pages and their summary, of a board or of one link. RM_STATUS_ERROR, with nothing written, when neither page
- * can be read. */
+ * can be read. Null: pageA0, pageA2 and summary must not be null. */
 RM_API RM_STATUS BFS_ReadLmsd(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, RM_LMSD_SUMMARY* summary);
 RM_API RM_STATUS BFS_ReadLmsdV2(uint32_t board, uint8_t* pageA0, uint8_t* pageA2, RM_LMSD_SUMMARY* summary,
                                 uint32_t link);
 
 /* Bring the pages whose status is 0 into the host's order: as Fibre Channel firmware delivers them, with every word
- * reversed; in the module's own order; and a QSFP's page in the module's own order. */
+ * reversed; in the module's own order; and a QSFP's page in the module's own order.
+ * Null: pageA0 and pageA2 must not be null. */
 RM_API void BFS_ProcessLmsdByteOrder_Normal(RM_STATUS statusA0, RM_STATUS statusA2, uint8_t* pageA0, uint8_t* pageA2);
 RM_API void BFS_ProcessLmsdByteOrder_Sabrel(RM_STATUS statusA0, RM_STATUS statusA2, uint8_t* pageA0, uint8_t* pageA2);
 RM_API void BFS_ProcessLmsdByteOrder_Qsfp(RM_STATUS statusA0, uint8_t* pageA0);
 
-/* The raw pages of a converged port, from the property tree. */
+/* The raw pages of a converged port, from the property tree. Null: pageA0 and pageA2 must not be null. */
 RM_API RM_STATUS CRM_GetDravonSfpData(uint32_t board, uint8_t* pageA0, uint8_t* pageA2);

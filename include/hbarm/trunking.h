@@ -39,9 +39,9 @@ RM_API RM_STATUS LRM_SetTrunkMode(HBA_NAME wwpn, uint32_t mode);
 RM_API RM_STATUS CRM_SetTrunkMode(HBA_NAME wwpn, uint32_t mode);
 
 /* The trunks of the port's adapter; RM_STATUS_ERROR when its ports do not form any mode. It takes the lock of every
- * local port in turn. */
+ * local port in turn. Null: info must not be null. */
 RM_API RM_STATUS LRM_GetTrunkInfo(HBA_NAME wwpn, RM_TRUNK_INFO* info);
 RM_API RM_STATUS CRM_GetTrunkInfo(HBA_NAME wwpn, RM_TRUNK_INFO* info);
 
-/* `active` becomes 1 when the port is a trunk, else 0. It takes no lock. */
+/* `active` becomes 1 when the port is a trunk, else 0. It takes no lock. Null: active must not be null. */
 RM_API RM_STATUS CRM_IsTrunkingActive(HBA_NAME wwpn, uint32_t* active);

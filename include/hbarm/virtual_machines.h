@@ -42,10 +42,10 @@ typedef struct RM_VM_LIST {
 } RM_VM_LIST;
 static_assert(sizeof(RM_VM_ENTRY) == 512 && offsetof(RM_VM_LIST, entries) == 4, "RM_VM_LIST");
 
-/* RM_STATUS_ERROR_MORE_DATA without a record. */
+/* RM_STATUS_ERROR_MORE_DATA without a record. Null: info gives 7; list must not be null. */
 RM_API RM_STATUS LRM_VMGetHostInfo(RM_VM_HOST_INFO* info);
 RM_API RM_STATUS LRM_ListVM(RM_VM_LIST* list);
-/* This one gives RM_STATUS_ERROR_VM_NOT_FOUND. */
+/* This one gives RM_STATUS_ERROR_VM_NOT_FOUND. Null: machineId, info and names must not be null. */
 RM_API RM_STATUS LRM_GetVMInfo(const char* machineId, RM_VM_INFO* info);
 RM_API RM_STATUS LRM_GetVMFromVPort(HBA_NAME virtualPort, char* machineId);
 RM_API RM_STATUS LRM_GetVPortFromVM(const char* machineId, void* names);

@@ -21,7 +21,7 @@ typedef uint32_t RM_WWN_STATUS;
 #define RM_WWN_STATUS_VOLATILE_TO_FACTORY 13u
 #define RM_WWN_STATUS_FABRIC_ASSIGNED 14u
 
-/* `version` may be null. */
+/* `version` may be null. Null: version may be null. */
 RM_API RM_STATUS _IntWWNMgmtAvailable(HBA_NAME wwpn, uint32_t* version);
 
 /* Bits of the capability. */
@@ -29,6 +29,7 @@ RM_API RM_STATUS _IntWWNMgmtAvailable(HBA_NAME wwpn, uint32_t* version);
 #define RM_WWN_CAN_BE_VOLATILE 0x8u
 #define RM_WWN_NEEDS_REBOOT 0x1000u
 
+/* Null: capability gives 186. */
 RM_API RM_STATUS LRM_GetWWNCapability(HBA_NAME wwpn, uint32_t* capability);
 RM_API RM_STATUS _IntWWNMgmtGetCapability(HBA_NAME wwpn, uint32_t* capability);
 
@@ -39,7 +40,8 @@ RM_API RM_STATUS _IntWWNMgmtGetCapability(HBA_NAME wwpn, uint32_t* capability);
 #define RM_WWN_CURRENT 3u
 #define RM_WWN_PENDING 4u
 
-/* Where the port has no names of that kind, the call succeeds and writes only the detail. */
+/* Where the port has no names of that kind, the call succeeds and writes only the detail.
+ * Null: detail gives 186; portName and nodeName must not be null. */
 RM_API RM_STATUS LRM_ReadWWN(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portName, HBA_NAME* nodeName,
                              RM_WWN_STATUS* detail);
 RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portName, HBA_NAME* nodeName,
@@ -50,7 +52,7 @@ RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portNam
 
 /* The type is RM_WWN_VOLATILE or RM_WWN_NON_VOLATILE. The call never waits: repeat it while it gives
  * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS. The result goes to the port's next change or restore, whatever that asks for.
- */
+ * Null: detail gives 186. */
 RM_API RM_STATUS LRM_ChangeWWN(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName, uint32_t type,
                                RM_WWN_STATUS* detail);
 RM_API RM_STATUS _IntWWNMgmtChange(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName, uint32_t type,
@@ -59,6 +61,6 @@ RM_API RM_STATUS _IntWWNMgmtChange(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME no
 #define RM_WWN_RESTORE_FACTORY 0u
 #define RM_WWN_RESTORE_NON_VOLATILE 1u
 
-/* A non-volatile change to those names, repeated in the same way. */
+/* A non-volatile change to those names, repeated in the same way. Null: detail gives 186. */
 RM_API RM_STATUS LRM_RestoreWWN(HBA_NAME wwpn, uint32_t type, RM_WWN_STATUS* detail);
 RM_API RM_STATUS _IntWWNMgmtRestore(HBA_NAME wwpn, uint32_t type, RM_WWN_STATUS* detail);

@@ -70,24 +70,28 @@ typedef struct HLK_AUTH_STATUS {
 } HLK_AUTH_STATUS;
 static_assert(sizeof(HLK_AUTH_STATUS) == 40 && offsetof(HLK_AUTH_STATUS, authenticated) == 21, "HLK_AUTH_STATUS");
 
+/* Null: status and config must not be null. */
 HLK_API uint32_t HLK_InitiateAuthentication(uint32_t board, HBA_WWN localWwpn, HBA_WWN remoteWwpn);
 HLK_API uint32_t HLK_GetAuthStatus(uint32_t board, HLK_AUTH_STATUS* status);
 HLK_API uint32_t HLK_SetAuthConfigV2(uint32_t board, HLK_AUTH_CONFIG* config);
 
-/* `selection` is a remote port's name, eight 0xFF bytes for all pairs, or zero for the pair in the first entry. */
+/* `selection` is a remote port's name, eight 0xFF bytes for all pairs, or zero for the pair in the first entry.
+ * Null: config must not be null. */
 HLK_API uint32_t HLK_GetAuthConfigV2(uint32_t board, HBA_WWN selection, HLK_AUTH_CONFIG* config, uint8_t allAdapters);
 
+/* Null: password must not be null. */
 HLK_API uint32_t HLK_SetAuthPasswordV2(uint32_t board, const HLK_AUTH_PASSWORD* password);
 HLK_API uint32_t HLK_GetAuthPasswordV2(uint32_t board, HLK_AUTH_PASSWORD* password, uint8_t allAdapters);
 
-/* Deletes the pairs that `config` names; with any `all` but 0 every pair, and `config` is not used. */
+/* Deletes the pairs that `config` names; with any `all` but 0 every pair, and `config` is not used.
+ * Null: config must not be null. */
 HLK_API uint32_t HLK_DeleteAuthConfigV2(uint32_t board, HLK_AUTH_CONFIG* config, uint8_t all);
 
 /* Stores the driver's table on the adapter, and removes it from there. */
 HLK_API uint32_t HLK_PersistAuthConfig(uint32_t board);
 HLK_API uint32_t HLK_DeleteAuthConfigObject(uint32_t board);
 
-/* The first generation of the interface: HLK_NOT_SUPPORTED. */
+/* The first generation of the interface: HLK_NOT_SUPPORTED. Null: config, password and list must not be null. */
 HLK_API uint32_t HLK_GetAuthConfig(uint32_t board, void* config);
 HLK_API uint32_t HLK_SetAuthConfig(uint32_t board, void* config);
 HLK_API uint32_t HLK_DeleteAuthConfig(uint32_t board, void* config);

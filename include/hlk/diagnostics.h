@@ -26,7 +26,7 @@ typedef struct HLK_LOOPBACK {
   void* receive;
 } HLK_LOOPBACK;
 
-/* Sends the data around the loop; the caller compares what came back. */
+/* Sends the data around the loop; the caller compares what came back. Null: test must not be null. */
 HLK_API uint32_t HLK_RunLoopbackTest(uint32_t board, const HLK_LOOPBACK* test);
 HLK_API uint32_t HLK_EndLoopback(uint32_t board);
 
@@ -41,5 +41,5 @@ HLK_API uint32_t HLK_SetDumpEnv(uint32_t board, uint32_t code);
 #define HLK_DUMP_REGION_UNKNOWN 4u
 
 /* A region that the driver keeps for a board before SLI-4. `length` holds the capacity and receives the region's whole
- * length, also after a failure. At most 16 bytes are copied. */
+ * length, also after a failure. At most 16 bytes are copied. Null: buffer and length must not be null. */
 HLK_API uint32_t HLK_GetDriverDumpRegion(uint32_t board, uint32_t region, void* buffer, uint32_t* length);

@@ -39,10 +39,12 @@ typedef struct HLK_PACKED HLK_BRD_INFO {
 } HLK_BRD_INFO;
 static_assert(sizeof(HLK_BRD_INFO) == 108, "HLK_BRD_INFO");
 
-/* Discovers the boards into the caller's HLK_MAX_BOARDS records and returns their number: 0 without a driver. */
+/* Discovers the boards into the caller's HLK_MAX_BOARDS records and returns their number: 0 without a driver.
+ * Null: records must not be null. */
 HLK_API uint32_t InitDiagEnv(HLK_DIAG_ENV* records);
 
-/* The same for `capacity` records. Boards beyond them are counted and can be used, but are not stored. */
+/* The same for `capacity` records. Boards beyond them are counted and can be used, but are not stored.
+ * Null: records must not be null. */
 HLK_API uint32_t HLK_InitDiagEnv(HLK_BRD_INFO* records, uint32_t capacity);
 
 /* Each discovery registers with the driver once; these give one registration back. They return null. */

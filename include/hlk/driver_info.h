@@ -50,13 +50,14 @@ static_assert(sizeof(HLK_DRV_INFO) == 152 && offsetof(HLK_DRV_INFO, portId) == 8
 /* How HLK_GetDrvInfo and get_sli_mode report every failure. */
 #define HLK_NO_DRIVER_INFO 2u
 
-/* Fills a record that the caller has zeroed and given a version. */
+/* Fills a record that the caller has zeroed and given a version. Null: info must not be null. */
 HLK_API uint32_t HLK_GetDrvInfo(uint32_t board, HLK_DRV_INFO* info);
 
-/* The board's interface generation, 1 to 4. */
+/* The board's interface generation, 1 to 4. Null: level must not be null. */
 HLK_API uint32_t get_sli_mode(uint32_t board, uint32_t* level);
 
-/* Sets `supported` to 1 when the driver can keep the link down across resets, else to 0. HLK_ERROR on failure. */
+/* Sets `supported` to 1 when the driver can keep the link down across resets, else to 0. HLK_ERROR on failure.
+ * Null: supported must not be null. */
 HLK_API uint32_t support_persist_link_disable(uint32_t board, uint8_t* supported);
 
 typedef struct HLK_LINK_INFO {
@@ -74,7 +75,7 @@ static_assert(sizeof(HLK_LINK_INFO) == 168 && offsetof(HLK_LINK_INFO, portId) ==
                   offsetof(HLK_LINK_INFO, a_linkState) == 21 && offsetof(HLK_LINK_INFO, loopMemberCount) == 24,
               "HLK_LINK_INFO");
 
-/* HLK_OK or HLK_ERROR. GetLinkInfo is the older name. */
+/* HLK_OK or HLK_ERROR. GetLinkInfo is the older name. Null: info must not be null. */
 HLK_API uint32_t HLK_GetLinkInfo(uint32_t board, HLK_LINK_INFO* info);
 HLK_API uint32_t GetLinkInfo(uint32_t board, HLK_LINK_INFO* info);
 
@@ -84,7 +85,7 @@ typedef struct HLK_IO_INFO {
 } HLK_IO_INFO;
 static_assert(sizeof(HLK_IO_INFO) == 96, "HLK_IO_INFO");
 
-/* HLK_OK or HLK_ERROR. */
+/* HLK_OK or HLK_ERROR. Null: info must not be null. */
 HLK_API uint32_t GetIOinfo(uint32_t board, HLK_IO_INFO* info);
 
 #define HLK_MAX_NODES 512u
@@ -99,7 +100,8 @@ typedef struct HLK_PACKED HLK_NODE_INFO {
 } HLK_NODE_INFO;
 static_assert(sizeof(HLK_NODE_INFO) == 28, "HLK_NODE_INFO");
 
-/* Clears all HLK_MAX_NODES entries, fills one for each remote node and returns their number: 0 on failure. */
+/* Clears all HLK_MAX_NODES entries, fills one for each remote node and returns their number: 0 on failure.
+ * Null: nodes must not be null. */
 HLK_API uint32_t GetNodeInfo(uint32_t board, HLK_NODE_INFO* nodes);
 
 typedef struct HLK_VPD_INFO {
@@ -118,7 +120,7 @@ static_assert(sizeof(HLK_VPD_INFO) == 616 && offsetof(HLK_VPD_INFO, model) == 26
 #define HLK_VPD_FAILED 3u
 
 /* HLK_VPD_REFUSED when the driver does not serve the record's version, HLK_VPD_FAILED on any other failure. Both leave
- * the record as it was. */
+ * the record as it was. Null: vpd must not be null. */
 HLK_API uint32_t GetVPDInfo(uint32_t board, HLK_VPD_INFO* vpd);
 
 #define HLK_MAX_CFG_PARAMS 80u
@@ -141,7 +143,8 @@ typedef struct HLK_CFG_PARAM {
 } HLK_CFG_PARAM;
 static_assert(sizeof(HLK_CFG_PARAM) == 132, "HLK_CFG_PARAM");
 
-/* Clears all HLK_MAX_CFG_PARAMS rows, reads the driver's parameters and returns their number: 0 on failure. */
+/* Clears all HLK_MAX_CFG_PARAMS rows, reads the driver's parameters and returns their number: 0 on failure.
+ * Null: rows must not be null. */
 HLK_API uint32_t GetCfgParam(uint32_t board, HLK_CFG_PARAM* rows);
 
 /* Sets the parameter in row `index` of that list. HLK_OK or HLK_ERROR. */

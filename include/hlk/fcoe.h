@@ -19,7 +19,7 @@ typedef struct HLK_FCOE_PARAMS {
 } HLK_FCOE_PARAMS;
 static_assert(sizeof(HLK_FCOE_PARAMS) == 10, "HLK_FCOE_PARAMS");
 
-/* HLK_MORE_DATA when the stored record has another length than this library knows. */
+/* HLK_MORE_DATA when the stored record has another length than this library knows. Null: params must not be null. */
 HLK_API uint32_t HLK_FCoEGetParams(uint32_t board, HLK_FCOE_PARAMS* params);
 HLK_API uint32_t HLK_FCoESetParams(uint32_t board, const HLK_FCOE_PARAMS* params);
 
@@ -45,9 +45,9 @@ typedef struct HLK_FCF_CONNECT_LIST {
 } HLK_FCF_CONNECT_LIST;
 static_assert(sizeof(HLK_FCF_CONNECT_ENTRY) == 22 && sizeof(HLK_FCF_CONNECT_LIST) == 26, "HLK_FCF_CONNECT_LIST");
 
-/* HLK_MORE_DATA when the list is short; it is filled as far as it goes. */
+/* HLK_MORE_DATA when the list is short; it is filled as far as it goes. Null: list must not be null. */
 HLK_API uint32_t HLK_FCoEGetFCFConnectList(uint32_t board, HLK_FCF_CONNECT_LIST* list);
-/* Replaces the whole list. HLK_MORE_DATA for more entries than fit. */
+/* Replaces the whole list. HLK_MORE_DATA for more entries than fit. Null: list must not be null. */
 HLK_API uint32_t HLK_FCoESetFCFConnectList(uint32_t board, HLK_FCF_CONNECT_LIST* list);
 
 typedef struct HLK_FCF_ENTRY {
@@ -75,9 +75,11 @@ typedef struct HLK_FCF_LIST {
 } HLK_FCF_LIST;
 static_assert(offsetof(HLK_FCF_LIST, entries) == 8, "HLK_FCF_LIST");
 
-/* The FCFs that the port sees. HLK_MORE_DATA when the list is short. A driver failure only ends the list early. */
+/* The FCFs that the port sees. HLK_MORE_DATA when the list is short. A driver failure only ends the list early.
+ * Null: list must not be null. */
 HLK_API uint32_t HLK_FCoEGetFCFList(uint32_t board, HLK_FCF_LIST* list);
 
-/* `down` is 1 when the port stays down. HLK_NOT_SUPPORTED when the driver or the adapter has no such setting. */
+/* `down` is 1 when the port stays down. HLK_NOT_SUPPORTED when the driver or the adapter has no such setting.
+ * Null: down must not be null. */
 HLK_API uint32_t HLK_GetPersistLinkDown(uint32_t board, uint16_t* down);
 HLK_API uint32_t HLK_SetPersistLinkDown(uint32_t board, uint32_t down);

@@ -28,6 +28,7 @@ typedef struct HLK_PACKED HLK_RAS_CONFIG {
 } HLK_RAS_CONFIG;
 static_assert(sizeof(HLK_RAS_CONFIG) == 6, "HLK_RAS_CONFIG");
 
+/* Null: setting and config must not be null. */
 HLK_API uint32_t HLK_SetRasConfig(uint32_t board, const HLK_RAS_SETTING* setting);
 HLK_API uint32_t HLK_GetRasConfig(uint32_t board, HLK_RAS_CONFIG* config);
 
@@ -44,7 +45,7 @@ typedef struct HLK_FWLOG_CONFIG {
 } HLK_FWLOG_CONFIG;
 static_assert(sizeof(HLK_FWLOG_CONFIG) == 8, "HLK_FWLOG_CONFIG");
 
-/* A stop that gives HLK_RAS_NOT_STARTED fills the record too. */
+/* A stop that gives HLK_RAS_NOT_STARTED fills the record too. Null: config must not be null. */
 HLK_API uint32_t HLK_FwLogConfig(uint32_t board, HLK_FWLOG_CONFIG* config);
 
 typedef struct HLK_RAS_LOG_REQUEST {
@@ -55,7 +56,8 @@ typedef struct HLK_RAS_LOG_REQUEST {
   uint32_t lwpd_wrap_count;
 } HLK_RAS_LOG_REQUEST;
 
-/* With `readData`, copies a stretch of the log into the buffer; without, fills the two position words. */
+/* With `readData`, copies a stretch of the log into the buffer; without, fills the two position words.
+ * Null: request must not be null. */
 HLK_API uint32_t HLK_GetRasLog(uint32_t board, HLK_RAS_LOG_REQUEST* request, uint8_t readData);
 
 typedef struct HLK_FWLOG_REQUEST {
@@ -68,5 +70,6 @@ typedef struct HLK_FWLOG_REQUEST {
 } HLK_FWLOG_REQUEST;
 static_assert(sizeof(HLK_FWLOG_REQUEST) == 32 && offsetof(HLK_FWLOG_REQUEST, buffer) == 24, "HLK_FWLOG_REQUEST");
 
-/* The same; an offset and a size of 0 ask for the position. A log that has wrapped begins behind lwpd_offset. */
+/* The same; an offset and a size of 0 ask for the position. A log that has wrapped begins behind lwpd_offset.
+ * Null: request must not be null. */
 HLK_API uint32_t HLK_GetFwLog(uint32_t board, HLK_FWLOG_REQUEST* request);

@@ -24,27 +24,30 @@
 #define HLK_MBOX_NOT_FOR_SLI_4 3u    /* from IssueMbox only */
 #define HLK_MBOX_WRONG_GENERATION 4u /* from a retrying sender */
 
-/* One mailbox to a board before SLI-4. HLK_ERROR also when the adapter answers with a status. */
+/* One mailbox to a board before SLI-4. HLK_ERROR also when the adapter answers with a status.
+ * Null: mailbox must not be null. */
 HLK_API uint32_t IssueMbox(uint32_t board, void* mailbox, uint32_t words, uint32_t replyBytes);
 
-/* The same within the limits of `sliLevel`, which is taken on trust. */
+/* The same within the limits of `sliLevel`, which is taken on trust. Null: mailbox must not be null. */
 HLK_API uint32_t _IssueMbox(uint32_t board, void* mailbox, uint32_t words, uint32_t replyBytes, uint32_t sliLevel);
 
-/* One mailbox of 32 words with an extension: `wordsIn` words of `data` go out, and on success `wordsOut` come back. */
+/* One mailbox of 32 words with an extension: `wordsIn` words of `data` go out, and on success `wordsOut` come back.
+ * Null: mailbox and data must not be null. */
 HLK_API uint32_t IssueMboxEx(uint32_t board, void* mailbox, void* data, uint8_t type, uint32_t wordsIn,
                              uint32_t wordsOut);
 
 /* IssueMbox until the adapter is no longer busy. `replyBytes` of the last reply come back. The delay is rounded up to
- * whole seconds. */
+ * whole seconds. Null: mailbox must not be null. */
 HLK_API uint32_t HLK_IssueMboxWithRetry(uint32_t board, void* mailbox, uint32_t words, uint32_t replyBytes,
                                         uint32_t attempts, uint32_t delayMs);
 
-/* The same for IssueMboxEx. The mailbox has 256 bytes; `wordsOut` words of `data` are written whatever the result. */
+/* The same for IssueMboxEx. The mailbox has 256 bytes; `wordsOut` words of `data` are written whatever the result.
+ * Null: mailbox and data must not be null. */
 HLK_API uint32_t HLK_IssueMboxWithRetryEx(uint32_t board, void* mailbox, void* data, uint8_t type, uint32_t wordsIn,
                                           uint32_t wordsOut, uint32_t attempts, uint32_t delayMs);
 
 /* The sender for SLI-4 boards. A plain mailbox has exactly 64 words; an SLI_CONFIG command that carries data behind
- * them has up to 1,024, and gives HLK_OK whatever status it comes back with. */
+ * them has up to 1,024, and gives HLK_OK whatever status it comes back with. Null: mailbox must not be null. */
 HLK_API uint32_t HLK_IssueMboxWithRetryV2(uint32_t board, void* mailbox, uint32_t words, uint32_t attempts,
                                           uint32_t delayMs);
 
@@ -52,6 +55,7 @@ HLK_API uint32_t HLK_IssueMboxWithRetryV2(uint32_t board, void* mailbox, uint32_
 #define HLK_SLI_CONFIG_TO_ADAPTER 1u
 #define HLK_SLI_CONFIG_FROM_ADAPTER 2u
 
-/* One such command. A failure leaves the mailbox as it was; HLK_NOT_SUPPORTED before SLI-4. */
+/* One such command. A failure leaves the mailbox as it was; HLK_NOT_SUPPORTED before SLI-4.
+ * Null: mailbox must not be null. */
 HLK_API uint32_t IssueExtendedSLIConfig(uint32_t board, void* mailbox, uint32_t direction, uint32_t unused,
                                         uint32_t words);

@@ -8,13 +8,15 @@
 
 static_assert(sizeof(HBA_FCPSCSIENTRY) == 304 && sizeof(HBA_FCPSCSIENTRYV2) == 560, "The standard's mapping entries");
 
-/* HLK_MORE_DATA, with the count needed and no entries, when the list is short. */
+/* HLK_MORE_DATA, with the count needed and no entries, when the list is short.
+ * Null: mapping must not be null. Short: 7, needed count written back. */
 HLK_API uint32_t GetFcpTargetMapping(uint32_t board, HBA_FCPTARGETMAPPING* mapping);
 
-/* The same, with the identifier of each LUN that tells one. HLK_ILLEGAL_WWN unless `wwpn` is the board's. */
+/* The same, with the identifier of each LUN that tells one. HLK_ILLEGAL_WWN unless `wwpn` is the board's.
+ * Null: wwpn and mapping must not be null. */
 HLK_API uint32_t HLK_GetFcpTargetMappingV2(uint32_t board, const HBA_WWN* wwpn, HBA_FCPTARGETMAPPINGV2* mapping);
 
-/* Always an empty list. */
+/* Always an empty list. Null: count and entries must not be null. */
 HLK_API uint32_t GetFcpPersistentBinding(uint32_t board, uint32_t* count, void* entries);
 
 #define HLK_MAX_BINDINGS 4096u
@@ -52,9 +54,11 @@ typedef struct HLK_BIND_LIST {
 } HLK_BIND_LIST;
 static_assert(offsetof(HLK_BIND_LIST, entries) == 4, "HLK_BIND_LIST");
 
-/* A list that is too short is either cut, with HLK_OK, or refused by the driver: HLK_ERROR with the count needed. */
+/* A list that is too short is either cut, with HLK_OK, or refused by the driver: HLK_ERROR with the count needed.
+ * Null: list must not be null. */
 HLK_API uint32_t GetFcpBindList(uint32_t board, HLK_BIND_LIST* list);
 
-/* This driver binds on its own: HLK_NOT_SUPPORTED. The type is 'D', 'N', 'P' or 'A'. */
+/* This driver binds on its own: HLK_NOT_SUPPORTED. The type is 'D', 'N', 'P' or 'A'.
+ * Null: identifier must not be null. */
 HLK_API uint32_t AddBind(uint32_t board, uint8_t type, const void* identifier, uint32_t targetId);
 HLK_API uint32_t DelBind(uint32_t board, uint8_t type, const void* identifier, uint32_t targetId);

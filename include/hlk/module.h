@@ -16,14 +16,15 @@ typedef struct HLK_SIGNATURE {
 } HLK_SIGNATURE;
 static_assert(sizeof(HLK_SIGNATURE) == 72, "HLK_SIGNATURE");
 
-/* These four return 0, the platform's error or the driver's own status. The driver defines what they carry. */
+/* These four return 0, the platform's error or the driver's own status. The driver defines what they carry.
+ * Null: info and message must not be null. */
 HLK_API uint32_t ModInfo(void* info);
 HLK_API uint32_t LogMsg(const void* message);
-/* Both sides' idea of the interface, for the caller to compare. */
+/* Both sides' idea of the interface, for the caller to compare. Null: driver and library must not be null. */
 HLK_API uint32_t CallVer(HLK_SIGNATURE* driver, HLK_SIGNATURE* library);
 HLK_API uint32_t EventTest(uint32_t board, uint32_t first, uint32_t second);
 
-/* HLK_OK or HLK_ERROR. */
+/* HLK_OK or HLK_ERROR. Null: ids must not be null. */
 HLK_API uint32_t HLK_GetPCIIds(uint32_t board, void* ids);
 
 #define HLK_TRUNK_MEMBERS 0xF0u /* of `links`: bit 4 for link 0, and so on */
@@ -39,5 +40,5 @@ static_assert(sizeof(HLK_TRUNK_INFO) == 12, "HLK_TRUNK_INFO");
 
 #define HLK_TRUNK_UNKNOWN_REQUEST 3u
 
-/* HLK_NOT_SUPPORTED when the port cannot trunk, HLK_MORE_DATA without a record. */
+/* HLK_NOT_SUPPORTED when the port cannot trunk, HLK_MORE_DATA without a record. Null: info gives 7. */
 HLK_API uint32_t HLK_GetTrunkInfo(uint32_t board, HLK_TRUNK_INFO* info);

@@ -23,6 +23,7 @@ typedef struct HLK_VPORT_LIST {
 } HLK_VPORT_LIST;
 static_assert(offsetof(HLK_VPORT_LIST, entries) == 4, "HLK_VPORT_LIST");
 
+/* Null: list must not be null. Short: 7, needed count written back. */
 HLK_API uint32_t HLK_VPGetList(uint32_t board, HLK_VPORT_LIST* list);
 
 /* The driver defines the fields that are named for their place. */
@@ -46,7 +47,7 @@ static_assert(sizeof(HLK_VPORT_ATTRIB) == 340 && offsetof(HLK_VPORT_ATTRIB, firs
                   offsetof(HLK_VPORT_ATTRIB, version2LongWord) == 296,
               "HLK_VPORT_ATTRIB");
 
-/* HLK_ILLEGAL_WWN when the driver knows no such virtual port. */
+/* HLK_ILLEGAL_WWN when the driver knows no such virtual port. Null: wwpn and attributes must not be null. */
 HLK_API uint32_t HLK_VPGetAttrib(uint32_t board, const HBA_WWN* wwpn, HLK_VPORT_ATTRIB* attributes);
 
 typedef struct HLK_VPORT_RESOURCE {
@@ -54,7 +55,7 @@ typedef struct HLK_VPORT_RESOURCE {
 } HLK_VPORT_RESOURCE;
 static_assert(sizeof(HLK_VPORT_RESOURCE) == 16, "HLK_VPORT_RESOURCE");
 
-/* HLK_OK or HLK_ERROR. */
+/* HLK_OK or HLK_ERROR. Null: resource and readiness must not be null. */
 HLK_API uint32_t HLK_VPGetResource(uint32_t board, HLK_VPORT_RESOURCE* resource);
 HLK_API uint32_t HLK_NPIVReadyTest(uint32_t board, uint32_t* readiness);
 
@@ -78,7 +79,8 @@ typedef struct HLK_NODE_INFO_LIST {
 } HLK_NODE_INFO_LIST;
 static_assert(offsetof(HLK_NODE_INFO_LIST, entries) == 8, "HLK_NODE_INFO_LIST");
 
-/* The count is overwritten after a failure too. HLK_NOT_SUPPORTED from a driver without the request. */
+/* The count is overwritten after a failure too. HLK_NOT_SUPPORTED from a driver without the request.
+ * Null: wwpn and list must not be null. */
 HLK_API uint32_t HLK_GetAllNodeInfoByWWN(uint32_t board, const HBA_WWN* wwpn, HLK_NODE_INFO_LIST* list);
 
 #define HLK_VPORT_BY_WWPN 2u
@@ -88,7 +90,8 @@ typedef struct HLK_VPORT_ID {
   uint32_t kind;
 } HLK_VPORT_ID;
 
-/* The host, not this interface, creates and deletes virtual ports: these give HLK_NOT_SUPPORTED. */
+/* The host, not this interface, creates and deletes virtual ports: these give HLK_NOT_SUPPORTED.
+ * Null: attributes, wwpn, port and mapping must not be null. */
 HLK_API uint32_t HLK_VPCreate(uint32_t board, void* attributes);
 HLK_API uint32_t HLK_VPDelete(uint32_t board, const HBA_WWN* wwpn);
 HLK_API uint32_t HLK_VPDeleteV2(uint32_t board, const HLK_VPORT_ID* port, uint32_t version, uint32_t accessKey);

@@ -49,11 +49,13 @@ typedef struct HLK_OAS_RULE {
 static_assert(sizeof(HLK_OAS_RULE) == 16, "HLK_OAS_RULE");
 
 /* The count holds the capacity and receives the driver's count; HLK_MORE_DATA when that is larger, or without a list.
- * `kind` is not used, here or below. */
+ * `kind` is not used, here or below.
+ * Null: list gives 7; initiator and target must not be null. Short: 7, needed count written back. */
 HLK_API uint32_t HLK_GetOASLunList(uint32_t board, const HBA_WWN* initiator, const HBA_WWN* target, uint32_t kind,
                                    HLK_OAS_LUN_LIST* list);
 
-/* Hands the driver a rule for one LUN, then checks that the initiator sees the target. */
+/* Hands the driver a rule for one LUN, then checks that the initiator sees the target.
+ * Null: initiator, target and rule must not be null. */
 HLK_API uint32_t HLK_SetOASLun(uint32_t board, const HBA_WWN* initiator, const HBA_WWN* target, uint64_t lun,
                                uint32_t kind, uint8_t state);
 HLK_API uint32_t HLK_SetOASLunV2(uint32_t board, const HBA_WWN* initiator, const HBA_WWN* target, uint32_t kind,

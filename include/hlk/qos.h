@@ -21,21 +21,24 @@ typedef struct HLK_FCP_PRIORITY_LIST {
 } HLK_FCP_PRIORITY_LIST;
 static_assert(offsetof(HLK_FCP_PRIORITY_LIST, entries) == 4, "HLK_FCP_PRIORITY_LIST");
 
-/* The switch for the whole list. HLK_OK or HLK_ERROR. */
+/* The switch for the whole list. HLK_OK or HLK_ERROR. Null: flag must not be null. */
 HLK_API uint32_t HLK_QoSGetGlobalFlag(uint32_t board, uint32_t* flag);
 HLK_API uint32_t HLK_QoSSetGlobalFlag(uint32_t board, uint32_t flag);
 
 /* The count holds the capacity and receives the driver's count; HLK_MORE_DATA when that is larger. Both calls give
- * HLK_ERROR for a count above HLK_MAX_PRIORITY_ENTRIES. */
+ * HLK_ERROR for a count above HLK_MAX_PRIORITY_ENTRIES.
+ * Null: list must not be null. Short: 7, needed count written back. */
 HLK_API uint32_t HLK_QoSGetConfig(uint32_t board, HLK_FCP_PRIORITY_LIST* list);
 
-/* Orders the caller's list in place, then replaces the driver's with it. */
+/* Orders the caller's list in place, then replaces the driver's with it. Null: list must not be null. */
 HLK_API uint32_t HLK_QoSSetConfig(uint32_t board, HLK_FCP_PRIORITY_LIST* list);
 
-/* The later an entry's first wildcard, the earlier its place. Entries that tie come out in reverse. */
+/* The later an entry's first wildcard, the earlier its place. Entries that tie come out in reverse.
+ * Null: list must not be null. */
 HLK_API uint32_t order_fcp_priority_list(HLK_FCP_PRIORITY_LIST* list);
 
 #define HLK_QOS_NO_LIMIT 0xFFFFu
 
-/* The share of a converged link that the port may use, in tens of the driver's unit. SLI-4 only. */
+/* The share of a converged link that the port may use, in tens of the driver's unit. SLI-4 only.
+ * Null: speed must not be null. */
 HLK_API uint32_t HLK_GetQoSLinkSpeed(uint32_t board, uint16_t* speed);

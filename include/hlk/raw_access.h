@@ -10,21 +10,23 @@
 #define HLK_MEMORY_NOT_FOR_SLI_4 4u
 #define HLK_ACCESS_FAILED 22u
 
-/* Offset and count are multiples of 4. HLK_ERROR on failure. ReadPciCfg is the older name. */
+/* Offset and count are multiples of 4. HLK_ERROR on failure. ReadPciCfg is the older name.
+ * Null: buffer must not be null. */
 HLK_API uint32_t HLK_ReadPciCfg(uint32_t board, void* buffer, uint32_t offset, uint32_t count);
 HLK_API uint32_t ReadPciCfg(uint32_t board, void* buffer, uint32_t offset, uint32_t count);
 
-/* The offset is a multiple of 4. HLK_ACCESS_FAILED when the driver fails. */
+/* The offset is a multiple of 4. HLK_ACCESS_FAILED when the driver fails. Null: data must not be null. */
 HLK_API uint32_t WritePciCfg(uint32_t board, void* data, uint32_t offset, uint32_t count);
 
-/* Puts configuration data into host order in place. */
+/* Puts configuration data into host order in place. Null: data must not be null. */
 HLK_API void SwapPciData(void* data, uint32_t length);
 
-/* The memory of a board before SLI-4. HLK_ACCESS_FAILED when the driver fails. */
+/* The memory of a board before SLI-4. HLK_ACCESS_FAILED when the driver fails.
+ * Null: buffer and data must not be null. */
 HLK_API uint32_t ReadMem(uint32_t board, void* buffer, uint32_t address, uint32_t count);
 HLK_API uint32_t WriteMem(uint32_t board, const void* data, uint32_t address, uint32_t count);
 
-/* Its control registers, likewise. HLK_NOT_SUPPORTED on an SLI-4 board. */
+/* Its control registers, likewise. HLK_NOT_SUPPORTED on an SLI-4 board. Null: value must not be null. */
 HLK_API uint32_t ReadCtlReg(uint32_t board, uint32_t* value, uint32_t number);
 HLK_API uint32_t WriteCtlReg(uint32_t board, const uint32_t* value, uint32_t number);
 

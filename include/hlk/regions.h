@@ -28,12 +28,14 @@
 #define HLK_REGION_DAMAGED 0xFFFEu
 
 /* Reads from a region of an SLI-4 board. `length` holds the capacity of `buffer` and receives the number of bytes
- * read. HLK_NOT_SUPPORTED on an older board or for an unknown type, HLK_MORE_DATA for a capacity of 0. */
+ * read. HLK_NOT_SUPPORTED on an older board or for an unknown type, HLK_MORE_DATA for a capacity of 0.
+ * Null: buffer gives 4; length must not be null. */
 HLK_API uint32_t HLK_IssueDumpMBox(uint32_t board, uint32_t type, uint32_t argument, uint32_t region, uint32_t offset,
                                    void* buffer, uint32_t* length);
 
 /* Replaces a region of an SLI-4 board; shorter data is padded with zeros, longer gives HLK_MORE_DATA. HLK_OK says only
- * that the adapter answered: the region is written when `mailboxStatus` is 0 as well. */
+ * that the adapter answered: the region is written when `mailboxStatus` is 0 as well.
+ * Null: data and mailboxStatus must not be null. */
 HLK_API uint32_t HLK_IssueUpdateCfgMBox(uint32_t board, uint32_t type, uint32_t region, const void* data,
                                         uint32_t length, uint32_t* mailboxStatus);
 
@@ -53,10 +55,12 @@ typedef struct HLK_REGION22 {
 } HLK_REGION22;
 static_assert(sizeof(HLK_REGION22) == 512, "HLK_REGION22");
 
-/* `count` always receives 32, although the last entry lies partly outside the region. */
+/* `count` always receives 32, although the last entry lies partly outside the region.
+ * Null: table and count must not be null. */
 HLK_API uint32_t HLK_GetRegion22(uint32_t board, HLK_REGION22* table, uint32_t* count);
 
-/* Replaces the first `count` entries, creating the region if need be. HLK_MORE_DATA for more than fit. */
+/* Replaces the first `count` entries, creating the region if need be. HLK_MORE_DATA for more than fit.
+ * Null: entries must not be null. */
 HLK_API uint32_t HLK_SetRegion22(uint32_t board, const HLK_REGION22_ENTRY* entries, uint32_t count);
 
 /* Stores an empty table. */
@@ -64,5 +68,6 @@ HLK_API uint32_t HLK_InitR22(uint32_t board);
 
 #define HLK_REGION14_SIZE 1000u
 
-/* Replaces the vital product data of a converged adapter; HLK_NOT_SUPPORTED on any other. */
+/* Replaces the vital product data of a converged adapter; HLK_NOT_SUPPORTED on any other.
+ * Null: data must not be null. */
 HLK_API uint32_t HLK_SetRegion14(uint32_t board, const void* data);

@@ -26,7 +26,7 @@ typedef struct HLK_FCP_CMND {
 static_assert(sizeof(HLK_FCP_CMND) == 32, "HLK_FCP_CMND");
 
 /* Any command; `response` receives the FCP_RSP information unit. `flags` is not used. SendFcpCmd is the older name of
- * HLK_SendFcpCmd. */
+ * HLK_SendFcpCmd. Null: localPort, target, command, data, dataLength, response and responseLength must not be null. */
 HLK_API uint32_t SendFcpCmdByWWN(uint32_t board, const HBA_WWN* localPort, const HBA_WWN* target,
                                  const HLK_FCP_CMND* command, uint32_t flags, void* data, uint32_t* dataLength,
                                  void* response, uint32_t* responseLength, uint32_t tag);
@@ -37,32 +37,37 @@ HLK_API uint32_t HLK_SendFcpCmd(uint32_t board, const HBA_WWN* target, const HLK
 HLK_API uint32_t SendFcpCmd(uint32_t board, const HBA_WWN* target, const HLK_FCP_CMND* command, uint32_t flags,
                             void* data, uint32_t* dataLength, void* response, uint32_t* responseLength);
 
-/* Any command, with the sense data alone. `commandLength` is not used. */
+/* Any command, with the sense data alone. `commandLength` is not used.
+ * Null: localPort, target, command, data, dataLength, sense and senseLength must not be null. */
 HLK_API uint32_t SendScsiCmdByWWN(uint32_t board, const HBA_WWN* localPort, const HBA_WWN* target,
                                   const HLK_FCP_CMND* command, uint32_t commandLength, void* data, uint32_t* dataLength,
                                   void* sense, uint32_t* senseLength);
 HLK_API uint32_t SendScsiCmd(uint32_t board, const HBA_WWN* target, const HLK_FCP_CMND* command, uint32_t commandLength,
                              void* data, uint32_t* dataLength, void* sense, uint32_t* senseLength);
 
-/* READ (10) and WRITE (10) of `length` / 512 blocks. */
+/* READ (10) and WRITE (10) of `length` / 512 blocks.
+ * Null: target, data, length, sense and senseLength must not be null. */
 HLK_API uint32_t SendScsiRead(uint32_t board, const HBA_WWN* target, uint64_t lun, uint32_t block, void* data,
                               uint32_t* length, void* sense, uint32_t* senseLength);
 HLK_API uint32_t SendScsiWrite(uint32_t board, const HBA_WWN* target, uint64_t lun, uint32_t block, void* data,
                                uint32_t* length, void* sense, uint32_t* senseLength);
 
+/* Null: target, data, length, sense, senseLength and localPort must not be null. */
 HLK_API uint32_t SendReportLUNs(uint32_t board, const HBA_WWN* target, void* data, uint32_t* length, void* sense,
                                 uint32_t* senseLength);
 HLK_API uint32_t HLK_SendReportLUNsByWWN(uint32_t board, const HBA_WWN* localPort, const HBA_WWN* target, void* data,
                                          uint32_t* length, void* sense, uint32_t* senseLength);
 
-/* READ CAPACITY (10). The second form takes the LUN as a plain number. */
+/* READ CAPACITY (10). The second form takes the LUN as a plain number.
+ * Null: target, data, length, sense, senseLength and localPort must not be null. */
 HLK_API uint32_t SendReadCapacity(uint32_t board, const HBA_WWN* target, uint64_t lun, void* data, uint32_t* length,
                                   void* sense, uint32_t* senseLength);
 HLK_API uint32_t HLK_SendReadCapacityByWWN(uint32_t board, const HBA_WWN* localPort, const HBA_WWN* target,
                                            uint32_t lunNumber, void* data, uint32_t* length, void* sense,
                                            uint32_t* senseLength);
 
-/* INQUIRY asks for as many bytes as the low byte of `length` says. */
+/* INQUIRY asks for as many bytes as the low byte of `length` says.
+ * Null: target, data, length, sense, senseLength and localPort must not be null. */
 HLK_API uint32_t SendScsiInquiry(uint32_t board, const HBA_WWN* target, uint64_t lun, uint8_t evpd, uint8_t page,
                                  void* data, uint32_t* length, void* sense, uint32_t* senseLength);
 HLK_API uint32_t HLK_SendScsiInquiryByWWN(uint32_t board, const HBA_WWN* localPort, const HBA_WWN* target, uint64_t lun,

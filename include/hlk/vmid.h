@@ -45,6 +45,7 @@ typedef struct HLK_VMID_MAPPING {
 } HLK_VMID_MAPPING;
 static_assert(sizeof(HLK_VMID_MAPPING) == 77832, "HLK_VMID_MAPPING");
 
+/* Null: list and mapping must not be null. Short: 7, needed count written back. */
 HLK_API uint32_t HLK_GetQFPAPriorityList(uint32_t board, HLK_QFPA_PRIORITY_LIST* list);
 HLK_API uint32_t HLK_GetVMidMapping(uint32_t board, HLK_VMID_MAPPING* mapping);
 HLK_API uint32_t HLK_UpdateVMidMapping(uint32_t board, const HLK_VMID_MAPPING* mapping);

@@ -65,17 +65,17 @@ typedef struct MAL_TDR_RESULT {
 } MAL_TDR_RESULT;
 static_assert(sizeof(MAL_TDR_RESULT) == 36, "MAL_TDR_RESULT");
 
-/* The PHY's state and its counters. */
+/* The PHY's state and its counters. Null: attributes and statistics must not be null. */
 RM_API RM_STATUS MAL_10GBaseT_GetAttributes(MAL_TAG port, MAL_10GBASET_ATTRIBUTES* attributes);
 RM_API RM_STATUS MAL_10GBaseT_GetStatistics(MAL_TAG port, MAL_10GBASET_STATISTICS* statistics);
 /* RM_STATUS_ERROR_UNSUPPORTED_BY_FIRMWARE when the PHY says that it cannot. */
 RM_API RM_STATUS MAL_10GBaseT_ClearCounters(MAL_TAG port);
 
-/* The MDIO self-test. */
+/* The MDIO self-test. Null: result must not be null. */
 RM_API RM_STATUS MAL_10GBaseT_SelfTest(MAL_TAG port);
 RM_API RM_STATUS MAL_10GBaseT_GetSelfTestResult(MAL_TAG port, uint32_t* result);
 
-/* The cable test, and the nominal velocity of propagation that it reckons with. */
+/* The cable test, and the nominal velocity of propagation that it reckons with. Null: result must not be null. */
 RM_API RM_STATUS MAL_10GBaseT_SetCableNVP(MAL_TAG port, uint32_t nvp);
 RM_API RM_STATUS MAL_10GBaseT_RunTDR(MAL_TAG port);
 RM_API RM_STATUS MAL_10GBaseT_GetTDRResult(MAL_TAG port, MAL_TDR_RESULT* result);

@@ -43,16 +43,17 @@ typedef struct MAL_ADAPTER_PROPERTIES {
 } MAL_ADAPTER_PROPERTIES;
 static_assert(sizeof(MAL_ADAPTER_PROPERTIES) == 2772, "MAL_ADAPTER_PROPERTIES");
 
-/* Fails only when busy: a text that cannot be read is "Not Available" or empty. */
+/* Fails only when busy: a text that cannot be read is "Not Available" or empty. Null: properties must not be null. */
 RM_API RM_STATUS MAL_GetQZProperties(MAL_TAG controller, MAL_ADAPTER_PROPERTIES* properties);
 /* 0 only when the controller is reported dead, else 1. */
 RM_API uint32_t MAL_isControllerAlive(MAL_TAG controller);
-/* Names the firmware family version. */
+/* Names the firmware family version. Null: name gives 4. */
 RM_API RM_STATUS MAL_SetFFVName(MAL_TAG controller, const char* name);
 
 /* `length` is the capacity on entry, exactly MAL_FRU_VPD_SIZE (less gives RM_STATUS_ERROR_MORE_DATA, more
  * RM_STATUS_ERROR_ARG). RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER when the controller has none. */
 #define MAL_FRU_VPD_SIZE 1536u
+/* Null: buffer and length give 4. Short: 7, length left as it was. */
 RM_API RM_STATUS MAL_GetFRUVPD(MAL_TAG controller, uint8_t* buffer, uint32_t* length);
 
 typedef struct MAL_EVENT_LOG_ENTRY {
@@ -64,24 +65,27 @@ typedef struct MAL_EVENT_LOG_ENTRY {
 } MAL_EVENT_LOG_ENTRY;
 static_assert(sizeof(MAL_EVENT_LOG_ENTRY) == 524, "MAL_EVENT_LOG_ENTRY");
 
-/* Index 0 refreshes the log first, so a pass from 0 upwards sees one state of it. */
+/* Index 0 refreshes the log first, so a pass from 0 upwards sees one state of it. Null: entry must not be null. */
 RM_API RM_STATUS MAL_GetEventLogEntry(MAL_TAG controller, uint32_t index, MAL_EVENT_LOG_ENTRY* entry);
 RM_API RM_STATUS MAL_ClearEventLog(MAL_TAG controller);
 
-/* The provider writes the firmware trace to the file. RM_STATUS_ERROR_NO_FAT_DATA when there is none. */
+/* The provider writes the firmware trace to the file. RM_STATUS_ERROR_NO_FAT_DATA when there is none.
+ * Null: fileName must not be null. */
 RM_API RM_STATUS MAL_GetFatData(MAL_TAG controller, const char* fileName);
 RM_API RM_STATUS MAL_ClearFatData(MAL_TAG controller);
 
 /* Returns the provider's last-status code. When that cannot be read: RM_STATUS_ERROR_ACTION_NEEDS_REBOOT after a good
- * action, 0xFFFFFFFF after a failed one. */
+ * action, 0xFFFFFFFF after a failed one. Null: fileName must not be null. */
 RM_API RM_STATUS MAL_UpgradeFlash(MAL_TAG controller, const char* fileName);
 /* A failure is the provider's last-status code or, without one, its status. */
 RM_API RM_STATUS MAL_ResetFactoryDefaults(MAL_TAG controller);
-/* A firmware command-line request. An empty text gives RM_STATUS_ERROR_ARG; a failure is the provider's status. */
+/* A firmware command-line request. An empty text gives RM_STATUS_ERROR_ARG; a failure is the provider's status.
+ * Null: first and second give 4. */
 RM_API RM_STATUS MAL_Run_FwCli(MAL_TAG controller, const char* first, const char* second);
 
 /* Runs the named erase action of a controller, port or function. `value` 0 sends an empty parameter, -1 none.
- * RM_STATUS_ERROR_REBOOT_REQUIRED when the provider asks for a restart; never answers busy. */
+ * RM_STATUS_ERROR_REBOOT_REQUIRED when the provider asks for a restart; never answers busy.
+ * Null: action must not be null. */
 RM_API RM_STATUS MAL_EraseConfig(MAL_TAG node, const char* action, int8_t value);
 /* Runs the node's "EraseConfiguration". */
 RM_API RM_STATUS MAL_EraseConfiguration(MAL_TAG node);
@@ -98,14 +102,16 @@ typedef struct MAL_PERSONALITY_INFO {
 } MAL_PERSONALITY_INFO;
 static_assert(sizeof(MAL_PERSONALITY_INFO) == 1004, "MAL_PERSONALITY_INFO");
 
-/* RM_STATUS_ERROR_AVAILABLE_PERSONALITIES and RM_STATUS_ERROR_CONFIGURED_PERSONALITY tell which read failed. */
+/* RM_STATUS_ERROR_AVAILABLE_PERSONALITIES and RM_STATUS_ERROR_CONFIGURED_PERSONALITY tell which read failed.
+ * Null: info gives 4. */
 RM_API RM_STATUS MAL_GetAdapterPersonalityInfo(MAL_TAG controller, MAL_PERSONALITY_INFO* info);
-/* Configures the personality for the next start. RM_STATUS_ERROR_INVALID_PERSONALITY when it is refused. */
+/* Configures the personality for the next start. RM_STATUS_ERROR_INVALID_PERSONALITY when it is refused.
+ * Null: name gives 4. */
 RM_API RM_STATUS MAL_ChangeAdapterPersonality(MAL_TAG controller, const char* name);
 
 enum { MAL_LOOPBACK_MAC = 1, MAL_LOOPBACK_PHY = 2, MAL_LOOPBACK_ONE_PORT = 3 };
 
-/* Whether the controller can loop back, as a tri-state. */
+/* Whether the controller can loop back, as a tri-state. Null: isLoopbackSupported must not be null. */
 RM_API RM_STATUS MAL_GetDiagnosticsProperties(MAL_TAG controller, uint32_t* isLoopbackSupported);
 /* Ports go by number. RM_STATUS_ERROR_INVALID_VALUE for a kind that is no MAL_LOOPBACK_ value. */
 RM_API RM_STATUS MAL_EnterLoopbackMode(MAL_TAG controller, uint32_t firstPort, uint32_t secondPort, uint32_t kind);

@@ -14,7 +14,7 @@ typedef struct MAL_LLDP_PROPERTIES {
 } MAL_LLDP_PROPERTIES;
 static_assert(sizeof(MAL_LLDP_PROPERTIES) == 24, "MAL_LLDP_PROPERTIES");
 
-/* The port's own LLDP configuration. */
+/* The port's own LLDP configuration. Null: lldp must not be null. */
 RM_API RM_STATUS MAL_GetLldpProperties(MAL_TAG port, MAL_LLDP_PROPERTIES* lldp);
 RM_API RM_STATUS MAL_SetLldpProperties(MAL_TAG port, const MAL_LLDP_PROPERTIES* lldp);
 
@@ -26,7 +26,7 @@ typedef struct MAL_DCBX_PORT_VARS {
 } MAL_DCBX_PORT_VARS;
 static_assert(sizeof(MAL_DCBX_PORT_VARS) == 16, "MAL_DCBX_PORT_VARS");
 
-/* The versions read 0 when they are missing, and are never written. */
+/* The versions read 0 when they are missing, and are never written. Null: vars must not be null. */
 RM_API RM_STATUS MAL_GetDcbxPortVars(MAL_TAG port, MAL_DCBX_PORT_VARS* vars);
 RM_API RM_STATUS MAL_SetDcbxPortVars(MAL_TAG port, const MAL_DCBX_PORT_VARS* vars);
 
@@ -49,7 +49,7 @@ typedef struct MAL_PFC_PROPERTIES {
 } MAL_PFC_PROPERTIES;
 static_assert(sizeof(MAL_PFC_PROPERTIES) == 40, "MAL_PFC_PROPERTIES");
 
-/* Priority flow control. The writer applies the administrator's part. */
+/* Priority flow control. The writer applies the administrator's part. Null: admin, oper and pfc must not be null. */
 RM_API RM_STATUS MAL_GetTags_PFC(MAL_TAG port, MAL_TAG* admin, MAL_TAG* oper);
 RM_API RM_STATUS MAL_GetPfcProperties(MAL_TAG port, MAL_PFC_PROPERTIES* pfc);
 RM_API RM_STATUS MAL_SetPfcProperties(MAL_TAG port, const MAL_PFC_PROPERTIES* pfc);
@@ -85,11 +85,13 @@ typedef struct MAL_PG_PROPERTIES {
 } MAL_PG_PROPERTIES;
 static_assert(sizeof(MAL_PG_PROPERTIES) == 240, "MAL_PG_PROPERTIES");
 
-/* Priority groups. MAL_SetPGProperties writes the administrator's three flags only. */
+/* Priority groups. MAL_SetPGProperties writes the administrator's three flags only.
+ * Null: admin, oper and groups must not be null. */
 RM_API RM_STATUS MAL_GetTags_PGSettings(MAL_TAG port, MAL_TAG* admin, MAL_TAG* oper);
 RM_API RM_STATUS MAL_GetPGProperties(MAL_TAG port, MAL_PG_PROPERTIES* groups);
 RM_API RM_STATUS MAL_SetPGProperties(MAL_TAG port, const MAL_PG_PROPERTIES* groups);
-/* Two names of one call, which writes the administrator's memberships and bandwidths, and group 15. */
+/* Two names of one call, which writes the administrator's memberships and bandwidths, and group 15.
+ * Null: groups must not be null. */
 RM_API RM_STATUS MAL_SetPGPriorities(MAL_TAG port, const MAL_PG_PROPERTIES* groups);
 RM_API RM_STATUS MAL_SetPGBandwidths(MAL_TAG port, const MAL_PG_PROPERTIES* groups);
 
@@ -119,7 +121,8 @@ typedef struct MAL_QCN_PROPERTIES {
 } MAL_QCN_PROPERTIES;
 static_assert(sizeof(MAL_QCN_PROPERTIES) == 64, "MAL_QCN_PROPERTIES");
 
-/* Congestion notification. The writer applies the administrator's three flags. */
+/* Congestion notification. The writer applies the administrator's three flags.
+ * Null: admin, oper, peer and qcn must not be null. */
 RM_API RM_STATUS MAL_GetTags_QCN(MAL_TAG port, MAL_TAG* admin, MAL_TAG* oper, MAL_TAG* peer);
 RM_API RM_STATUS MAL_GetQCNProperties(MAL_TAG port, MAL_QCN_PROPERTIES* qcn);
 RM_API RM_STATUS MAL_SetQCNProperties(MAL_TAG port, const MAL_QCN_PROPERTIES* qcn);
@@ -152,14 +155,15 @@ typedef struct MAL_APP_TLV_PROPERTIES {
 } MAL_APP_TLV_PROPERTIES;
 static_assert(sizeof(MAL_APP_TLV_PROPERTIES) == 512, "MAL_APP_TLV_PROPERTIES");
 
-/* Application TLVs. Entries behind the last stay as they were; the writer applies the administrator's three flags. */
+/* Application TLVs. Entries behind the last stay as they were; the writer applies the administrator's three flags.
+ * Null: tlvs must not be null. */
 RM_API RM_STATUS MAL_GetAppTlvProperties(MAL_TAG port, MAL_APP_TLV_PROPERTIES* tlvs);
 RM_API RM_STATUS MAL_SetAppTlvProperties(MAL_TAG port, const MAL_APP_TLV_PROPERTIES* tlvs);
-/* The OUI is not sent. */
+/* The OUI is not sent. Null: entry must not be null. */
 RM_API RM_STATUS MAL_AddAppTlv(MAL_TAG port, const MAL_APP_TLV_ENTRY* entry);
 /* Deletes them all. A delete that is refused is not reported. */
 RM_API RM_STATUS MAL_DelAppTlv(MAL_TAG port);
 
-/* Always RM_STATUS_ERROR_NOT_SUPPORTED. */
+/* Always RM_STATUS_ERROR_NOT_SUPPORTED. Null: record must not be null. */
 RM_API RM_STATUS MAL_GetTlvProperties(MAL_TAG port, void* record);
 RM_API RM_STATUS MAL_SetTlvProperties(MAL_TAG port, const void* record);

@@ -34,10 +34,10 @@ typedef struct MAL_EXT_FAT_DATA {
 } MAL_EXT_FAT_DATA;
 static_assert(sizeof(MAL_EXT_FAT_DATA) == 7256, "MAL_EXT_FAT_DATA");
 
-/* The whole configuration. */
+/* The whole configuration. Null: data must not be null. */
 RM_API RM_STATUS MAL_GetExtFatData(MAL_TAG controller, MAL_EXT_FAT_DATA* data);
 /* Applies the first two entries, but for values of all ones. RM_STATUS_ERROR_INVALID_VALUE for a mode that the module
- * does not have. */
+ * does not have. Null: config must not be null. */
 RM_API RM_STATUS MAL_SetExtFatModule(MAL_TAG module, const MAL_FAT_CONFIG_MODULE* config);
 
 /* The four selectors choose destinations, in the provider's order. */
@@ -47,7 +47,8 @@ RM_API RM_STATUS MAL_DisableLoggingOnAllModules(MAL_TAG controller, uint32_t sel
                                                 uint32_t selector3, uint32_t selector4);
 RM_API RM_STATUS MAL_SetDefaultLoggingConfig(MAL_TAG controller);
 
-/* RM_STATUS_ERROR_NO_SUCH_ENTITY when there is no such log, _CREATE_DUMP_FILE for any other failure of the action. */
+/* RM_STATUS_ERROR_NO_SUCH_ENTITY when there is no such log, _CREATE_DUMP_FILE for any other failure of the action.
+ * Null: path and snapshotMode must not be null. */
 RM_API RM_STATUS MAL_RetrieveArmLog(MAL_TAG controller, const char* path, const char* snapshotMode);
-/* `options` may be null. Returns the provider's last-status code. */
+/* `options` may be null. Returns the provider's last-status code. Null: options may be null; path must not be null. */
 RM_API RM_STATUS MAL_RetrieveCoreDump(MAL_TAG controller, const char* path, const char* options);

@@ -10,17 +10,18 @@
 
 /* Runs the test with this code, which stands beside it below; RM_STATUS_ERROR_ARG when there is none. The texts become
  * its arguments in order, a number being decimal or hexadecimal behind "0x"; a null text is empty. The port plays no
- * part. */
+ * part. Null: a1, a2, a3, a4, a5 and a6 may be null, read as empty. */
 RM_API RM_STATUS LRM_MalTest(HBA_NAME name, uint32_t code, const char* a1, const char* a2, const char* a3,
                              const char* a4, const char* a5, const char* a6);
 RM_API RM_STATUS CRM_MalTest(uint32_t board, uint32_t code, const char* a1, const char* a2, const char* a3,
                              const char* a4, const char* a5, const char* a6);
 
-/* "192.0.2.1" into four bytes, "02-56-4b-00-00-01" into six. After a failure some of them may have been stored. */
+/* "192.0.2.1" into four bytes, "02-56-4b-00-00-01" into six. After a failure some of them may have been stored.
+ * Null: text may be null, read as empty; address must not be null. */
 RM_API RM_STATUS MAL_StrToIpAddress(uint8_t* address, const char* text);
 RM_API RM_STATUS MAL_StrToMacAddress(uint8_t* address, const char* text);
 
-/* Print an address in those forms. */
+/* Print an address in those forms. Null: address must not be null. */
 RM_API void MALTST_PrintIpAddress(const uint8_t* address);
 RM_API void MALTST_PrintMacAddress(const uint8_t* address);
 
@@ -36,7 +37,8 @@ RM_API RM_STATUS MALTST_EnumerateTargetSubGroup(MAL_TAG target, uint32_t group);
 RM_API RM_STATUS MALTST_EnumerateExtFatModules(MAL_TAG controller);              /* 11 */
 RM_API RM_STATUS MALTST_EnumerateChannels(MAL_TAG port);                         /* 12 */
 
-/* A controller. The whole event log ends with the failure to read past its last entry. */
+/* A controller. The whole event log ends with the failure to read past its last entry.
+ * Null: name gives 4; file must not be null. */
 RM_API RM_STATUS MALTST_GetMelvantProp(MAL_TAG controller);               /* 20 */
 RM_API RM_STATUS MALTST_GetEventLog(MAL_TAG controller, uint32_t entry);  /* 21 */
 RM_API RM_STATUS MALTST_ClearEventLog(MAL_TAG controller);                /* 22 */
@@ -51,7 +53,7 @@ RM_API RM_STATUS MALTST_ChangeAdapterPersonality(MAL_TAG controller, const char*
 RM_API RM_STATUS MALTST_EraseConfiguration(MAL_TAG node);                                              /* 335 */
 RM_API RM_STATUS MALTST_SetMaxFunctionNumber(MAL_TAG controller, uint32_t count);                      /* 430 */
 
-/* Ports and functions. */
+/* Ports and functions. Null: name and value may be null, read as empty. */
 RM_API RM_STATUS MALTST_GetPortPhyProp(MAL_TAG port);                                           /* 30 */
 RM_API RM_STATUS MALTST_SetPortPhyProp(MAL_TAG port, const char* name, const char* value);      /* 31 */
 RM_API RM_STATUS MALTST_GetiSCSIPhyProp(MAL_TAG function);                                      /* 32 */
@@ -59,7 +61,8 @@ RM_API RM_STATUS MALTST_SetiSCSIPhyProp(MAL_TAG function, const char* name, cons
 RM_API RM_STATUS MALTST_GetNicPhyProp(MAL_TAG function);                                        /* 34 */
 RM_API RM_STATUS MALTST_SetNicPhyProp(MAL_TAG function, const char* name, const char* value);   /* 35 */
 
-/* The network of an iSCSI function. An empty address is not given. */
+/* The network of an iSCSI function. An empty address is not given.
+ * Null: name, value, address, mac, destination, mask and gateway may be null, read as empty. */
 RM_API RM_STATUS MALTST_GetTcpIpConfig(MAL_TAG function);                                         /* 36 */
 RM_API RM_STATUS MALTST_SetTcpIpConfig(MAL_TAG function, const char* name, const char* value);    /* 37 */
 RM_API RM_STATUS MALTST_GetiSCSINicConfig(MAL_TAG function);                                      /* 38 */
@@ -72,14 +75,16 @@ RM_API RM_STATUS MALTST_AddRouteTableEntry(MAL_TAG function, const char* destina
                                            const char* gateway);                /* 395 */
 RM_API RM_STATUS MALTST_DelRouteTableEntry(MAL_TAG function, MAL_TAG entryTag); /* 396 */
 
-/* An iSCSI initiator. `list` is its CHAP name and secret and then the target's, separated by commas. */
+/* An iSCSI initiator. `list` is its CHAP name and secret and then the target's, separated by commas.
+ * Null: name, value, method and list may be null, read as empty. */
 RM_API RM_STATUS MALTST_GetiSCSILogProp(MAL_TAG logicalHba);                                       /* 40 */
 RM_API RM_STATUS MALTST_SetiSCSILogProp(MAL_TAG logicalHba, const char* name, const char* value);  /* 41 */
 RM_API RM_STATUS MALTST_SetiSCSILoginOpt(MAL_TAG logicalHba, const char* name, const char* value); /* 42 */
 RM_API RM_STATUS MALTST_SetiSCSIAuthOpt(MAL_TAG logicalHba, const char* method, const char* list); /* 43 */
 RM_API RM_STATUS MALTST_GetiSCSIStats(MAL_TAG function);                                           /* 44 */
 
-/* Send-target portals and iSNS servers. Here and for targets, `list` must have all four pieces. */
+/* Send-target portals and iSNS servers. Here and for targets, `list` must have all four pieces.
+ * Null: address, port, name, value, method and list may be null, read as empty. */
 RM_API RM_STATUS MALTST_GetSTP(MAL_TAG function, uint32_t entry);                               /* 45 */
 RM_API RM_STATUS MALTST_AddSTP(MAL_TAG function, const char* address, const char* port);        /* 46 */
 RM_API RM_STATUS MALTST_DelSTP(MAL_TAG function, MAL_TAG portal);                               /* 47 */
@@ -92,7 +97,8 @@ RM_API RM_STATUS MALTST_DeliSNSServer(MAL_TAG function, MAL_TAG server);        
 RM_API RM_STATUS MALTST_SetiSNSState(MAL_TAG function, uint32_t state);                         /* 384 */
 RM_API RM_STATUS MALTST_DiscoveriSNSServers(MAL_TAG function);                                  /* 385 */
 
-/* Targets, their sessions and their LUNs. A login does not send a port or an option of 0. */
+/* Targets, their sessions and their LUNs. A login does not send a port or an option of 0.
+ * Null: name, address, value, method and list may be null, read as empty. */
 RM_API RM_STATUS MALTST_AddTarget(MAL_TAG function, const char* name, const char* address,
                                   uint32_t portNumber);                                         /* 60 */
 RM_API RM_STATUS MALTST_DelTarget(MAL_TAG function, MAL_TAG target);                            /* 61 */
@@ -110,7 +116,8 @@ RM_API RM_STATUS MALTST_GetSessionProp(MAL_TAG session);               /* 80 */
 RM_API RM_STATUS MALTST_GetLunProp(MAL_TAG lun);                       /* 81 */
 RM_API RM_STATUS MALTST_SetiSCSIBoot(MAL_TAG session, uint32_t boot);  /* 82 */
 
-/* Data Center Bridging. A group or entry that does not exist is not printed, and no error. */
+/* Data Center Bridging. A group or entry that does not exist is not printed, and no error.
+ * Null: name and value may be null, read as empty. */
 RM_API RM_STATUS MALTST_GetLldpProp(MAL_TAG port);                                              /* 100 */
 RM_API RM_STATUS MALTST_SetLldpProp(MAL_TAG port, const char* name, const char* value);         /* 101 */
 RM_API RM_STATUS MALTST_GetDcbxProp(MAL_TAG port);                                              /* 102 */
@@ -128,7 +135,8 @@ RM_API RM_STATUS MALTST_AddAppTlv(MAL_TAG port, uint32_t selector, uint32_t prot
                                   uint32_t oui); /* 113 */
 RM_API RM_STATUS MALTST_DelAppTlv(MAL_TAG port); /* 114 */
 
-/* The firmware's logs and dumps. Levels are the provider's. */
+/* The firmware's logs and dumps. Levels are the provider's.
+ * Null: mode may be null, read as empty; file, snapshotMode and options must not be null. */
 RM_API RM_STATUS MALTST_GetExtFatData(MAL_TAG controller); /* 400 */
 RM_API RM_STATUS MALTST_SetExtFatModule(MAL_TAG module, const char* mode, uint32_t level, uint32_t portMask,
                                         uint32_t functionMask); /* 401 */
@@ -149,7 +157,8 @@ RM_API RM_STATUS MALTST_10GBaseT_SetCableNVP(MAL_TAG port, uint32_t nvp); /* 414
 RM_API RM_STATUS MALTST_10GBaseT_RunMDIOSelfTest(MAL_TAG port);           /* 415 */
 RM_API RM_STATUS MALTST_10GBaseT_RunTDRTest(MAL_TAG port);                /* 416 */
 
-/* Multichannel. A channel cannot be set here: that test always gives RM_STATUS_ERROR. */
+/* Multichannel. A channel cannot be set here: that test always gives RM_STATUS_ERROR.
+ * Null: name and value may be null, read as empty. */
 RM_API RM_STATUS MALTST_CM_GetChannelMgmtCnaInfo(MAL_TAG controller);                                       /* 420 */
 RM_API RM_STATUS MALTST_CM_GetChannelMgmtChannelInfo(MAL_TAG channel);                                      /* 421 */
 RM_API RM_STATUS MALTST_CM_GetChannelMgmtPortInfo(MAL_TAG port);                                            /* 422 */

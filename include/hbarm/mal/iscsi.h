@@ -17,10 +17,10 @@ typedef struct MAL_ISCSI_PHYS_PROPERTIES {
 } MAL_ISCSI_PHYS_PROPERTIES;
 static_assert(sizeof(MAL_ISCSI_PHYS_PROPERTIES) == 420, "MAL_ISCSI_PHYS_PROPERTIES");
 
-/* The whole record, or only the function's own five fields. */
+/* The whole record, or only the function's own five fields. Null: properties must not be null. */
 RM_API RM_STATUS MAL_GetiSCSIPhysicalProperties(MAL_TAG function, MAL_ISCSI_PHYS_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_iSCSIPhysicalHBA(MAL_TAG function, MAL_ISCSI_PHYS_PROPERTIES* properties);
-/* RM_STATUS_ERROR_INVALID_VALUE for a value other than 0 and 1. */
+/* RM_STATUS_ERROR_INVALID_VALUE for a value other than 0 and 1. Null: iSCSIBIOSEnable must not be null. */
 RM_API RM_STATUS MAL_SetiSCSIPhysicalProperties(MAL_TAG function, const uint32_t* iSCSIBIOSEnable);
 
 typedef struct MAL_ISCSI_QOS {
@@ -43,11 +43,11 @@ typedef struct MAL_ISCSI_LOGICAL_PROPERTIES {
 } MAL_ISCSI_LOGICAL_PROPERTIES;
 static_assert(sizeof(MAL_ISCSI_LOGICAL_PROPERTIES) == 1540, "MAL_ISCSI_LOGICAL_PROPERTIES");
 
-/* The whole record, only its name and alias, or only its QoS. */
+/* The whole record, only its name and alias, or only its QoS. Null: properties and qos must not be null. */
 RM_API RM_STATUS MAL_GetiSCSILogicalProperties(MAL_TAG logicalHba, MAL_ISCSI_LOGICAL_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_InitiatoriSCSIName(MAL_TAG logicalHba, MAL_ISCSI_LOGICAL_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_iSCSIQoS(MAL_TAG logicalHba, MAL_ISCSI_QOS* qos);
-/* Writes the alias, which an empty text clears, and the name unless it is empty. */
+/* Writes the alias, which an empty text clears, and the name unless it is empty. Null: properties must not be null. */
 RM_API RM_STATUS MAL_SetiSCSILogicalProperties(MAL_TAG logicalHba, const MAL_ISCSI_LOGICAL_PROPERTIES* properties);
 
 typedef struct MAL_ISCSI_STATISTICS {
@@ -81,6 +81,6 @@ typedef struct MAL_ISCSI_STATISTICS {
 } MAL_ISCSI_STATISTICS;
 static_assert(sizeof(MAL_ISCSI_STATISTICS) == 1304, "MAL_ISCSI_STATISTICS");
 
-/* Two names of one call. */
+/* Two names of one call. Null: statistics must not be null. */
 RM_API RM_STATUS MAL_GetiSCSIStatistics(MAL_TAG function, MAL_ISCSI_STATISTICS* statistics);
 RM_API RM_STATUS MAL_GetGroup_iSCSIStatistics(MAL_TAG function, MAL_ISCSI_STATISTICS* statistics);

@@ -36,24 +36,26 @@ typedef struct MAL_AUTH_INFO {
 } MAL_AUTH_INFO;
 static_assert(sizeof(MAL_AUTH_INFO) == 808, "MAL_AUTH_INFO");
 
-/* `prefix` is "Initiator", "InitiatorDefault", "Target" or "SendTargetPortal". */
+/* `prefix` is "Initiator", "InitiatorDefault", "Target" or "SendTargetPortal".
+ * Null: prefix and options must not be null. */
 RM_API RM_STATUS MAL_GetGroup_LoginOptions(MAL_TAG node, const char* prefix, MAL_LOGIN_OPTIONS* options);
-/* The numbers of the record. */
+/* The numbers of the record. Null: options must not be null. */
 RM_API RM_STATUS MAL_GetGroup_InitiatorDefaultLoginOptions(MAL_TAG logicalHba, MAL_DEFAULT_LOGIN_OPTIONS* options);
 
-/* Each writes the options that are not empty. A refused InitialR2T is forgiven. */
+/* Each writes the options that are not empty. A refused InitialR2T is forgiven. Null: options must not be null. */
 RM_API RM_STATUS MAL_SetiSCSILoginOptions(MAL_TAG logicalHba, const MAL_LOGIN_OPTIONS* options);
 RM_API RM_STATUS MAL_SetTargetLoginOptions(MAL_TAG target, const MAL_LOGIN_OPTIONS* options);
 RM_API RM_STATUS MAL_SetSendTargetPortalLoginOptions(MAL_TAG portal, const MAL_LOGIN_OPTIONS* options);
 
-/* Each removes CHAP for the method "None", and else configures it as MAL_ConfigureCHAP does. */
+/* Each removes CHAP for the method "None", and else configures it as MAL_ConfigureCHAP does.
+ * Null: info must not be null. */
 RM_API RM_STATUS MAL_SetiSCSIAuthOptions(MAL_TAG logicalHba, const MAL_AUTH_INFO* info);
 RM_API RM_STATUS MAL_SetTargetAuthOptions(MAL_TAG target, const MAL_AUTH_INFO* info);
 RM_API RM_STATUS MAL_SetSendTargetPortalAuthOptions(MAL_TAG portal, const MAL_AUTH_INFO* info);
 
-/* These three take the tag of an "Authentication" object. */
+/* These three take the tag of an "Authentication" object. Null: info must not be null. */
 RM_API RM_STATUS MAL_GetGroup_Authentication(MAL_TAG authentication, MAL_AUTH_INFO* info);
 /* An empty text keeps the current one. RM_STATUS_ERROR_INVALID_VALUE for a method that is no CHAP, or a secret of it
- * that is not 12 to 16 characters long. */
+ * that is not 12 to 16 characters long. Null: info must not be null. */
 RM_API RM_STATUS MAL_ConfigureCHAP(MAL_TAG authentication, const MAL_AUTH_INFO* info);
 RM_API RM_STATUS MAL_DeleteCHAP(MAL_TAG authentication);

@@ -14,10 +14,11 @@ typedef struct MAL_NIC_CONFIGURATION {
 } MAL_NIC_CONFIGURATION;
 static_assert(sizeof(MAL_NIC_CONFIGURATION) == 116, "MAL_NIC_CONFIGURATION");
 
-/* From the function's tag, or from that of its "Network" object. */
+/* From the function's tag, or from that of its "Network" object. Null: config must not be null. */
 RM_API RM_STATUS MAL_GetiSCSINicConfigProperties(MAL_TAG function, MAL_NIC_CONFIGURATION* config);
 RM_API RM_STATUS MAL_GetGroup_NicConfiguration(MAL_TAG network, MAL_NIC_CONFIGURATION* config);
-/* Into a text of MAL_VALUE_SIZE, which a failed read makes "n/a" and a failed lookup leaves. */
+/* Into a text of MAL_VALUE_SIZE, which a failed read makes "n/a" and a failed lookup leaves.
+ * Null: status must not be null. */
 RM_API RM_STATUS MAL_GetiSCSILogicalLinkStatus(MAL_TAG function, char* status);
 
 /* The comments tell how MAL_SetTcpIpConfig reads a field. An address that is not given stays, and so does a number of
@@ -39,15 +40,15 @@ typedef struct MAL_NETWORK_CONFIG {
 } MAL_NETWORK_CONFIG;
 static_assert(sizeof(MAL_NETWORK_CONFIG) == 356, "MAL_NETWORK_CONFIG");
 
-/* Two names of one call. */
+/* Two names of one call. Null: config must not be null. */
 RM_API RM_STATUS MAL_GetTcpIpConfig(MAL_TAG function, MAL_NETWORK_CONFIG* config);
 RM_API RM_STATUS MAL_GetGroup_Network(MAL_TAG function, MAL_NETWORK_CONFIG* config);
 /* Applies VLAN, DHCP, IPv4 and IPv6 in turn; a failure leaves the earlier steps in effect.
  * RM_STATUS_ERROR_DHCP_NO_ADDRESS when DHCP is on and got none, _INVALID_VALUE for a bad DHCP value or a refused
- * gateway, _BAD_PARAM_NAME when nothing was asked for. */
+ * gateway, _BAD_PARAM_NAME when nothing was asked for. Null: config must not be null. */
 RM_API RM_STATUS MAL_SetTcpIpConfig(MAL_TAG function, const MAL_NETWORK_CONFIG* config);
 
-/* RM_STATUS_ERROR_ARG when the address is not given. */
+/* RM_STATUS_ERROR_ARG when the address is not given. Null: address must not be null. */
 RM_API RM_STATUS MAL_Ping(MAL_TAG function, const uint8_t address[4]);
 RM_API RM_STATUS MAL_PingIPv6(MAL_TAG function, const uint8_t address[16]);
 
@@ -69,10 +70,10 @@ typedef struct MAL_ARP_ENTRY {
 } MAL_ARP_ENTRY;
 static_assert(sizeof(MAL_ARP_ENTRY) == 16, "MAL_ARP_ENTRY");
 
-/* The table must have room for the maximum above; `count` is only written. */
+/* The table must have room for the maximum above; `count` is only written. Null: count and table must not be null. */
 RM_API RM_STATUS MAL_GetRouteTable(MAL_TAG function, uint32_t* count, MAL_ROUTE_ENTRY* table);
 RM_API RM_STATUS MAL_GetArpTable(MAL_TAG function, uint32_t* count, MAL_ARP_ENTRY* table);
-/* RM_STATUS_ERROR_ARG when an address other than the mask is not given. */
+/* RM_STATUS_ERROR_ARG when an address other than the mask is not given. Null: entry must not be null. */
 RM_API RM_STATUS MAL_AddRouteTableEntry(MAL_TAG function, const MAL_ROUTE_ENTRY* entry);
 RM_API RM_STATUS MAL_AddArpTableEntry(MAL_TAG function, const MAL_ARP_ENTRY* entry);
 /* RM_STATUS_ERROR_INVALID_VALUE when no entry has the tag. */

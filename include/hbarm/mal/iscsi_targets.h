@@ -23,13 +23,14 @@ typedef struct MAL_TARGET_PROPERTIES {
 } MAL_TARGET_PROPERTIES;
 static_assert(sizeof(MAL_TARGET_PROPERTIES) == 7564, "MAL_TARGET_PROPERTIES");
 
-/* The whole record, only its last three fields, or one portal. */
+/* The whole record, only its last three fields, or one portal. Null: properties and record must not be null. */
 RM_API RM_STATUS MAL_GetTargetProperties(MAL_TAG target, MAL_TARGET_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_Target(MAL_TAG target, MAL_TARGET_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_TargetPortal(MAL_TAG portal, MAL_TARGET_PORTAL* record);
-/* Sets the extended timeout. */
+/* Sets the extended timeout. Null: eto must not be null. */
 RM_API RM_STATUS MAL_SetTargetProperties(MAL_TAG target, const uint32_t* eto);
-/* RM_STATUS_ERROR_INVALID_VALUE for port 0, _DUPLICATE when the target has the portal already. */
+/* RM_STATUS_ERROR_INVALID_VALUE for port 0, _DUPLICATE when the target has the portal already.
+ * Null: portal must not be null. */
 RM_API RM_STATUS MAL_AddTargetPortalToTarget(MAL_TAG target, const MAL_TARGET_PORTAL* portal);
 
 typedef struct MAL_NEW_TARGET {
@@ -43,7 +44,7 @@ typedef struct MAL_NEW_TARGET {
 static_assert(sizeof(MAL_NEW_TARGET) == 356, "MAL_NEW_TARGET");
 
 /* RM_STATUS_ERROR_INVALID_VALUE without a name, address or port; _DUPLICATE when the name exists. Any other failure is
- * the provider's own status. */
+ * the provider's own status. Null: target must not be null. */
 RM_API RM_STATUS MAL_AddTarget(MAL_TAG function, MAL_NEW_TARGET* target);
 /* RM_STATUS_ERROR_INVALID_VALUE when no target has the tag. Else the provider's status of a failure, and its
  * last-status code (0xFFFFFFFF when unreadable) after a success. */
@@ -59,7 +60,8 @@ typedef struct MAL_TARGET_LOGIN {
 } MAL_TARGET_LOGIN;
 static_assert(sizeof(MAL_TARGET_LOGIN) == 320, "MAL_TARGET_LOGIN");
 
-/* A failed login is RM_STATUS_ERROR_SESSION_EXISTS, _AUTHENTICATION_FAILED or _TARGET_LOGIN. */
+/* A failed login is RM_STATUS_ERROR_SESSION_EXISTS, _AUTHENTICATION_FAILED or _TARGET_LOGIN.
+ * Null: login must not be null. */
 RM_API RM_STATUS MAL_TargetLogin(MAL_TAG target, const MAL_TARGET_LOGIN* login);
 /* RM_STATUS_ERROR_INVALID_VALUE when no session has the tag; the provider's code 126 is passed on. */
 RM_API RM_STATUS MAL_TargetLogout(MAL_TAG target, MAL_TAG session);
@@ -123,13 +125,13 @@ typedef struct MAL_SESSION_PROPERTIES {
 } MAL_SESSION_PROPERTIES;
 static_assert(sizeof(MAL_SESSION_PROPERTIES) == 2536, "MAL_SESSION_PROPERTIES");
 
-/* The whole record, or only its fields from ISID on. */
+/* The whole record, or only its fields from ISID on. Null: properties and options must not be null. */
 RM_API RM_STATUS MAL_GetSessionProperties(MAL_TAG session, MAL_SESSION_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_Session(MAL_TAG session, MAL_SESSION_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_SessionNegotiatedLoginOptions(MAL_TAG session, MAL_SESSION_LOGIN_OPTIONS* options);
-/* Fails only when the session has no statistics at all. */
+/* Fails only when the session has no statistics at all. Null: statistics must not be null. */
 RM_API RM_STATUS MAL_GetGroup_iSCSISessionStatistics(MAL_TAG session, MAL_SESSION_STATISTICS* statistics);
-/* The first five fields of the session's first connection, and the others. */
+/* The first five fields of the session's first connection, and the others. Null: connection must not be null. */
 RM_API RM_STATUS MAL_GetGroup_ConnectionNegotiatedLoginOptions(MAL_TAG session, MAL_CONNECTION_PROPERTIES* connection);
 RM_API RM_STATUS MAL_GetGroup_Connection(MAL_TAG session, MAL_CONNECTION_PROPERTIES* connection);
 /* RM_STATUS_ERROR_INVALID_VALUE for a flag other than 0 and 1. */
@@ -146,7 +148,7 @@ typedef struct MAL_LUN_PROPERTIES {
 } MAL_LUN_PROPERTIES;
 static_assert(sizeof(MAL_LUN_PROPERTIES) == 1540, "MAL_LUN_PROPERTIES");
 
-/* Two names of one call. */
+/* Two names of one call. Null: properties must not be null. */
 RM_API RM_STATUS MAL_GetLunProperties(MAL_TAG lun, MAL_LUN_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_LUN(MAL_TAG lun, MAL_LUN_PROPERTIES* properties);
 /* Has the provider look for LUNs under the node again. */

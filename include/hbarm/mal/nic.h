@@ -46,14 +46,14 @@ typedef struct MAL_NIC_PHYS_PROPERTIES {
 } MAL_NIC_PHYS_PROPERTIES;
 static_assert(sizeof(MAL_NIC_PHYS_PROPERTIES) == 1740, "MAL_NIC_PHYS_PROPERTIES");
 
-/* The whole record. Never fails: what cannot be read has its fill value. */
+/* The whole record. Never fails: what cannot be read has its fill value. Null: properties must not be null. */
 RM_API RM_STATUS MAL_GetNicPhysicalProperties(MAL_TAG nic, MAL_NIC_PHYS_PROPERTIES* properties);
-/* The function's own fields and its PCI identity. */
+/* The function's own fields and its PCI identity. Null: properties must not be null. */
 RM_API RM_STATUS MAL_GetNicPhysicalPropertiesForDiscovery(MAL_TAG nic, MAL_NIC_PHYS_PROPERTIES* properties);
-/* The function's own fields. Never fails. */
+/* The function's own fields. Never fails. Null: properties and cim must not be null. */
 RM_API RM_STATUS MAL_GetGroup_NicPhysicalHBA(MAL_TAG nic, MAL_NIC_PHYS_PROPERTIES* properties);
 RM_API RM_STATUS MAL_GetGroup_Cim(MAL_TAG nic, MAL_CIM_INFO* cim);
-/* Fills every field whatever fails, and returns the last failure. */
+/* Fills every field whatever fails, and returns the last failure. Null: config must not be null. */
 RM_API RM_STATUS MAL_GetGroup_NetworkBootConfiguration(MAL_TAG nic, MAL_NETWORK_BOOT_CONFIG* config);
 
 /* A number of MAL_UNCHANGED, and an address of all zeros or all ones, is not applied. */
@@ -66,9 +66,9 @@ typedef struct MAL_NIC_PHYS_SETTINGS {
 } MAL_NIC_PHYS_SETTINGS;
 static_assert(sizeof(MAL_NIC_PHYS_SETTINGS) == 24, "MAL_NIC_PHYS_SETTINGS");
 
-/* RM_STATUS_ERROR_INVALID_VALUE for a state that is neither on, off nor unchanged. */
+/* RM_STATUS_ERROR_INVALID_VALUE for a state that is neither on, off nor unchanged. Null: settings must not be null. */
 RM_API RM_STATUS MAL_SetNicPhysicalProperties(MAL_TAG nic, const MAL_NIC_PHYS_SETTINGS* settings);
-/* Switches network boot; a null method leaves the choice to the provider. */
+/* Switches network boot; a null method leaves the choice to the provider. Null: method may be null. */
 RM_API RM_STATUS MAL_SetNetbootParams(MAL_TAG nic, const char* method, uint32_t enable);
 /* The VLAN that network boot uses. */
 RM_API RM_STATUS MAL_SetVLANProps(MAL_TAG nic, uint32_t vlanId, uint32_t priority);
@@ -95,10 +95,12 @@ typedef struct MAL_SRIOV_VF_PROPS {
 } MAL_SRIOV_VF_PROPS;
 static_assert(sizeof(MAL_SRIOV_VF_PROPS) == 48, "MAL_SRIOV_VF_PROPS");
 
-/* RM_STATUS_ERROR_MORE_DATA with the number needed; RM_STATUS_ERROR for a malformed address. */
+/* RM_STATUS_ERROR_MORE_DATA with the number needed; RM_STATUS_ERROR for a malformed address.
+ * Null: list must not be null. Short: 7, needed count written back. */
 RM_API RM_STATUS MAL_EnumNIC_SRIOV_VFs(MAL_TAG nic, MAL_SRIOV_VF_LIST* list);
-/* Both answer RM_STATUS_ERROR_VF_NOT_FOUND when no virtual function has the address. */
+/* Both answer RM_STATUS_ERROR_VF_NOT_FOUND when no virtual function has the address.
+ * Null: virtualFunction and properties must not be null. */
 RM_API RM_STATUS MAL_GetNICLogicalHbaTag(MAL_TAG nic, uint64_t mac, MAL_TAG* virtualFunction);
 RM_API RM_STATUS MAL_GetNIC_SRIOV_VFProps(MAL_TAG nic, uint64_t mac, MAL_SRIOV_VF_PROPS* properties);
-/* Always RM_STATUS_ERROR_NOT_SUPPORTED. */
+/* Always RM_STATUS_ERROR_NOT_SUPPORTED. Null: properties must not be null. */
 RM_API RM_STATUS MAL_SetNIC_SRIOV_VFProps(MAL_TAG nic, uint64_t mac, const MAL_SRIOV_VF_PROPS* properties);

@@ -61,15 +61,16 @@ typedef struct MAL_PROFILE_INFO {
 } MAL_PROFILE_INFO;
 static_assert(sizeof(MAL_PROFILE_INFO) == 18972, "MAL_PROFILE_INFO");
 
-/* Of a function it reads only the protocol. RM_STATUS_ERROR_BUFFER_SIZE when there are too many profiles. */
+/* Of a function it reads only the protocol. RM_STATUS_ERROR_BUFFER_SIZE when there are too many profiles.
+ * Null: info must not be null. */
 RM_API RM_STATUS MAL_GetProfileInfo(MAL_TAG controller, MAL_PROFILE_INFO* info);
-/* All of one function of a profile's port. */
+/* All of one function of a profile's port. Null: function must not be null. */
 RM_API RM_STATUS MAL_GetPMFunctionProfileSetting(MAL_TAG profileFunction, MAL_PROFILE_FUNCTION* function);
 
 /* Selects a profile. */
 RM_API RM_STATUS MAL_SetProfileID(MAL_TAG controller, uint32_t id);
 /* Selects the section's profile, then sets each port's protocols. RM_STATUS_ERROR_ARG, with nothing changed, for more
- * than six ports or more than MAL_MAX_PROFILE_FUNCTIONS on one. */
+ * than six ports or more than MAL_MAX_PROFILE_FUNCTIONS on one. Null: section must not be null. */
 RM_API RM_STATUS MAL_SetPortProtocols(MAL_TAG controller, const MAL_PROFILE_SECTION* section);
 /* MAL_UNCHANGED leaves the number to the provider. */
 RM_API RM_STATUS MAL_SetMaxFunctionNumber(MAL_TAG controller, uint32_t number);

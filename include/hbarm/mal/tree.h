@@ -45,31 +45,36 @@ typedef struct MAL_ACTION_PARAM_INFO {
 } MAL_ACTION_PARAM_INFO;
 static_assert(sizeof(MAL_ACTION_PARAM_INFO) == 12004, "MAL_ACTION_PARAM_INFO");
 
-/* Attaches to the provider and reads its versions into two buffers of MAL_VALUE_SIZE. */
+/* Attaches to the provider and reads its versions into two buffers of MAL_VALUE_SIZE.
+ * Null: serviceVersion and hierarchyVersion must not be null. */
 RM_API RM_STATUS MAL_ZARI_Init(char* serviceVersion, char* hierarchyVersion);
 /* Detaches. Never answers busy. */
 RM_API RM_STATUS MAL_ZARI_Exit(void);
 
-/* Finds a child by name and MAL_NODE_ type. Never answers busy. No primitive writes an output when it fails. */
+/* Finds a child by name and MAL_NODE_ type. Never answers busy. No primitive writes an output when it fails.
+ * Null: name and tag must not be null. */
 RM_API RM_STATUS MAL_get_node_tag(MAL_TAG parent, const char* name, MAL_TAG* tag, uint32_t type);
-/* Lists the instance numbers of a class; `count` is the capacity on entry. Never answers busy. */
+/* Lists the instance numbers of a class; `count` is the capacity on entry. Never answers busy.
+ * Null: className, list and count must not be null. */
 RM_API RM_STATUS MAL_get_valid_instances(MAL_TAG parent, const char* className, uint32_t* list, uint32_t* count);
-/* Reads a value as terminated text. */
+/* Reads a value as terminated text. Null: value must not be null. */
 RM_API RM_STATUS MAL_get_property_val(MAL_TAG parent, MAL_TAG property, char* value, uint32_t capacity);
-/* Writes a value; `length` does not count a terminator. */
+/* Writes a value; `length` does not count a terminator. Null: value must not be null. */
 RM_API RM_STATUS MAL_set_property_val(MAL_TAG parent, MAL_TAG property, const char* value, uint32_t length);
 /* Has the provider read a group's values from the adapter again. */
 RM_API RM_STATUS MAL_refresh_group(MAL_TAG group);
 
-/* Runs an action. With `raw` set, a failure other than busy is the provider's own status. */
+/* Runs an action. With `raw` set, a failure other than busy is the provider's own status.
+ * Null: params and result must not be null. */
 RM_API RM_STATUS MAL_do_action(MAL_TAG parent, MAL_TAG action, const MAL_ACTION_PARAMS* params,
                                MAL_ACTION_RESULT* result, uint32_t raw);
-/* A raw action, then the last status whatever the outcome: code -1 and an empty text when it cannot be read. */
+/* A raw action, then the last status whatever the outcome: code -1 and an empty text when it cannot be read.
+ * Null: params, result, code and text must not be null. */
 RM_API RM_STATUS MAL_do_action_with_status(MAL_TAG parent, MAL_TAG action, const MAL_ACTION_PARAMS* params,
                                            MAL_ACTION_RESULT* result, int32_t* code, char* text);
 
 /* The provider's account of its last action or failure, with a text of MAL_LAST_STATUS_SIZE. Returns the provider's
- * own status. */
+ * own status. Null: code and text must not be null. */
 RM_API uint32_t MAL_get_last_status(uint32_t* code, char* text);
 /* Puts the last status into the trace when a provider status is a failure, and returns that status. */
 RM_API uint32_t MAL_ProcessZARIStatus(uint32_t status);

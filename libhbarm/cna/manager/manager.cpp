@@ -157,6 +157,7 @@ RM_STATUS CCvnCNAMgmt::GetTags(HBA_NAME name, uint32_t* adapterTag, uint32_t* fu
   const CnaFunction* function = GetCnaFunction(name);
   if (adapterOf(function) == nullptr) return RM_STATUS_ERROR;
   if (function->GetCNAType() == RM_CNA_TYPE_FCOE) return RM_STATUS_ERROR_NOT_SUPPORTED;
+  if (adapterTag == nullptr || functionTag == nullptr) return RM_STATUS_ERROR;
 
   const auto* iscsi = dynamic_cast<const iSCSI*>(function);
   const bool namesLogicalHba = iscsi != nullptr && name != iscsi->HbaName;

@@ -1,4 +1,5 @@
 #include <hbarm/converged_settings.h>
+#include <hbarm/dcb.h>
 #include <hbarm/local_ports.h>
 
 #include "cna/model/port.h"
@@ -73,6 +74,14 @@ TEST_F(Model, TagsLeadToTheNodesOfTheTree) {
   rediscover();
   EXPECT_EQ(CvnGetCNAPortDiscoConfigTags(kSecondNic, &adapter, &physical), 2u);
   EXPECT_EQ(text(kSecondNic, 514), "status 1");
+}
+
+TEST_F(Model, ANullControllerOrFunctionTagGivesOneAndWritesNothing) {
+  uint32_t tag = 7, index = 0;
+  EXPECT_EQ(CvnGetCNATags(kNic, nullptr, &tag, &tag, &index), 1u);
+  EXPECT_EQ(CvnGetCNATags(kIscsi, &tag, nullptr, &tag, &index), 1u);
+  EXPECT_EQ(CVN_CNA_GetTags(kNic, &tag, nullptr, nullptr, nullptr), 1u);
+  EXPECT_EQ(tag, 7u);
 }
 
 TEST_F(Model, TheBoardLogShowsAdapterFunctionsAndRegistries) {
