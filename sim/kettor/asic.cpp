@@ -9,6 +9,8 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kRefused = 0xE1;
+/// The ASIC's response area. A request for a longer reply is malformed, and the area is never written past it.
+constexpr size_t kLongestReply = 4 << 20;
 
 void require(bool condition) {
   if (!condition) throw Malformed("refused");
@@ -232,6 +234,7 @@ uint32_t serve(Port& port, Data request, Memory reply) try {
     --refusals;
     return kRefused;
   }
+  if (reply.size() > kLongestReply) return kRefused;
   reply.clear();
   Command(port, request, reply).run();
   return 0;

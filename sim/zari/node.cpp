@@ -4,15 +4,22 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_map>
 
 namespace sim::zari {
 namespace {
 
-/// Every node there has been, by its tag less one; null once it is gone. A walk of the tree for each request would take
-/// most of a test's time.
-std::vector<Node*>& nodesByTag() {
-  static auto& all = *new std::vector<Node*>;
-  return all;
+/// The nodes that are in a tree now, by their tag. A walk of the tree for each request would take most of a test's
+/// time. A node leaves as it is destroyed, so a long run that keeps replacing its tree holds only the tree it has.
+std::unordered_map<uint32_t, Node*>& liveNodes() {
+  static auto& live = *new std::unordered_map<uint32_t, Node*>;
+  return live;
+}
+
+/// Tags are never given out again, so a caller's stale tag cannot name a newer node.
+uint32_t nextTag() {
+  static uint32_t last = 0;
+  return ++last;
 }
 
 }  // namespace
@@ -34,13 +41,13 @@ uint32_t numberOf(const std::string& text) {
   return static_cast<uint32_t>(number);
 }
 
-Node::Node(Node& parent, std::string name, NodeType type) : parent(&parent), name(std::move(name)), type(type) {
-  nodesByTag().push_back(this);
-  tag = static_cast<uint32_t>(nodesByTag().size());
+Node::Node(Node& parent, std::string name, NodeType type)
+    : parent(&parent), tag(nextTag()), name(std::move(name)), type(type) {
+  liveNodes().emplace(tag, this);
 }
 
 Node::~Node() {
-  if (parent != nullptr) nodesByTag()[tag - 1] = nullptr;
+  if (parent != nullptr) liveNodes().erase(tag);
 }
 
 Node* Node::find(std::string_view childName, NodeType childType) {
@@ -52,7 +59,8 @@ Node* Node::find(std::string_view childName, NodeType childType) {
 
 Node* Node::findTag(uint32_t wanted) {
   if (tag == wanted) return this;
-  Node* const found = wanted - 1 < nodesByTag().size() ? nodesByTag()[wanted - 1] : nullptr;
+  const auto live = liveNodes().find(wanted);
+  Node* const found = live != liveNodes().end() ? live->second : nullptr;
   for (const Node* above = found; above != nullptr; above = above->parent) {
     if (above == this) return found;
   }

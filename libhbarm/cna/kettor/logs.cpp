@@ -1,5 +1,7 @@
 #include "cna/kettor/logs.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace hbarm {
@@ -26,8 +28,10 @@ std::string ringText(Bytes ring, size_t entries, size_t entrySize, size_t head) 
 }  // namespace
 
 Buffer roomForLogList(const RM_KETTOR_CONFIG& config) {
-  const uint64_t size = sizeof(KettorLogHead) + uint64_t{config.LogConfigSize};
-  return size <= UINT32_MAX ? Buffer(size) : Buffer();
+  // The ASIC states the size, but its 16-bit count names no more descriptors than these: room beyond them would never
+  // be read, and a wrong size would otherwise have us ask for gigabytes.
+  constexpr size_t kLongestList = sizeof(KettorLogHead) + size_t{UINT16_MAX} * sizeof(KettorLogDescriptor);
+  return Buffer(std::min(sizeof(KettorLogHead) + size_t{config.LogConfigSize}, kLongestList));
 }
 
 Buffer roomForLog(const KettorLogDescriptor& log) {

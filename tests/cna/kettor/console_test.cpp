@@ -52,6 +52,15 @@ TEST(KettorLogs, NothingBeyondTheReplyIsListed) {
   EXPECT_EQ(hbarm::panicEntriesText(reply), "");
 }
 
+TEST(KettorLogs, TheRoomForTheListIsNoMoreThanItsCountCanDescribe) {
+  constexpr uint32_t kLongest = 8 + 0xFFFF * 28;
+  const std::pair<uint32_t, uint32_t> rooms[] = {
+      {56, 64}, {kLongest - 8, kLongest}, {kLongest, kLongest}, {0xFF000038, kLongest}, {UINT32_MAX, kLongest}};
+  for (const auto& [stated, room] : rooms) {
+    EXPECT_EQ(hbarm::roomForLogList({.LogConfigSize = stated}).size(), room) << stated;
+  }
+}
+
 TEST_F(KettorConsole, WhatIsWrittenShowsInTheReadings) {
   run(6, {0x100, 2, 0xA, 0xB, 0xC});
   EXPECT_THAT(run(5, {0x100, 3}), EndsWith("\nWord Dump\n0000: 0000000a 0000000b 00000000\n"));
