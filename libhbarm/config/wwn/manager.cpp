@@ -37,6 +37,7 @@ CCvnWWNMgmt& CCvnWWNMgmt::operator=(const CCvnWWNMgmt& other) {
   stopWorkers();
   m_pLogFile.reset();
   CvnWwnArray.reset();
+  unsavedBoards_.clear();
   m_discoveredPorts.clear();
   m_numBoards = 0;
   m_pendingChangeCount = 0;
@@ -83,6 +84,7 @@ RM_STATUS CCvnWWNMgmt::start() {
   if (!m_bStarted) {
     CvnWwnArray.reset(new (std::nothrow) CCvnWWN[boardCount]);
     if (!CvnWwnArray) return RM_STATUS_ERROR_NULL_BUFFER;
+    unsavedBoards_.assign(boardCount, false);
     m_numBoards = boardCount;
     m_bStarted = true;
   }

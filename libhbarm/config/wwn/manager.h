@@ -90,9 +90,11 @@ class CCvnWWNMgmt {
   static void noteVolatileNames(CCvnWWN& record);
   void Resync(CCvnWWN* live, SyncMode mode, bool single, const HBA_NAME* wwpn);
   void synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored);
-  void store(const CCvnWWN* live, CCvnWWN* stored);
-  void WriteExecute(const CCvnWWN* source, IOBuffer* buffer, uint32_t count);
+  void store(const CCvnWWN* live, bool quiet);
+  void WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, bool quiet);
   void ReadExecute(CCvnWWN* target, IOBuffer* buffer, uint32_t count);
+  /// How many whole records `text` gave; `quiet` leaves a short file out of the log.
+  uint32_t readRecords(std::string_view text, CCvnWWN* target, IOBuffer* buffer, uint32_t count, bool quiet) const;
   void logRecord(const CCvnWWN& record) const;
   void logRecords(const std::string& heading) const;
 
@@ -131,6 +133,8 @@ class CCvnWWNMgmt {
   bool m_bStarted = false;
   uint32_t m_numBoards = 0;
   std::unique_ptr<CCvnWWN[]> CvnWwnArray;
+  /// The boards whose pending change this process has made or cleared and not yet written to the file.
+  std::vector<bool> unsavedBoards_;
   CCvnThreadLock m_lock;  ///< Guards the file.
 
   /// Guards what requests and the change worker pass to each other.

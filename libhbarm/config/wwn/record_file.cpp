@@ -1,4 +1,7 @@
 // The file through which a pending change outlives the process, and by which its activation or loss is noticed.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <sstream>
 
 #include "config/wwn/manager.h"
@@ -23,36 +26,54 @@ bool lostVolatileChange(const CCvnWWN& live, const CCvnWWN& stored) {
 
 }  // namespace
 
-void CCvnWWNMgmt::WriteExecute(const CCvnWWN* source, IOBuffer* buffer, uint32_t count) {
-  std::ostringstream contents;
-  bool written = true;
-  for (const CCvnWWN& record : std::span(source, count)) {
-    if (!record.pack(buffer)) return note("[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)");
-    written = written && buffer->write(contents);
-  }
-  if (!written || !replaceFile(m_dataFilePath, contents.str()))
-    note("[WriteExecute] Failed to do buff->write(outFile)");
+void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, bool quiet) {
+  const char* failure = "[WriteExecute] Failed to do buff->write(outFile)";
+  bool merged = false;
+  const auto merge = [&](std::string_view text) -> std::optional<std::string> {
+    std::vector<CCvnWWN> onFile(count);
+    const uint32_t read = readRecords(text, onFile.data(), buffer, count, quiet);
+    std::ostringstream contents;
+    for (uint32_t i = 0; i < count; ++i) {
+      // Other agents write the file too: a board that this one has not changed keeps what they wrote for it.
+      const bool fileHoldsNothing = i >= read || onFile[i].GetBoardNumber() == RM_NO_BOARD;
+      const bool ours = live[i].GetBoardNumber() != RM_NO_BOARD && (unsavedBoards_[i] || fileHoldsNothing);
+      if (!(ours ? live[i] : onFile[i]).pack(buffer)) {
+        failure = "[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)";
+        return std::nullopt;
+      }
+      if (!buffer->write(contents)) return std::nullopt;
+    }
+    merged = true;
+    return contents.str();
+  };
+  if (!changeSharedFile(m_dataFilePath, DEFFILEMODE, merge) || !merged) return note("%s", failure);
+  std::fill_n(unsavedBoards_.begin(), count, false);
 }
 
 void CCvnWWNMgmt::ReadExecute(CCvnWWN* target, IOBuffer* buffer, uint32_t count) {
-  std::istringstream contents(readWholeFile(m_dataFilePath).value_or(""));
-  for (CCvnWWN& record : std::span(target, count)) {
-    if (!buffer->read(contents)) return note("[ReadExecute] Failed to do buff->read(inFile)");
-    if (!record.unpack(buffer)) return note("[ReadExecute] Failed to do CvnWwnArray[j].unpack(buff)");
-  }
+  readRecords(readWholeFile(m_dataFilePath).value_or(""), target, buffer, count, /*quiet=*/false);
 }
 
-/// A board that is not set up yet keeps what the file holds for it.
-void CCvnWWNMgmt::store(const CCvnWWN* live, CCvnWWN* stored) {
-  IOBuffer buffer = recordBuffer();
-  for (uint32_t i = 0; i < m_numBoards; ++i) {
-    if (live[i].GetBoardNumber() == RM_NO_BOARD) continue;
-    // Through the buffer, because an assignment would also read the hand-over fields, which have another lock.
-    live[i].pack(&buffer);
-    buffer.clearBuffer();
-    stored[i].unpack(&buffer);
+uint32_t CCvnWWNMgmt::readRecords(std::string_view text, CCvnWWN* target, IOBuffer* buffer, uint32_t count,
+                                  bool quiet) const {
+  std::istringstream contents{std::string(text)};
+  for (uint32_t j = 0; j < count; ++j) {
+    if (!buffer->read(contents)) {
+      if (!quiet) note("[ReadExecute] Failed to do buff->read(inFile)");
+      return j;
+    }
+    if (!target[j].unpack(buffer)) {
+      if (!quiet) note("[ReadExecute] Failed to do CvnWwnArray[j].unpack(buff)");
+      return j;
+    }
   }
-  WriteExecute(stored, &buffer, m_numBoards);
+  return count;
+}
+
+/// A write that comes with a change: the boards this process has changed replace theirs in the file as it is now.
+void CCvnWWNMgmt::store(const CCvnWWN* live, bool quiet) {
+  IOBuffer buffer = recordBuffer();
+  WriteExecute(live, &buffer, m_numBoards, quiet);
 }
 
 void CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored) {
@@ -66,7 +87,8 @@ void CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored)
          now.GetBoardNumber());
   } else if (now.currentNames() == before.configuredNames()) {
     now.setPendingChange(PendingChange::None, {});
-    store(live, stored);
+    unsavedBoards_[position] = true;
+    store(live, /*quiet=*/true);
     if (samePort) note("[Resync] Configured = Running WWNs (activation detected). Board %u", now.GetBoardNumber());
   } else if (samePort) {
     if (before.GetPendingConfigFlag() != PendingChange::None) {
@@ -81,15 +103,14 @@ void CCvnWWNMgmt::Resync(CCvnWWN* live, SyncMode mode, bool single, const HBA_NA
   const std::lock_guard guard(m_lock);
   // A change that has reached the adapter is written down even while the workers are stopping.
   if (mode == SyncMode::Synchronize && ThreadsTerminated()) return;
-  std::vector<CCvnWWN> stored(m_numBoards);
-  IOBuffer buffer = recordBuffer();
-  ReadExecute(stored.data(), &buffer, m_numBoards);
-
   if (mode == SyncMode::Write) {
-    store(live, stored.data());
+    store(live, /*quiet=*/false);
     logRecords("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate());
     return;
   }
+  std::vector<CCvnWWN> stored(m_numBoards);
+  IOBuffer buffer = recordBuffer();
+  ReadExecute(stored.data(), &buffer, m_numBoards);
   for (uint32_t i = 0; i < m_numBoards; ++i) {
     const bool wanted = single ? live[i].GetWWPN() == *wwpn : live[i].GetBoardNumber() != RM_NO_BOARD;
     if (wanted) synchronize(i, live, stored.data());

@@ -79,6 +79,11 @@ CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, co
   const bool isVolatile = kindOf(change.type) == RM_WWN_VOLATILE;
   records.lock();
   record.setPendingChange(isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile, change.names);
+  {
+    // The marks are read and cleared by whichever thread writes the file, under the file's lock.
+    const std::lock_guard file(m_lock);
+    unsavedBoards_[board] = true;
+  }
   record.SetRebootFlag(true);
   Resync(CvnWwnArray.get(), SyncMode::Write, /*single=*/false, nullptr);
   const bool runsVolatile = record.IsVolatileSupported() && record.IsRunningVolatileWWNs();

@@ -41,17 +41,22 @@ class NameChange : public LibraryTest {
 
   /// The agent ends with its workers still running.
   void agent(const std::function<void()>& story) {
-    ChildProcess process([&]() -> int {
+    EXPECT_EQ(startAgent(story, /*keepsAdapters=*/true)->wait(), 0);
+    sim::recallAdapterState();
+  }
+
+  /// An agent beside others. Without `keepsAdapters` what it writes to the adapters ends with it, since each process
+  /// holds a copy of them and the last to end would leave its copy to the next.
+  static std::unique_ptr<ChildProcess> startAgent(const std::function<void()>& story, bool keepsAdapters = false) {
+    return std::make_unique<ChildProcess>([&story, keepsAdapters]() -> int {
       // As at load, but with the INI file in place.
       std::destroy_at(&hbarm::gMainWWNMgmt);
       std::construct_at(&hbarm::gMainWWNMgmt);
       EXPECT_EQ(LRM_InitLib(), 0u);
       story();
-      sim::retainAdapterState();
+      if (keepsAdapters) sim::retainAdapterState();
       std::exit(HasFailure() ? 1 : 0);
     });
-    EXPECT_EQ(process.wait(), 0);
-    sim::recallAdapterState();
   }
 
   static Answer untilDone(const std::function<RM_STATUS(RM_WWN_STATUS*)>& request) {
@@ -202,6 +207,63 @@ TEST_F(NameChange, AnEarlyWriteKeepsWhatTheFileHoldsForOtherBoards) {
   agent([&] { EXPECT_EQ(read(5, 4), Reading(6, kOther.wwpn)); });
 }
 
+struct TwoAgents {
+  const char* name;
+  bool oneAfterTheOther;  ///< The second changes its board only after the first has ended.
+
+  friend void PrintTo(const TwoAgents& row, std::ostream* out) { *out << row.name; }
+};
+
+class ChangesOfTwoAgents : public NameChange, public testing::WithParamInterface<TwoAgents> {};
+INSTANTIATE_TEST_SUITE_P(Timings, ChangesOfTwoAgents,
+                         testing::Values(TwoAgents{"AtOnce", false}, TwoAgents{"OneAfterTheOther", true}),
+                         [](const auto& row) { return row.param.name; });
+
+// Each agent has set up both boards before either changes one, so that a write from its own records alone would
+// put back the other's board as it was.
+TEST_P(ChangesOfTwoAgents, KeepBothPendingChanges) {
+  const auto storyOf = [&](uint32_t board, NamePair names, Signal& ready, Signal& go) {
+    return [&, board, names] {
+      EXPECT_EQ(read(kUlmar, 4), Reading(9, 0));
+      EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+      ready.send();
+      ASSERT_TRUE(go.await());
+      EXPECT_EQ(change(board, names, 1), Answer(0, 6));
+    };
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove(kFile);
+    Signal firstReady, firstGo, secondReady, secondGo;
+    const auto first = storyOf(kUlmar, kNew, firstReady, firstGo);
+    const auto second = storyOf(kBrevik, kOther, secondReady, secondGo);
+
+    const auto secondAgent = startAgent(second);
+    ASSERT_TRUE(secondReady.await());
+    const auto firstAgent = startAgent(first);
+    ASSERT_TRUE(firstReady.await());
+    firstGo.send();
+    const bool oneAfterTheOther = GetParam().oneAfterTheOther;
+    const int firstEnded = oneAfterTheOther ? firstAgent->wait() : 0;
+    secondGo.send();
+    EXPECT_EQ(oneAfterTheOther ? firstEnded : firstAgent->wait(), 0);
+    EXPECT_EQ(secondAgent->wait(), 0);
+
+    std::string file = readFile(kFile);
+    ASSERT_THAT(file, SizeIs(6 * 96));
+    for (const auto& [board, names] : {std::pair(kUlmar, kNew), std::pair(kBrevik, kOther)}) {
+      const sim::Memory record(&file[board * 96], 96);
+      EXPECT_EQ(record.wwn(68), names.wwpn) << board;
+      EXPECT_EQ(record.le32(84), 2u) << board;
+    }
+    agent([&] {
+      EXPECT_EQ(read(kUlmar, 4), Reading(6, kNew.wwpn));
+      EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
+    });
+    if (HasFailure()) break;
+  }
+}
+
 TEST_F(NameChange, AShortFileGivesItsWholeRecordsAndNothingOfTheNext) {
   agent([&] {
     EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6));
@@ -293,6 +355,26 @@ TEST_F(NameChange, AFileThatCannotBeWrittenShowsOnlyInTheLog) {
   std::filesystem::remove("/etc/cim/vorkad/RMRepository");
   agent([&] { EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6)); });
   EXPECT_THAT(wwnLog(), HasSubstr("[WriteExecute] Failed to do buff->write(outFile)\n"));
+}
+
+TEST_F(NameChange, AChangeThatCouldNotBeWrittenGoesWithTheNextWrite) {
+  agent([&] {
+    EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+    EXPECT_EQ(change(kFennix, kOther, 1), Answer(0, 6));
+  });
+  // A lock that cannot be taken stops every write.
+  const std::string lock = kFile + ".lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);
+  agent([&] {
+    EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6));
+    std::filesystem::remove(lock);
+    EXPECT_EQ(change(kUlmar, {1, 1}, 1 | kUnchecked), Answer(0, 6));
+  });
+  agent([&] {
+    EXPECT_EQ(read(kBrevik, 4), Reading(6, kNew.wwpn));
+    EXPECT_EQ(read(kFennix, 4), Reading(6, kOther.wwpn));
+  });
 }
 
 }  // namespace
