@@ -237,6 +237,17 @@ TEST_F(Model, NumbersGoByTagAndKind) {
   EXPECT_EQ(number(kNic, 551), -251);
 }
 
+TEST_F(Model, ABrevikFunctionNamesItsHardwareRevisionByItsOwnTable) {
+  becomeFamilyOf(0xE220);
+  const std::pair<uint8_t, const char*> rows[] = {
+      {0x00, "A0"}, {0x10, "B0"}, {0x30, "P3"}, {0x31, "0x31"}, {0x05, "0x5"}};
+  for (const auto& [revision, expected] : rows) {
+    nic["PCI"].bytes[8] = revision;
+    rediscover();
+    EXPECT_EQ(text(kNic, 520), expected) << int{revision};
+  }
+}
+
 TEST_F(Model, AFunctionIsReadAgainAfterThreeSecondsOrOnRequestButItsAdapterOnlyByTime) {
   ASSERT_EQ(CvnRefreshCNAAttrs(kIscsi, 10), 0u);
   iscsi["Driver/DriverVersion"].value = "2";
