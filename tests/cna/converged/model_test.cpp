@@ -248,6 +248,24 @@ TEST_F(Model, ABrevikFunctionNamesItsHardwareRevisionByItsOwnTable) {
   }
 }
 
+TEST_F(Model, AnAdapterOfNicsAloneGetsDefaultThresholdsLowerForABrevik) {
+  const auto temperature = [] {
+    uint32_t word = 0;
+    EXPECT_EQ(CvnGetCNAAttrInt32(kNic, 551, &word), 0u);
+    return word;
+  };
+  // An iSCSI function is found first, and gives its own defaults.
+  refuse("iSCSIPhysicalHBA", 1, zari::Operation::List);
+  rediscover();
+  EXPECT_EQ(temperature(), 0x696E2Fu) << "warning 105, critical 110, 47 degrees";
+  secondPort["FCoEWWPN"].value = "";  // its generation would hide the Brevik's
+  becomeFamilyOf(0xE220);
+  EXPECT_EQ(temperature(), 0x646E2Fu);
+  controller["MelvantOnDieTemperature"].value = "0";
+  rediscover();
+  EXPECT_EQ(temperature(), 0u) << "no reading, no thresholds";
+}
+
 TEST_F(Model, AFunctionIsReadAgainAfterThreeSecondsOrOnRequestButItsAdapterOnlyByTime) {
   ASSERT_EQ(CvnRefreshCNAAttrs(kIscsi, 10), 0u);
   iscsi["Driver/DriverVersion"].value = "2";
