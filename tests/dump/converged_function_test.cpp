@@ -18,8 +18,10 @@ TEST_F(ConvergedDump, AFunctionGetsOnlyATextFile) {
 
   ASSERT_EQ(Dump_UserInitiatedEpt(0, fcoe(), nullptr), 0u);
   EXPECT_THAT(dumpFiles(), SizeIs(1));
-  expectInOrder(dumpFile(".txt"), {"Driver Type: ", " Port WWPN/MAC: 10:00:", "HBA Information: Adapter WWN",
-                                   "Driver Parameters: Table", "ZARI Report:"});
+  expectInOrder(dumpFile(".txt"), {"Driver Type: ", " Port WWPN/MAC: 10:00:",
+                                   "HBA Information: Adapter Model\n Model: VKD102C\n"
+                                   " Description: Vorkad VKD102C 10Gb FCoE Adapter\n",
+                                   "HBA Information: Adapter WWN", "Driver Parameters: Table", "ZARI Report:"});
 }
 
 TEST_F(ConvergedDump, ABrevikFcoePortAddsTheReportToItsStoredDump) {

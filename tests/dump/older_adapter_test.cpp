@@ -164,9 +164,11 @@ TEST_F(OlderAdapterDump, ASabrelDumpHasTheAsicsLogs) {
   for (const char* line : {"one", "two", "three", "four"}) asic.logs[0].write(line);
   asic.logs[1].write("only");
   ASSERT_EQ(dump(0), 0u);
-  expectInOrder(dumpFile(".cee"), {"(CEE) Log: \n", "\n  4         3      24    events", "Log 0: events\n---",
-                                   "---\n  1: two\n  2: three\n  0: four\n", "---\n  0: only\n\nPanic Log Registers",
-                                   "RegsGp[1f]   = ", "Panic Log Entries", "Dump File End\n"});
+  expectInOrder(dumpFile(".cee"),
+                {"(CEE) Log: \n", "\n  4         3      24    events", "Log 0: events\n---",
+                 "---\n  1: two\n  2: three\n  0: four\n", "---\n  0: only\n\nPanic Log Registers",
+                 "\nType         = c002\nRegsEpc      = 0000c003", "RegsGp[1f]   = 0000c025",
+                 "NumEntries   = 00000002\nEntrySize    = 24.", "Panic Log Entries", "Dump File End\n"});
   EXPECT_FALSE(asic.maintenance);
 
   asic.logs[1].head = 0xFFFF;

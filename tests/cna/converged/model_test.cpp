@@ -237,6 +237,35 @@ TEST_F(Model, NumbersGoByTagAndKind) {
   EXPECT_EQ(number(kNic, 551), -251);
 }
 
+TEST_F(Model, ABrevikFunctionNamesItsHardwareRevisionByItsOwnTable) {
+  becomeFamilyOf(0xE220);
+  const std::pair<uint8_t, const char*> rows[] = {
+      {0x00, "A0"}, {0x10, "B0"}, {0x30, "P3"}, {0x31, "0x31"}, {0x05, "0x5"}};
+  for (const auto& [revision, expected] : rows) {
+    nic["PCI"].bytes[8] = revision;
+    rediscover();
+    EXPECT_EQ(text(kNic, 520), expected) << int{revision};
+  }
+}
+
+TEST_F(Model, AnAdapterOfNicsAloneGetsDefaultThresholdsLowerForABrevik) {
+  const auto temperature = [] {
+    uint32_t word = 0;
+    EXPECT_EQ(CvnGetCNAAttrInt32(kNic, 551, &word), 0u);
+    return word;
+  };
+  // An iSCSI function is found first, and gives its own defaults.
+  refuse("iSCSIPhysicalHBA", 1, zari::Operation::List);
+  rediscover();
+  EXPECT_EQ(temperature(), 0x696E2Fu) << "warning 105, critical 110, 47 degrees";
+  secondPort["FCoEWWPN"].value = "";  // its generation would hide the Brevik's
+  becomeFamilyOf(0xE220);
+  EXPECT_EQ(temperature(), 0x646E2Fu);
+  controller["MelvantOnDieTemperature"].value = "0";
+  rediscover();
+  EXPECT_EQ(temperature(), 0u) << "no reading, no thresholds";
+}
+
 TEST_F(Model, AFunctionIsReadAgainAfterThreeSecondsOrOnRequestButItsAdapterOnlyByTime) {
   ASSERT_EQ(CvnRefreshCNAAttrs(kIscsi, 10), 0u);
   iscsi["Driver/DriverVersion"].value = "2";

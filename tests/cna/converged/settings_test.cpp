@@ -141,6 +141,11 @@ TEST_F(Settings, ErasingAsksForARestartExceptOnIscsi) {
   EXPECT_EQ(LRM_EraseAdapterConfig(fcoe(), 103, 0), 251u);
   EXPECT_THAT(provider.callNames(), ElementsAre("EraseAllConfiguration", "ErasePortAndDiscoveryConfiguration",
                                                 "EraseNICConfiguration", "EraseConfiguration"));
+  // The iSCSI action is told that its first parameter is not given; the others get it empty.
+  for (const char* action : {"EraseAllConfiguration", "ErasePortAndDiscoveryConfiguration", "EraseNICConfiguration"}) {
+    EXPECT_THAT(provider.sentTo(action), ElementsAre(IsEmpty())) << action;
+  }
+  EXPECT_THAT(provider.sentTo("EraseConfiguration"), ElementsAre(ElementsAre("\xFF")));
   refuse("EraseAllConfiguration", 5);
   EXPECT_EQ(LRM_EraseAdapterConfig(kNic, 101, 0), 114u);
 }

@@ -1,4 +1,7 @@
 #include <hbarm/kettor.h>
+#include <hbarm/kettor_commands.h>
+
+#include <functional>
 
 #include "runtime/settings/repository.h"
 #include "support/sabrel_test.h"
@@ -52,6 +55,23 @@ TEST_F(KettorDownload, DebugSwitchesStartFromGoldenAndForgiveRefusedResets) {
   setLogMode(0x400);
   EXPECT_THAT(consoleOf([&] { EXPECT_EQ(download(kettorImage()), 0u); }),
               testing::EndsWith("\nKMI Reset Error.. Ignoring Error\nKettorStatus=225, HlkStatus=0, RmStatus=0"));
+}
+
+TEST_F(KettorDownload, TheDebugSwitchForgivesARefusedModeChangeOrResetAndNothingElse) {
+  RM_KETTOR_CONFIG config{};
+  // code, command, its status with the switch
+  const std::tuple<uint32_t, std::function<RM_STATUS()>, RM_STATUS> commands[] = {
+      {kSetMode, [] { return CRM_KettorCmd_SetMode(0, 1); }, 0},
+      {kReset, [] { return CRM_KettorCmd_Reset(0, 0); }, 0},
+      {8, [&] { return CRM_KettorCmd_GetConfig(0, &config); }, 1},
+  };
+  for (const uint32_t bits : {0u, 0x100u}) {
+    hbarm::Options.DBG_MODE = bits;
+    for (const auto& [code, command, forgiven] : commands) {
+      asic().refusals[code] = 1;
+      EXPECT_EQ(command(), bits == 0 ? 1u : forgiven) << code << " with " << bits;
+    }
+  }
 }
 
 }  // namespace
