@@ -49,6 +49,11 @@ TEST_F(Client, SilenceTimesOutWithoutCostingAHalfReceivedResponse) {
   auto patient = awaitRequest(100, 0xFFFFFFFF);
   peer->send(frameHeader(1, 8) + "half");
   peer->awaitDelivery();
+  // Setting the time of day moves no deadline, either way.
+  stepWallClock(1h);
+  usleep(500'000);
+  EXPECT_EQ(impatient.wait_for(0s), std::future_status::timeout);
+  stepWallClock(-2h);
   advanceClock(600s);
   EXPECT_EQ(impatient.get(), (Reply{1009, ""}));
   peer->send("done");
