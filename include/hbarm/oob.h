@@ -1,5 +1,6 @@
 /* The out-of-band transport: management requests and their responses between hosts, over TCP. It neither
- * authenticates nor encrypts. Any thread may make any of these calls; they answer with the codes below. */
+ * authenticates nor encrypts, and is meant for a trusted management network. Any thread may make any of these calls;
+ * they answer with the codes below. */
 #pragma once
 
 #include <hbarm/ip_info.h>
@@ -69,7 +70,11 @@ typedef uint32_t (*OOB_RECEIVE_CALLBACK)(void* payload, uint32_t length, uint32_
 
 /* Starts the server, on OOB_DEFAULT_PORT when `port` is below 1024. Always returns 0: the outcome is `startStatus`.
  * The callback replaces an earlier one even when that is OOB_ALREADY_STARTED. A connection stays while it is idle, and
- * is closed when a request on it has begun to arrive and is not whole half a minute later.
+ * is closed when a request on it has begun to arrive and is not whole half a minute later. The server keeps 30
+ * connections, so 30 idle ones fill it and it closes the next at once.
+ * All requests reach the callback one after another, on one thread. An answer waits up to a minute for its peer to
+ * take it, so a host that reaches the port and does not read its answers delays every other client by up to a minute
+ * per answer (with 29 such connections, about half an hour).
  * Null: startStatus must not be null. */
 RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t unused0, OOB_RECEIVE_CALLBACK callback,
                                             uint64_t unused1, uint32_t* startStatus);

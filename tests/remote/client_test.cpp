@@ -49,6 +49,11 @@ TEST_F(Client, SilenceTimesOutWithoutCostingAHalfReceivedResponse) {
   auto patient = awaitRequest(100, 0xFFFFFFFF);
   peer->send(frameHeader(1, 8) + "half");
   peer->awaitDelivery();
+  // Setting the time of day moves no deadline, either way.
+  stepWallClock(1h);
+  usleep(500'000);
+  EXPECT_EQ(impatient.wait_for(0s), std::future_status::timeout);
+  stepWallClock(-2h);
   advanceClock(600s);
   EXPECT_EQ(impatient.get(), (Reply{1009, ""}));
   peer->send("done");
@@ -91,17 +96,23 @@ TEST_F(Client, ARequestThatWasGivenUpIsWithdrawnAndItsFrameStaysWhole) {
 }
 
 TEST_F(Client, OpenFailures) {
-  uint32_t other = 0;
-  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5001)), 1008u);
-  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5001, true)), 1008u);
-  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 5000, 0, loopback(5000)), 1006u);
+  // With the cache on, a failed open leaves no handle behind, whatever the caller held there.
+  const auto failedOpen = [](uint16_t localPort, const RM_IP_INFO& peer) {
+    uint32_t other = 0xDEAD;
+    const uint32_t status = OOB_CvnOBTcpSockOpenRemoteHost(&other, localPort, 0, peer);
+    EXPECT_EQ(other, 0u) << status;
+    return status;
+  };
+  EXPECT_EQ(failedOpen(0, loopback(5001)), 1008u);
+  EXPECT_EQ(failedOpen(0, loopback(5001, true)), 1008u);
+  EXPECT_EQ(failedOpen(5000, loopback(5000)), 1006u);
   for (int i = 1; i < 32; ++i) open(loopback(5000));
-  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5000)), 1004u);
+  EXPECT_EQ(failedOpen(0, loopback(5000)), 1004u);
   EXPECT_EQ(OOB_CvnOBTcpSockInit(), 1010u);
 
   EXPECT_EQ(OOB_CvnOBTcpSockUninit(), 0u);
   EXPECT_EQ(OOB_CvnOBTcpSockUninit(), 1011u);
-  EXPECT_EQ(OOB_CvnOBTcpSockOpenRemoteHost(&other, 0, 0, loopback(5000)), 1011u);
+  EXPECT_EQ(failedOpen(0, loopback(5000)), 1011u);
   EXPECT_EQ(ask(handle, "?").status, 1011u);
 }
 

@@ -133,6 +133,8 @@ TEST_F(Server, APeerThatNeverReadsLosesItsConnectionWhenItsAnswerIsOverdue) {
   ASSERT_TRUE(eventually([&] { return stalled.hasBytesToRead(); }));
 
   const uint32_t other = open(loopback(kServerPort));
+  // Setting the time of day back gives it no longer.
+  stepWallClock(-1h);
   advanceClock(60s);
   // A time-out of a second ends the wait after 2 s of polls, while the big answer would have held the callback
   // thread for 61.
@@ -157,6 +159,7 @@ TEST_F(Server, AHalfFrameLosesItsConnectionAfterHalfAMinuteAndAnIdleOneStays) {
   EXPECT_TRUE(RawSocket::connectedTo(kServerPort).closedByPeer());
 
   const auto anyClosed = [&] { return std::ranges::any_of(halves, &RawSocket::hasBeenClosed); };
+  stepWallClock(-1h);
   advanceClock(29s);
   usleep(500'000);
   EXPECT_FALSE(anyClosed());
@@ -165,6 +168,31 @@ TEST_F(Server, AHalfFrameLosesItsConnectionAfterHalfAMinuteAndAnIdleOneStays) {
   EXPECT_FALSE(idle.hasBeenClosed());
   EXPECT_TRUE(echoes(idle));
   EXPECT_TRUE(echoes(RawSocket::connectedTo(kServerPort)));
+}
+
+TEST_F(Server, SettingTheClockForwardCutsOffNoFrameUnderWay) {
+  const std::string big(4 << 20, 'b');
+  ASSERT_EQ(serve([&](const Request& request) {
+              return respond(request, request.payload == "big" ? big : std::to_string(request.payload.size()));
+            }),
+            0u);
+  const RawSocket sender = RawSocket::connectedTo(kServerPort);
+  const std::string request = frame(1, std::string(60000, 'r'));
+  sender.send(request.substr(0, 30000));
+  sender.awaitDelivery();
+  stepWallClock(1h);
+  usleep(500'000);
+  sender.send(request.substr(30000));
+  EXPECT_EQ(sender.receive(33), frame(1, "60000"));
+
+  const RawSocket reader = RawSocket::connectedTo(kServerPort, 4096);
+  reader.send(frame(2, "big"));
+  std::string answer = reader.receive(1 << 20);
+  stepWallClock(1h);
+  usleep(500'000);
+  answer += reader.receive(28 + big.size() - answer.size());
+  EXPECT_EQ(answer.size(), 28 + big.size());
+  EXPECT_TRUE(answer == frame(2, big));
 }
 
 TEST_F(Server, BothEndsOfAConnectionProbeAnIdlePeer) {

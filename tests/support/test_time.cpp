@@ -17,7 +17,9 @@ using std::chrono::microseconds;
 std::atomic<unsigned> pauseDivisor = 1000;
 std::atomic<bool> pausesMoveClock;
 std::atomic<bool> clockFrozen;
-std::atomic<int64_t> clockOffset;  // In microseconds; while the clock is frozen, the time itself.
+// In microseconds; while the clocks are frozen, the times themselves.
+std::atomic<int64_t> wallOffset;
+std::atomic<int64_t> steadyOffset;
 
 // Of fixed size and without a destructor, as workers pause for ever and may be cancelled.
 thread_local std::array<microseconds, 1024> pauses;
@@ -45,11 +47,24 @@ int readRealClock(clockid_t clock, timespec* now) {
   return read(clock, now);
 }
 
-timespec wallClock() {
+int64_t microsecondsOf(const timespec& time) { return time.tv_sec * 1'000'000 + time.tv_nsec / 1000; }
+
+timespec readClock(clockid_t real, const std::atomic<int64_t>& offset) {
   timespec now{};
-  if (!clockFrozen.load(std::memory_order_relaxed)) readRealClock(CLOCK_REALTIME, &now);
-  const int64_t time = now.tv_sec * 1'000'000 + now.tv_nsec / 1000 + clockOffset.load(std::memory_order_relaxed);
+  if (!clockFrozen.load(std::memory_order_relaxed)) readRealClock(real, &now);
+  const int64_t time = microsecondsOf(now) + offset.load(std::memory_order_relaxed);
   return {time / 1'000'000, time % 1'000'000 * 1000};
+}
+
+timespec wallClock() { return readClock(CLOCK_REALTIME, wallOffset); }
+
+timespec steadyClock() { return readClock(CLOCK_MONOTONIC, steadyOffset); }
+
+/// Unmoved, for the test's own waits.
+std::chrono::microseconds realSteadyTime() {
+  timespec now{};
+  readRealClock(CLOCK_MONOTONIC, &now);
+  return microseconds(microsecondsOf(now));
 }
 
 }  // namespace
@@ -60,17 +75,23 @@ void shortenPausesBy(unsigned divisor) { pauseDivisor = divisor; }
 
 void letPausesMoveTheClock() { pausesMoveClock = true; }
 
-void advanceClock(microseconds time) { clockOffset.fetch_add(time.count(), std::memory_order_relaxed); }
+void advanceClock(microseconds time) {
+  wallOffset.fetch_add(time.count(), std::memory_order_relaxed);
+  steadyOffset.fetch_add(time.count(), std::memory_order_relaxed);
+}
+
+void stepWallClock(microseconds step) { wallOffset.fetch_add(step.count(), std::memory_order_relaxed); }
 
 void freezeClock(std::time_t moment) {
-  clockOffset = moment * 1'000'000;
+  if (!clockFrozen) steadyOffset = microsecondsOf(steadyClock());
+  wallOffset = moment * 1'000'000;
   clockFrozen = true;
 }
 
 bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  const auto deadline = realSteadyTime() + 30s;
   while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (realSteadyTime() > deadline) return false;
     reallySleep(500us);
   }
   return true;
@@ -91,8 +112,13 @@ int select(int count, fd_set* readable, fd_set* writable, fd_set* failed, timeva
 }
 
 int clock_gettime(clockid_t clock, timespec* now) noexcept {
-  if (clock != CLOCK_REALTIME) return test::readRealClock(clock, now);
-  *now = test::wallClock();
+  if (clock == CLOCK_REALTIME) {
+    *now = test::wallClock();
+  } else if (clock == CLOCK_MONOTONIC) {
+    *now = test::steadyClock();
+  } else {
+    return test::readRealClock(clock, now);
+  }
   return 0;
 }
 

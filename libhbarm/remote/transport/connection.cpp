@@ -137,7 +137,7 @@ void OB_CONNECTION::notePartialFrame() {
   if (!awaitsRestOfFrame()) {
     partialSince_.reset();
   } else if (!partialSince_) {
-    partialSince_ = std::time(nullptr);
+    partialSince_ = steadySeconds();
   }
 }
 

@@ -115,7 +115,7 @@ class OB_CONNECTION {
   size_t fill_ = 0;
   OB_REQUEST* receiving_ = nullptr;          ///< Null while a header is looked for.
   MutableBytes remaining_;                   ///< The part of its destination that is still to be filled.
-  std::optional<std::time_t> partialSince_;  ///< When the first bytes of an incomplete frame came.
+  std::optional<std::time_t> partialSince_;  ///< When the first bytes of an incomplete frame came, in steadySeconds.
 };
 
 }  // namespace hbarm
