@@ -1,7 +1,8 @@
 /* Everything that is known about the host, an adapter or a port, as attribute lists.
  *
- * `list` is the caller's buffer. The low 16 bits of `size` are its size going in; on success `size` becomes the bytes
- * used and the list gets its count. A failure leaves both words as they were. 4,096 bytes hold any list. */
+ * `list` is the caller's buffer and `size` its size going in; a list is at most 65,535 bytes, so a larger size counts
+ * as 65,535. On success `size` becomes the bytes used and the list gets its count. A failure leaves both words as they
+ * were. 4,096 bytes hold any list. */
 #pragma once
 
 #include <hbarm/attribute_tags.h>

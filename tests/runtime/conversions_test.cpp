@@ -40,6 +40,15 @@ TEST(StatusText, EveryRowAnswersAndNoOtherCode) {
   char small[] = "######";
   EXPECT_EQ(CRM_StatusString(2, small, 4), 0u);
   EXPECT_STREQ(small, "Not ##");
+
+  // A size of 0 gives the call no byte at all, so even the terminator stays out.
+  using Lookup = RM_STATUS (*)(RM_STATUS, char*, uint32_t);
+  for (const Lookup lookup : {&RM_StatusString, &CRM_StatusString}) {
+    char untouched[] = "##";
+    EXPECT_EQ(lookup(2, untouched, 0), 0u);
+    EXPECT_EQ(lookup(93, untouched, 0), 4u);
+    EXPECT_STREQ(untouched, "##");
+  }
 }
 
 TEST(DhchapStatus, SomeCodesAreOutOfOrder) {

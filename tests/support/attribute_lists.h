@@ -14,8 +14,8 @@ class Attributes {
   using Getter = RM_STATUS (*)(HBA_NAME, RM_ATTR_LIST*, uint32_t*);
 
   /// Asks for the list. Its count word reads 0xEEEEEEEE until the call has set it.
-  Attributes(Getter get, HBA_NAME wwpn, uint32_t capacity = 4096) : size(capacity), buffer_(capacity & 0xFFFF, 0xEE) {
-    buffer_.resize(std::max<size_t>(buffer_.size(), 4), 0xEE);
+  Attributes(Getter get, HBA_NAME wwpn, uint32_t capacity = 4096)
+      : size(capacity), buffer_(std::max<size_t>(capacity, 4), 0xEE) {
     status = get(wwpn, reinterpret_cast<RM_ATTR_LIST*>(buffer_.data()), &size);
     if (count() != 0xEEEEEEEE) walk();
   }

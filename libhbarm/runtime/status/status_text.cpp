@@ -306,7 +306,7 @@ const char* statusText(RM_STATUS status) {
 using namespace hbarm;
 
 RM_STATUS CRM_StatusString(RM_STATUS status, char* text, uint32_t size) {
-  text[0] = '\0';
+  if (size > 0) text[0] = '\0';
   const std::string_view message = statusText(status);
   if (message.empty()) return RM_STATUS_ERROR_ARG;
   fillText({text, size}, message);

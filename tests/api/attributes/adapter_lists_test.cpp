@@ -126,7 +126,7 @@ TEST_F(AdapterLists, OneStaleAnswerIsSurvivedAndNothingStaysHeld) {
 TEST_F(AdapterLists, AShortBufferLeavesTheCallersWordsAlone) {
   const uint32_t needed = Attributes(LRM_GetHBAAttributes, wwpn(kFennix)).size;
   EXPECT_EQ(Attributes(LRM_GetHBAAttributes, wwpn(kFennix), needed).status, 0u);
-  for (const uint32_t capacity : {needed - 1, 4u, 0x10000u}) {
+  for (const uint32_t capacity : {needed - 1, 4u}) {
     Attributes list(LRM_GetHBAAttributes, wwpn(kFennix), capacity);
     EXPECT_EQ(list.status, 191u);
     EXPECT_EQ(list.size, capacity);

@@ -67,13 +67,19 @@ TEST_F(Nic, VirtualFunctionsAreListedAndDescribed) {
   ASSERT_EQ(read(), 0u);
   EXPECT_EQ(list.wwn(20), 0x02564BC003000000u);
 
-  RM_SRIOV_VF_PROPS properties{};
+  // The tree tells no flags, so none is set, whatever the link does.
+  controller["NICPhysicalHBA0/NICLogicalHBA0/LinkStatus"].value = "down";
+  RM_SRIOV_VF_PROPS properties{.flags = 0xFFFFFFFF};
   EXPECT_EQ(LRM_GetVirtualFunctionProperties(kNic, list.le64(20), &properties), 261u);
   ASSERT_EQ(LRM_GetVirtualFunctionProperties(kNic, list.le64(20), &properties), 0u);
   EXPECT_EQ(properties.vlanId, 30u);
   EXPECT_EQ(properties.linkState, 1);
+  EXPECT_EQ(properties.flags, 0u);
   EXPECT_STREQ(properties.speed, "1 Gbit/sec");
+  properties.flags = 0xFFFFFFFF;
   ASSERT_EQ(LRM_GetVirtualFunctionProperties(kNic, list.le64(4), &properties), 0u);
+  EXPECT_EQ(properties.linkState, 0);
+  EXPECT_EQ(properties.flags, 0u);
   EXPECT_STREQ(properties.speed, "500 Mbit/sec");
   EXPECT_EQ(LRM_GetVirtualFunctionProperties(kNic, 1, &properties), 260u);
 }

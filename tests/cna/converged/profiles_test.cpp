@@ -94,6 +94,18 @@ TEST_F(Profiles, TheCallersRecordIsCorrectedForAnOemAdapterAndForRoce) {
   EXPECT_THAT(provider.sentTo("SRIOVState"), Each(ElementsAre("Disabled")));
 }
 
+TEST_F(Profiles, APortTypeIsKnownOnlyByItsWholeName) {
+  const std::pair<const char*, uint32_t> rows[] = {
+      {"npar", 5},  {"OemVp", 6}, {"OEMVPQBG", 8}, {"vnic2", 3}, {"OEMVPQ", 0},
+      {"NPAR2", 0}, {"UMCX", 0},  {"Flex10", 0},   {"", 0},
+  };
+  for (const auto& [text, type] : rows) {
+    configured["Port0/MCType"].value = text;
+    ASSERT_EQ(LRM_GetAdapterPortConfig(kNic, &config), 0u) << text;
+    EXPECT_EQ(wanted(0).multichannelType, type) << text;
+  }
+}
+
 TEST_F(Profiles, AHalfWrittenConfigurationIsNeverSaved) {
   ASSERT_EQ(LRM_GetAdapterPortConfig(kNic, &config), 0u);
   for (const auto& [property, code, status] : {std::tuple{"ProfileId", 1, 114u},

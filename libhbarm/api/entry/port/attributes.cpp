@@ -55,7 +55,7 @@ RM_STATUS LRM_GetServerAttributes(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t* s
 
 RM_STATUS LRM_GetPortState(HBA_NAME wwpn, RM_ATTR_LIST* list, uint32_t capacity) try {
   if (!holdsListCount(capacity)) return RM_STATUS_ERROR_BUFFER_SIZE;
-  AttributeWriter out(list + 1, static_cast<uint16_t>(capacity));
+  AttributeWriter out(list + 1, listCapacity(capacity));
   const RM_STATUS status = CvnCNAGetPortState(wwpn, out);
   list->count = out.count();
   return status;
