@@ -1,6 +1,8 @@
 #include <csignal>
+#include <future>
 
 #include "base/scope_exit.h"
+#include "remote/transport/polling_thread.h"
 #include "runtime/pause.h"
 #include "runtime/threads/thread_pool.h"
 #include "support/host_test.h"
@@ -55,6 +57,40 @@ TEST(Thread, RunsOneBodyAtATime) {
     thread.Terminate();
     EXPECT_FALSE(thread.isRunning());
   }
+}
+
+/// The signals that a thread blocks, of those an agent sends or a fault raises.
+std::vector<int> blockedHere() {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  std::vector<int> blocked;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE, SIGUSR1, SIGUSR2, SIGCHLD, SIGRTMIN, SIGSEGV,
+                           SIGBUS, SIGFPE, SIGILL}) {
+    if (sigismember(&mask, signal) == 1) blocked.push_back(signal);
+  }
+  return blocked;
+}
+
+// An agent chooses which of its threads take its signals; a worker of the libraries must never be the one.
+TEST(Thread, WorkersTakeNoSignalButTheirOwnFaults) {
+  static std::promise<std::vector<int>> ofWorker, ofPoller;
+  const auto body = [](void*) -> void* {
+    ofWorker.set_value(blockedHere());
+    return nullptr;
+  };
+  CCvnThread worker;
+  ASSERT_NE(worker.Create(body, nullptr), 0u);
+  PollingThread poller;
+  static std::atomic<bool> polled = false;
+  ASSERT_TRUE(poller.start([](const PollingThread&) {
+    if (!polled.exchange(true)) ofPoller.set_value(blockedHere());
+  }));
+  const std::vector<int> expected{SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE, SIGUSR1, SIGUSR2, SIGCHLD, SIGRTMIN};
+  EXPECT_EQ(ofWorker.get_future().get(), expected);
+  EXPECT_EQ(ofPoller.get_future().get(), expected);
+  worker.Terminate();
+  poller.stop();
+  EXPECT_THAT(blockedHere(), IsEmpty()) << "the caller's own mask is as it was";
 }
 
 TEST(ThreadPool, GrowsWorksGoesIdleAndShrinks) {

@@ -3,11 +3,13 @@
 #include <exception>
 
 #include "runtime/pause.h"
+#include "runtime/threads/signal_mask.h"
 
 namespace hbarm {
 
 bool PollingThread::start(Pass pass) try {
   running_ = true;
+  const SignalsBlocked forTheWorker;
   thread_ = std::thread([this, pass] {
     while (running_) pass(*this);
   });

@@ -7,6 +7,7 @@
 #include "base/scope_exit.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
+#include "runtime/threads/signal_mask.h"
 
 namespace hbarm {
 namespace {
@@ -36,6 +37,7 @@ pthread_t CCvnThread::Create(Routine routine, void* argument, int /*unused*/, in
   argument_ = argument;
   running_ = true;
   pthread_t thread{};
+  const SignalsBlocked forTheWorker;
   if (pthread_create(&thread, nullptr, RunThread, this) != 0) {
     running_ = false;
     rm_fprintf(stdout, "ERROR: CCvnThread::Create: pthread_create\n");
