@@ -91,14 +91,31 @@ bool replaceFile(const std::string& path, std::string_view contents, const std::
   return false;
 }
 
+std::optional<std::string> linkedPath(const std::string& path) {
+  // As many as the kernel follows before it gives up with ELOOP.
+  constexpr int kMostLinks = 40;
+  std::filesystem::path at = path;
+  for (int link = 0; link <= kMostLinks; ++link) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) return at.string();
+    if (error) return std::nullopt;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
 bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
-  const Descriptor lock = lockOf(path, mode);
-  if (!lock || !Descriptor(open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, mode))) return false;
-  const auto text = readWholeFile(path);
+  // A rename over a link would put a file in its place and leave what it leads to as it was.
+  const auto file = linkedPath(path);
+  if (!file) return false;
+  const Descriptor lock = lockOf(*file, mode);
+  if (!lock || !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, mode))) return false;
+  const auto text = readWholeFile(*file);
   if (!text) return false;
   const auto changed = change(*text);
   // Only the holder of the lock writes the work file, so it needs no name of its own.
-  return !changed || replaceFile(path, *changed, path + ".%");
+  return !changed || replaceFile(*file, *changed, *file + ".%");
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {

@@ -42,10 +42,15 @@ inline std::string missingNewline(std::string_view text) { return text.empty() |
 /// What a change makes of a file's text; none leaves the file as it is.
 using FileChange = std::function<std::optional<std::string>(std::string_view text)>;
 
-/// Changes a file that other threads and processes read and change too. Under a lock that every such change takes, it
-/// reads the file (created empty with `mode` when missing), writes the change to the work file, which is the path
-/// followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole version or
-/// the next. False when the file could not be locked, read or replaced; it is then as it was.
+/// Where the text of `path` lives: the path itself, or the end of the links that start there, each relative one taken
+/// from the folder of its link. That end need not exist. None for a loop of links or a link that cannot be read.
+std::optional<std::string> linkedPath(const std::string& path);
+
+/// Changes a file that other threads and processes read and change too. When the path is a link, the change goes to
+/// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
+/// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
+/// path followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole
+/// version or the next. False when the file could not be locked, read or replaced; it is then as it was.
 [[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 }  // namespace hbarm

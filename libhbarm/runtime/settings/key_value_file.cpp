@@ -51,7 +51,8 @@ RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERR
 }  // namespace
 
 void createSettingsFile(const std::string& path) {
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSettingsMode));
+  // Without O_EXCL, so that a link whose file is missing gets it, as a writer would make it.
+  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kSettingsMode));
 }
 
 RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
