@@ -25,17 +25,39 @@ bool writeAndClose(Stream file, std::string_view contents) {
 /// file itself would not hold: the rename puts a new file in its place, and whoever waited on the old one would then
 /// hold a lock that the next writer, who opens the new one, never meets. flock and not fcntl, since its lock belongs
 /// to the open file: threads of one process, each opening the lock file for itself, exclude each other as processes
-/// do, and closing some other descriptor of the file does not drop it.
+/// do, and closing some other descriptor of the file does not drop it. A signal does not end the wait: a writer that
+/// gave up would report a failed change for no reason but the signal.
 Descriptor lockOf(const std::string& path, mode_t mode) {
   Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
   if (!lock) return lock;
-  while (flock(lock.get(), LOCK_EX) != 0) {
+  while (!lockWholeFile(lock.get())) {
     if (errno != EINTR) return {};
   }
   return lock;
 }
 
 }  // namespace
+
+bool lockWholeFile(int descriptor, Wait wait) {
+  return flock(descriptor, wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;
+}
+
+bool unlockWholeFile(int descriptor) { return flock(descriptor, LOCK_UN) == 0; }
+
+void appendLine(std::string& text, std::string_view line) { text.append(missingNewline(text)).append(line); }
+
+std::string withLine(std::string_view text, std::string_view line,
+                     const std::function<bool(std::string_view line)>& matches, size_t longest) {
+  std::string changed;
+  bool replaced = false;
+  for (const std::string_view old : linesOf(text, longest)) {
+    const bool match = matches(old);
+    changed += match ? line : old;
+    replaced |= match;
+  }
+  if (!replaced) appendLine(changed, line);
+  return changed;
+}
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   const Stream file = openStream(path, "r");

@@ -29,6 +29,21 @@ std::vector<std::string> namesIn(const std::string& directory);
 /// What must stand between a text and a further line.
 inline std::string missingNewline(std::string_view text) { return text.empty() || text.ends_with('\n') ? "" : "\n"; }
 
+/// Adds a line that the text did not have, without joining it to a last line that lacks its newline.
+void appendLine(std::string& text, std::string_view line);
+
+/// The text with `line` in place of every line that `matches`, or appended when none does. Lines longer than
+/// `longest` count in pieces, as linesOf gives them.
+std::string withLine(std::string_view text, std::string_view line,
+                     const std::function<bool(std::string_view line)>& matches, size_t longest);
+
+enum class Wait { UntilFree, NotAtAll };
+
+/// An exclusive flock of the whole file, which belongs to the open file: threads of one process that each opened it
+/// exclude each other as processes do. One try: a signal that interrupts the wait makes it fail.
+[[nodiscard]] bool lockWholeFile(int descriptor, Wait wait = Wait::UntilFree);
+[[nodiscard]] bool unlockWholeFile(int descriptor);
+
 /// Creates the file if need be. When the disk has no room for all of `text`, none of it stays.
 [[nodiscard]] bool appendToFile(const std::string& path, std::string_view text);
 

@@ -34,13 +34,9 @@ bool staysInPlace(std::string_view volume) {
 }
 
 std::string withDirectory(std::string_view configuration, const std::string& directory) {
-  const std::string setting = std::string(kDirectoryKey) + directory + '\n';
-  std::string changed;
-  for (const std::string_view line : linesOf(configuration, kLongestLineRead)) {
-    changed += contains(line, kDirectoryKey) ? setting : line;
-  }
-  if (contains(changed, setting)) return changed;
-  return changed + missingNewline(changed) + setting;
+  return withLine(
+      configuration, std::string(kDirectoryKey) + directory + '\n',
+      [](std::string_view line) { return contains(line, kDirectoryKey); }, kLongestLineRead);
 }
 
 }  // namespace

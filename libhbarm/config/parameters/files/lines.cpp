@@ -23,11 +23,6 @@ std::string valueText(uint32_t value, bool hexadecimal) {
   return hexadecimal ? formatText("0x%x;\n", value) : formatText("%d;\n", value);
 }
 
-void appendNewLine(std::string& text, std::string_view line) {
-  text += missingNewline(text);
-  text += line;
-}
-
 char* makeLineTable(std::string_view text, size_t slack, uint32_t spareRows, uint32_t& lineCount, uint32_t& width) {
   constexpr size_t kLongestRow = 1023;
   const std::vector<std::string_view> lines = linesOf(text, kLongestRow);

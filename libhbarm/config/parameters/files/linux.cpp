@@ -134,11 +134,11 @@ std::string modprobeText(std::span<const std::string_view> rows, bool hasMarker,
   for (const std::string_view row : rows) {
     text += row;
     if (hasMarker && optionsPending && contains(row, kMarker)) {
-      appendNewLine(text, optionsLine);
+      appendLine(text, optionsLine);
       optionsPending = false;
     }
   }
-  if (!hasMarker) appendNewLine(text, std::string(kMarker) + '\n' + std::string(optionsLine));
+  if (!hasMarker) appendLine(text, std::string(kMarker) + '\n' + std::string(optionsLine));
   return text;
 }
 

@@ -28,7 +28,7 @@ const char* pathFor(uint8_t driverCode, std::string_view name) {
 void emit(SolarisFile::Row& row, bool isNew, std::string& text) {
   if (row.state != RM_CONF_ROW_TO_WRITE) return;
   if (isNew) {
-    appendNewLine(text, row.text);
+    appendLine(text, row.text);
   } else {
     text += row.text;
   }
