@@ -128,16 +128,24 @@ std::optional<std::string> linkedPath(const std::string& path) {
 }
 
 bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
+  return changeSharedFile(SharedFile{.path = path, .mode = mode}, change);
+}
+
+bool changeSharedFile(const SharedFile& shared, const FileChange& change) {
   // A rename over a link would put a file in its place and leave what it leads to as it was.
-  const auto file = linkedPath(path);
+  const auto file = linkedPath(shared.path);
   if (!file) return false;
-  const Descriptor lock = lockOf(*file, mode);
-  if (!lock || !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, mode))) return false;
+  const Descriptor lock = lockOf(*file, shared.mode);
+  if (!lock) return false;
+  if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, shared.mode))) return false;
   const auto text = readWholeFile(*file);
   if (!text) return false;
   const auto changed = change(*text);
+  if (!changed) return true;
+  // Several files may keep their backups under one name, each under a lock of its own.
+  if (!shared.backup.empty() && !replaceFile(shared.backup, *text)) return false;
   // Only the holder of the lock writes the work file, so it needs no name of its own.
-  return !changed || replaceFile(*file, *changed, *file + ".%");
+  return replaceFile(*file, *changed, *file + ".%");
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {

@@ -1,6 +1,7 @@
 // Whole files: reading one, and changing one so that it is never seen half written.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -67,5 +68,20 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// path followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole
 /// version or the next. False when the file could not be locked, read or replaced; it is then as it was.
 [[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
+
+/// A shared file, and what a change does beside changing it.
+struct SharedFile {
+  std::string path;
+  /// Of the lock, and of the file when it is missing and may be created.
+  mode_t mode = DEFFILEMODE;
+  /// A missing file is then not created, and the change is not asked.
+  bool mustExist = false;
+  /// Where the text that a change replaces is kept, when not empty. It is written whole, by a rename of its own, before
+  /// the file is replaced, and a backup that cannot be written stops the change.
+  std::string backup;
+};
+
+/// changeSharedFile as that file says.
+[[nodiscard]] bool changeSharedFile(const SharedFile& file, const FileChange& change);
 
 }  // namespace hbarm

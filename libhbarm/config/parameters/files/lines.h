@@ -32,9 +32,6 @@ std::string valueText(uint32_t value, bool hexadecimal);
 char* makeLineTable(std::string_view text, size_t slack, uint32_t spareRows, uint32_t& lineCount, uint32_t& width);
 std::vector<std::string_view> rowsOf(const char* table, size_t count, uint32_t width);
 
-/// Keeps the file as `backup` and puts `replacement` in its place.
-RM_STATUS swapIn(const std::string& replacement, const std::string& path, const std::string& backup);
-
 /// A change that names one of the port's parameters and lies within its range.
 struct CheckedChange {
   std::string name;  ///< As the driver spells it.
