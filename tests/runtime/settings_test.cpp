@@ -218,11 +218,13 @@ void link(const Link& kind, const std::string& path, const std::string& text) {
     std::filesystem::create_symlink(to, at);
   }
   writeFile(kind.target, text);
+  std::filesystem::permissions(kind.target, std::filesystem::perms(0604));
 }
 
 void expectLinkedTo(const Link& kind, const std::string& path) {
   EXPECT_TRUE(std::filesystem::is_symlink(path)) << kind.name;
   EXPECT_EQ(std::filesystem::canonical(path), kind.target) << kind.name;
+  EXPECT_EQ(std::filesystem::status(kind.target).permissions(), std::filesystem::perms(0604)) << kind.name;
   const std::string folder = std::filesystem::path(path).parent_path();
   const std::string targetFolder = std::filesystem::path(kind.target).parent_path();
   for (const std::string& name : filesIn(folder)) EXPECT_FALSE(name.ends_with(".%")) << kind.name << " " << name;
