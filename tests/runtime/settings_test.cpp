@@ -279,6 +279,13 @@ TEST(SharedSettings, ADanglingLinkGetsItsTargetCreated) {
   EXPECT_EQ(CRM_SetDumpRetentionCount(3), 200u);
   EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 200u);
   EXPECT_EQ(std::filesystem::read_symlink(kPreferences), "/no/such/folder/pref");
+
+  // So is a loop of links.
+  std::filesystem::remove(kPreferences);
+  std::filesystem::create_symlink("/scratch/loop", kPreferences);
+  std::filesystem::create_symlink(kPreferences, "/scratch/loop");
+  EXPECT_EQ(CRM_SetDumpRetentionCount(3), 200u);
+  EXPECT_EQ(std::filesystem::read_symlink(kPreferences), "/scratch/loop");
 }
 
 TEST(SharedSettings, ThePreferenceFileHasOneModeWhicheverCallCreatesIt) {
