@@ -25,17 +25,39 @@ bool writeAndClose(Stream file, std::string_view contents) {
 /// file itself would not hold: the rename puts a new file in its place, and whoever waited on the old one would then
 /// hold a lock that the next writer, who opens the new one, never meets. flock and not fcntl, since its lock belongs
 /// to the open file: threads of one process, each opening the lock file for itself, exclude each other as processes
-/// do, and closing some other descriptor of the file does not drop it.
+/// do, and closing some other descriptor of the file does not drop it. A signal does not end the wait: a writer that
+/// gave up would report a failed change for no reason but the signal.
 Descriptor lockOf(const std::string& path, mode_t mode) {
   Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
   if (!lock) return lock;
-  while (flock(lock.get(), LOCK_EX) != 0) {
+  while (!lockWholeFile(lock.get())) {
     if (errno != EINTR) return {};
   }
   return lock;
 }
 
 }  // namespace
+
+bool lockWholeFile(int descriptor, Wait wait) {
+  return flock(descriptor, wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;
+}
+
+bool unlockWholeFile(int descriptor) { return flock(descriptor, LOCK_UN) == 0; }
+
+void appendLine(std::string& text, std::string_view line) { text.append(missingNewline(text)).append(line); }
+
+std::string withLine(std::string_view text, std::string_view line,
+                     const std::function<bool(std::string_view line)>& matches, size_t longest) {
+  std::string changed;
+  bool replaced = false;
+  for (const std::string_view old : linesOf(text, longest)) {
+    const bool match = matches(old);
+    changed += match ? line : old;
+    replaced |= match;
+  }
+  if (!replaced) appendLine(changed, line);
+  return changed;
+}
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   const Stream file = openStream(path, "r");
@@ -91,14 +113,39 @@ bool replaceFile(const std::string& path, std::string_view contents, const std::
   return false;
 }
 
+std::optional<std::string> linkedPath(const std::string& path) {
+  // As many as the kernel follows before it gives up with ELOOP.
+  constexpr int kMostLinks = 40;
+  std::filesystem::path at = path;
+  for (int link = 0; link <= kMostLinks; ++link) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) return at.string();
+    if (error) return std::nullopt;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
 bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
-  const Descriptor lock = lockOf(path, mode);
-  if (!lock || !Descriptor(open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, mode))) return false;
-  const auto text = readWholeFile(path);
+  return changeSharedFile(SharedFile{.path = path, .mode = mode}, change);
+}
+
+bool changeSharedFile(const SharedFile& shared, const FileChange& change) {
+  // A rename over a link would put a file in its place and leave what it leads to as it was.
+  const auto file = linkedPath(shared.path);
+  if (!file) return false;
+  const Descriptor lock = lockOf(*file, shared.mode);
+  if (!lock) return false;
+  if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, shared.mode))) return false;
+  const auto text = readWholeFile(*file);
   if (!text) return false;
   const auto changed = change(*text);
+  if (!changed) return true;
+  // Several files may keep their backups under one name, each under a lock of its own.
+  if (!shared.backup.empty() && !replaceFile(shared.backup, *text)) return false;
   // Only the holder of the lock writes the work file, so it needs no name of its own.
-  return !changed || replaceFile(path, *changed, path + ".%");
+  return replaceFile(*file, *changed, *file + ".%");
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {

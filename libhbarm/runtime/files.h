@@ -1,6 +1,7 @@
 // Whole files: reading one, and changing one so that it is never seen half written.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -29,6 +30,21 @@ std::vector<std::string> namesIn(const std::string& directory);
 /// What must stand between a text and a further line.
 inline std::string missingNewline(std::string_view text) { return text.empty() || text.ends_with('\n') ? "" : "\n"; }
 
+/// Adds a line that the text did not have, without joining it to a last line that lacks its newline.
+void appendLine(std::string& text, std::string_view line);
+
+/// The text with `line` in place of every line that `matches`, or appended when none does. Lines longer than
+/// `longest` count in pieces, as linesOf gives them.
+std::string withLine(std::string_view text, std::string_view line,
+                     const std::function<bool(std::string_view line)>& matches, size_t longest);
+
+enum class Wait { UntilFree, NotAtAll };
+
+/// An exclusive flock of the whole file, which belongs to the open file: threads of one process that each opened it
+/// exclude each other as processes do. One try: a signal that interrupts the wait makes it fail.
+[[nodiscard]] bool lockWholeFile(int descriptor, Wait wait = Wait::UntilFree);
+[[nodiscard]] bool unlockWholeFile(int descriptor);
+
 /// Creates the file if need be. When the disk has no room for all of `text`, none of it stays.
 [[nodiscard]] bool appendToFile(const std::string& path, std::string_view text);
 
@@ -42,10 +58,30 @@ inline std::string missingNewline(std::string_view text) { return text.empty() |
 /// What a change makes of a file's text; none leaves the file as it is.
 using FileChange = std::function<std::optional<std::string>(std::string_view text)>;
 
-/// Changes a file that other threads and processes read and change too. Under a lock that every such change takes, it
-/// reads the file (created empty with `mode` when missing), writes the change to the work file, which is the path
-/// followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole version or
-/// the next. False when the file could not be locked, read or replaced; it is then as it was.
+/// Where the text of `path` lives: the path itself, or the end of the links that start there, each relative one taken
+/// from the folder of its link. That end need not exist. None for a loop of links or a link that cannot be read.
+std::optional<std::string> linkedPath(const std::string& path);
+
+/// Changes a file that other threads and processes read and change too. When the path is a link, the change goes to
+/// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
+/// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
+/// path followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole
+/// version or the next. False when the file could not be locked, read or replaced; it is then as it was.
 [[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
+
+/// A shared file, and what a change does beside changing it.
+struct SharedFile {
+  std::string path;
+  /// Of the lock, and of the file when it is missing and may be created.
+  mode_t mode = DEFFILEMODE;
+  /// A missing file is then not created, and the change is not asked.
+  bool mustExist = false;
+  /// Where the text that a change replaces is kept, when not empty. It is written whole, by a rename of its own, before
+  /// the file is replaced, and a backup that cannot be written stops the change.
+  std::string backup;
+};
+
+/// changeSharedFile as that file says.
+[[nodiscard]] bool changeSharedFile(const SharedFile& file, const FileChange& change);
 
 }  // namespace hbarm

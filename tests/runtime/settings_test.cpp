@@ -195,6 +195,115 @@ TEST(HostSettings, TheTcpPortComesFromTheLastLineThatNamesIt) {
   }
 }
 
+/// How a host may link a settings file, and where its text then lives.
+struct Link {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  ///< Link, then what it names, made in this order.
+  std::string target;
+};
+
+const Link kLinks[] = {
+    {"AbsoluteElsewhere", {{"@", "/scratch/settings/real"}}, "/scratch/settings/real"},
+    {"Relative", {{"@", "real"}}, "/etc/cim/vorkad/real"},
+    {"RelativeUpAndAcross", {{"@", "../../../scratch/real"}}, "/scratch/real"},
+    {"ToALink", {{"@", "/scratch/middle"}, {"/scratch/middle", "../scratch/settings/real"}}, "/scratch/settings/real"},
+};
+
+/// The file at `path` becomes a link of this kind to `text`.
+void link(const Link& kind, const std::string& path, const std::string& text) {
+  std::filesystem::create_directories("/scratch/settings");
+  for (const auto& [from, to] : kind.links) {
+    const std::string at = from == "@" ? path : from;
+    std::filesystem::remove(at);
+    std::filesystem::create_symlink(to, at);
+  }
+  writeFile(kind.target, text);
+  std::filesystem::permissions(kind.target, std::filesystem::perms(0604));
+}
+
+void expectLinkedTo(const Link& kind, const std::string& path) {
+  EXPECT_TRUE(std::filesystem::is_symlink(path)) << kind.name;
+  EXPECT_EQ(std::filesystem::canonical(path), kind.target) << kind.name;
+  EXPECT_EQ(std::filesystem::status(kind.target).permissions(), std::filesystem::perms(0604)) << kind.name;
+  const std::string folder = std::filesystem::path(path).parent_path();
+  const std::string targetFolder = std::filesystem::path(kind.target).parent_path();
+  for (const std::string& name : filesIn(folder)) EXPECT_FALSE(name.ends_with(".%")) << kind.name << " " << name;
+  for (const std::string& name : filesIn(targetFolder)) EXPECT_FALSE(name.ends_with(".%")) << kind.name << " " << name;
+  // One lock for a writer through the link and one that names the file itself.
+  EXPECT_FALSE(exists(path + ".lock")) << kind.name;
+  EXPECT_TRUE(exists(kind.target + ".lock")) << kind.name;
+}
+
+TEST(SharedSettings, ALinkedSettingsFileStaysALinkAndItsTargetChanges) {
+  for (const Link& kind : kLinks) {
+    link(kind, kPreferences, "DumpFileRetentionCount:7\n");
+    EXPECT_EQ(CRM_SetDumpRetentionCount(25), 0u) << kind.name;
+    uint32_t count = 0;
+    EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 0u) << kind.name;
+    EXPECT_EQ(count, 25u) << kind.name;
+    expectLinkedTo(kind, kPreferences);
+    EXPECT_EQ(readFile(kind.target), "DumpFileRetentionCount:25\n") << kind.name;
+
+    std::filesystem::create_directories("/vmfs/volumes/store");
+    link(kind, kConfig, "RepositoryDir:/tmp/repository\n");
+    EXPECT_EQ(setMgmntHostIpAddress("10.0.0.7"), 0u) << kind.name;
+    EXPECT_EQ(CRM_SetDumpDirectory("store"), 0u) << kind.name;
+    uint32_t remote = 1;
+    EXPECT_EQ(getServerOperatingMode(&remote), 0u) << kind.name;
+    expectLinkedTo(kind, kConfig);
+    EXPECT_EQ(readFile(kind.target),
+              "RepositoryDir:/tmp/repository\nMngmtHostIpAddress:10.0.0.7\nDumpDir:/vmfs/volumes/store\n"
+              "ServerRemoteOperation:disabled\n")
+        << kind.name;
+  }
+}
+
+TEST(SharedSettings, ADanglingLinkGetsItsTargetCreated) {
+  std::filesystem::create_directories("/scratch/settings");
+  for (const char* path : {kPreferences, kConfig}) {
+    std::filesystem::create_symlink("/scratch/settings/" + std::filesystem::path(path).filename().string(), path);
+  }
+  uint32_t count = 0;
+  EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 0u);
+  EXPECT_EQ(count, 10u);
+  EXPECT_EQ(readFile("/scratch/settings/vorkadRMPref"), "DumpFileRetentionCount:10\n");
+  uint32_t remote = 1;
+  EXPECT_EQ(getServerOperatingMode(&remote), 0u);
+  EXPECT_EQ(readFile("/scratch/settings/vorkadRMConfig"), "ServerRemoteOperation:disabled\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(kPreferences));
+  EXPECT_TRUE(std::filesystem::is_symlink(kConfig));
+
+  // A link into a folder that does not exist is refused, and stays as it was.
+  std::filesystem::remove(kPreferences);
+  std::filesystem::create_symlink("/no/such/folder/pref", kPreferences);
+  EXPECT_EQ(CRM_SetDumpRetentionCount(3), 200u);
+  EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 200u);
+  EXPECT_EQ(std::filesystem::read_symlink(kPreferences), "/no/such/folder/pref");
+
+  // So is a loop of links.
+  std::filesystem::remove(kPreferences);
+  std::filesystem::create_symlink("/scratch/loop", kPreferences);
+  std::filesystem::create_symlink(kPreferences, "/scratch/loop");
+  EXPECT_EQ(CRM_SetDumpRetentionCount(3), 200u);
+  EXPECT_EQ(std::filesystem::read_symlink(kPreferences), "/scratch/loop");
+}
+
+TEST(SharedSettings, ThePreferenceFileHasOneModeWhicheverCallCreatesIt) {
+  const mode_t earlier = umask(027);
+  std::vector<std::filesystem::perms> modes;
+  for (const auto create : {+[] { return CRM_SetDumpRetentionCount(4); },
+                            +[] {
+                              uint32_t count = 0;
+                              return CRM_GetDumpRetentionCount(&count);
+                            }}) {
+    std::filesystem::remove(kPreferences);
+    EXPECT_EQ(create(), 0u);
+    modes.push_back(std::filesystem::status(kPreferences).permissions());
+  }
+  umask(earlier);
+  EXPECT_THAT(modes, ElementsAre(std::filesystem::perms(0640), std::filesystem::perms(0640)));
+}
+
 TEST(SharedSettings, TheRetentionCountReadBackIsAlwaysOneThatWasSet) {
   // None of these is the default, 10, nor what the file held before.
   const auto countOf = [](int worker, int round) { return static_cast<uint32_t>(1000 + 100 * worker + round); };

@@ -34,13 +34,9 @@ bool staysInPlace(std::string_view volume) {
 }
 
 std::string withDirectory(std::string_view configuration, const std::string& directory) {
-  const std::string setting = std::string(kDirectoryKey) + directory + '\n';
-  std::string changed;
-  for (const std::string_view line : linesOf(configuration, kLongestLineRead)) {
-    changed += contains(line, kDirectoryKey) ? setting : line;
-  }
-  if (contains(changed, setting)) return changed;
-  return changed + missingNewline(changed) + setting;
+  return withLine(
+      configuration, std::string(kDirectoryKey) + directory + '\n',
+      [](std::string_view line) { return contains(line, kDirectoryKey); }, kLongestLineRead);
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ RM_STATUS CRM_SetDumpRetentionCount(uint32_t count) try {
   if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
   // The file holds this key alone, and a reader must never find it without.
   const std::string setting = std::string(kRetentionKey) + formatText(":%d\n", count);
-  const bool written = changeSharedFile(kPreferencePath, S_IRUSR | S_IWUSR, [&](std::string_view) { return setting; });
+  const bool written = changeSharedFile(kPreferencePath, kSettingsMode, [&](std::string_view) { return setting; });
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_OPENING_RESOURCE;

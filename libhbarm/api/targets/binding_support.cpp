@@ -1,22 +1,16 @@
 #include "api/targets/binding_support.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "adapter/identification.h"
 #include "api/targets/bindings.h"
-#include "base/scope_exit.h"
 #include "base/text.h"
 #include "config/parameters/driver_rows.h"
+#include "config/parameters/linux_lists.h"
 #include "config/parameters/parameter_lists.h"
 #include "runtime/files.h"
 #include "runtime/registry/board_map.h"
-#include "runtime/settings/paths.h"
 
 namespace hbarm {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Setting {
   std::string key;
@@ -35,21 +29,6 @@ std::string rewritten(std::string_view line, std::span<Setting> settings) {
     break;
   }
   return std::string(line);
-}
-
-/// After a failure `path` is as it was.
-bool replaceKeepingOld(const std::string& path, std::string_view contents) {
-  const std::string fresh = path + ".tmp";
-  const std::string old = path + ".old";
-  const ScopeExit leaveNoTemporary([&fresh] { std::remove(fresh.c_str()); });
-  if (!writeWholeFile(fresh, contents)) return false;
-  std::error_code ignored;
-  fs::permissions(fresh, fs::status(path, ignored).permissions(), ignored);
-
-  if (std::rename(path.c_str(), old.c_str()) != 0) return false;
-  if (std::rename(fresh.c_str(), path.c_str()) == 0) return true;
-  std::rename(old.c_str(), path.c_str());
-  return false;
 }
 
 }  // namespace
@@ -84,19 +63,17 @@ RM_STATUS SetLinuxBindingSupport(HBA_HANDLE /*handle*/, HBA_NAME wwpn, uint32_t 
   const BindMethod* const method = findMethod(&BindMethod::supportBit, methodBit);
   if (method == nullptr && methodBit != 0) return RM_STATUS_ERROR_ARG;
 
-  std::error_code error;
-  const fs::path target = fs::path(kDriverConfigPath).parent_path() / fs::read_symlink(kDriverConfigPath, error);
-  const auto text = readWholeFile(kDriverConfigPath);
-  if (error || !text) return RM_STATUS_ERROR;
-
   const int instance = adapters[*board].driverInstance;
   Setting settings[] = {
       {formatText("tmfc%d_fcp_bind_method", instance), method ? std::optional(method->driverMethod) : std::nullopt},
       {formatText("tmfc%d_automap", instance), (support & HBA_CAN_BIND_AUTOMAP) != 0 ? 1 : 0},
   };
-  std::string changed;
-  for (const std::string_view line : linesOf(*text)) changed += rewritten(line, settings);
-  return replaceKeepingOld(target, changed) && allFound(settings) ? RM_STATUS_OK : RM_STATUS_ERROR;
+  const RM_STATUS status = changeDriverConfFile([&settings](std::string_view text) {
+    std::string changed;
+    for (const std::string_view line : linesOf(text)) changed += rewritten(line, settings);
+    return changed;
+  });
+  return status == RM_STATUS_OK && allFound(settings) ? RM_STATUS_OK : RM_STATUS_ERROR;
 }
 
 RM_STATUS GetRangeValue(HBA_NAME wwpn, HBA_HANDLE handle, RM_BINDING_RANGES& ranges) {

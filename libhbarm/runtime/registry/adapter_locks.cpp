@@ -4,12 +4,13 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/file.h>
 
 #include <memory>
+#include <tuple>
 
 #include "base/file.h"
 #include "base/text.h"
+#include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
 #include "runtime/registry/board_map.h"
@@ -76,10 +77,6 @@ std::unique_ptr<PortSemaphore> identify(uint32_t adapterIndex) {
   return entry;
 }
 
-bool lockFile(const Descriptor& file) { return flock(file.get(), LOCK_EX) == 0; }
-bool tryLockFile(const Descriptor& file) { return flock(file.get(), LOCK_EX | LOCK_NB) == 0; }
-bool unlockFile(const Descriptor& file) { return flock(file.get(), LOCK_UN) == 0; }
-
 bool lockMutex(PortSemaphore& entry) {
   trace(LogBit::Locks, "Getting mutex: board=%d", entry.board);
   if (gIsClient == kServerMode) return pthread_mutex_trylock(&entry.mutex) == 0;
@@ -90,42 +87,42 @@ bool lockMutex(PortSemaphore& entry) {
 
 bool lockFilesAsClient(const PortSemaphore& entry, Task task) {
   if (task == Task::Long) {
-    if (!lockFile(entry.longTaskHandle)) {
+    if (!lockWholeFile(entry.longTaskHandle.get())) {
       trace(LogBit::Locks, "ERROR: client long task blocking FLOCK semaphore acquistion attempt failed for board=%d",
             entry.board);
       return false;
     }
     cvn_usleep(5 * kMillisecond);
   }
-  if (lockFile(entry.semaphore_handle)) {
+  if (lockWholeFile(entry.semaphore_handle.get())) {
     trace(LogBit::Locks, "acquireSem: client: HBA semaphore aquired for board %d", entry.board);
     return true;
   }
   trace(LogBit::Locks, "ERROR: client long task blocking attempt failed for long task flock: board=%d", entry.board);
-  if (task == Task::Long) unlockFile(entry.longTaskHandle);
+  if (task == Task::Long) std::ignore = unlockWholeFile(entry.longTaskHandle.get());
   return false;
 }
 
 /// A server holds the long-task file even for a short task until it has the other, so that it never queues behind a
 /// long task that begins in between.
 bool lockFilesAsServer(const PortSemaphore& entry, Task task) {
-  if (!tryLockFile(entry.longTaskHandle)) {
+  if (!lockWholeFile(entry.longTaskHandle.get(), Wait::NotAtAll)) {
     trace(LogBit::Locks, "RMSERVER: long task in progress for board=%d; fail this call", entry.board);
     return false;
   }
   trace(LogBit::Locks, "RMSERVER: long task not in progress, wait forever for HBA semaphore, board=%d", entry.board);
-  if (!lockFile(entry.semaphore_handle)) {
+  if (!lockWholeFile(entry.semaphore_handle.get())) {
     trace(LogBit::Locks, "RMSERVER: ERROR: failed wait forever acquisition of HBA semaphore; board=%d", entry.board);
-    if (!unlockFile(entry.longTaskHandle)) {
+    if (!unlockWholeFile(entry.longTaskHandle.get())) {
       trace(LogBit::Locks, "ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%d", entry.board);
     }
     return false;
   }
-  if (task == Task::Long || unlockFile(entry.longTaskHandle)) return true;
+  if (task == Task::Long || unlockWholeFile(entry.longTaskHandle.get())) return true;
 
   constexpr char kStuck[] = "BAD ERROR: RMSERVER: unlocking LONG TASK flock semaphore";
   trace(LogBit::Locks, "%s: board=%d", kStuck, entry.board);
-  if (!unlockFile(entry.semaphore_handle)) trace(LogBit::Locks, "%s: board=%d", kStuck, entry.board);
+  if (!unlockWholeFile(entry.semaphore_handle.get())) trace(LogBit::Locks, "%s: board=%d", kStuck, entry.board);
   trace(LogBit::Locks, "BAD ERROR: RMSERVER: fail semaphore acquire request: board=%d", entry.board);
   return false;
 }
@@ -163,14 +160,14 @@ RM_STATUS release(PortSemaphore& entry, Task task) {
   RM_STATUS status = RM_STATUS_OK;
   traceRelease(entry.board, &entry);
   trace(LogBit::Locks, "Releasing flock: board=%d", entry.board);
-  if (!unlockFile(entry.semaphore_handle)) {
+  if (!unlockWholeFile(entry.semaphore_handle.get())) {
     LogMessage2(LogFp, "releaseSem: FAILURE releasing semaphore: cvn_sem_signal failedfor board %x", entry.board);
     status = RM_STATUS_ERROR;
   }
   trace(LogBit::Locks | LogBit::LockResults, "HbaSemaphore released: board=%d", entry.board);
   if (task == Task::Long) {
     trace(LogBit::Locks, "Releasing LONG TASK flock: board=%d", entry.board);
-    if (!unlockFile(entry.longTaskHandle)) {
+    if (!unlockWholeFile(entry.longTaskHandle.get())) {
       LogMessage2(LogFp, "releaseSem: FAILURE releasing LONG TASK FLOCK semaphore: for board %x", entry.board);
       status = RM_STATUS_ERROR;
     }

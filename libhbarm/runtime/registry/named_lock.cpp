@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <hbarm/named_lock.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <climits>
 
 #include "base/text.h"
+#include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/registry/lock_directory.h"
 
@@ -24,7 +24,7 @@ uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descript
 uint32_t RM_acquireSemaphore(int descriptor) {
   constexpr int kTries = 5;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    if (flock(descriptor, LOCK_EX) == 0) return 1;
+    if (lockWholeFile(descriptor)) return 1;
     sleep(1);
   }
   trace(LogBit::Errors, "RM_acquireSemaphore: timeout or error acquiring semaphore %x.", descriptor);
@@ -32,7 +32,7 @@ uint32_t RM_acquireSemaphore(int descriptor) {
 }
 
 uint32_t RM_releaseSemaphore(int descriptor) {
-  if (flock(descriptor, LOCK_UN) == 0) return 1;
+  if (unlockWholeFile(descriptor)) return 1;
   trace(LogBit::Errors, "releaseSem: FAILURE releasing security semaphore:");
   return 0;
 }

@@ -35,15 +35,8 @@ std::optional<std::string_view> firstValueIn(std::string_view text, std::string_
 
 /// The text with `setting` in place of every line that answers for the key, or after the last when none does.
 std::string withSetting(std::string_view text, std::string_view key, std::string_view setting) {
-  std::string rewritten;
-  bool replaced = false;
-  for (const std::string_view line : linesOf(text, kLongestLine)) {
-    const bool matches = valueIn(line, key).has_value();
-    rewritten += matches ? setting : line;
-    replaced |= matches;
-  }
-  if (!replaced) rewritten.append(missingNewline(text)).append(setting);
-  return rewritten;
+  return withLine(
+      text, setting, [key](std::string_view line) { return valueIn(line, key).has_value(); }, kLongestLine);
 }
 
 RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE; }
@@ -51,7 +44,8 @@ RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERR
 }  // namespace
 
 void createSettingsFile(const std::string& path) {
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSettingsMode));
+  // Without O_EXCL, so that a link whose file is missing gets it, as a writer would make it.
+  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kSettingsMode));
 }
 
 RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
@@ -68,7 +62,9 @@ RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, 
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
   return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
-                    return std::string(text) + missingNewline(text) + *setting;
+                    std::string changed(text);
+                    appendLine(changed, *setting);
+                    return changed;
                   }));
 }
 

@@ -1,10 +1,16 @@
 #include <hbarm/option_files.h>
 
+#include <atomic>
 #include <filesystem>
+#include <list>
+#include <regex>
+#include <thread>
 
+#include "base/text.h"
 #include "config/parameters/driver_rows.h"
 #include "config/parameters/linux_lists.h"
 #include "sim/driver/parameters.h"
+#include "support/child_process.h"
 #include "support/library_test.h"
 
 namespace test {
@@ -80,6 +86,94 @@ TEST_F(LinuxFiles, APermanentChangeRewritesOnlyThatParametersLines) {
   EXPECT_EQ(SdpLinuxPermGlobalV1(wwpn(0), "lun-queue=1", 0), 208u);
   EXPECT_EQ(SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=513", 0), 156u);
   EXPECT_EQ(SdpLinuxPermSpecific(kNoSuchPort, "lun-queue-depth=1", 0), 5u);
+}
+
+TEST_F(OptionFiles, TwoProcessesThatChangeTheFileAtOnceBothKeepTheirChange) {
+  struct Writer {
+    RM_STATUS (*change)(HBA_NAME, const char*, uint32_t);
+    uint32_t port;
+    std::string parameter;
+    std::string front;  ///< Of the line that the change sets, up to the value.
+  };
+  const struct {
+    const char* name;
+    const char* path;  ///< Where the host reads the file.
+    const char* text;
+    Writer writers[2];
+  } cases[] = {
+      {"LinuxTwoOptions",
+       "/etc/tmfc.conf",
+       "tmfc_lun_queue_depth=1;\ntmfc_log_verbose=1;\ntmfc0_lun_queue_depth=1;\ntmfc1_lun_queue_depth=1;\n",
+       {{SdpLinuxPermGlobalV1, 0, "lun-queue-depth", "tmfc_lun_queue_depth= "},
+        {SdpLinuxPermGlobalV1, 0, "log-verbose", "tmfc_log_verbose= "}}},
+      {"LinuxTwoPorts",
+       "/etc/tmfc.conf",
+       "tmfc_lun_queue_depth=1;\ntmfc_log_verbose=1;\ntmfc0_lun_queue_depth=1;\ntmfc1_lun_queue_depth=1;\n",
+       {{SdpLinuxPermSpecific, 0, "lun-queue-depth", "tmfc0_lun_queue_depth= "},
+        {SdpLinuxPermSpecific, 1, "lun-queue-depth", "tmfc1_lun_queue_depth= "}}},
+      {"SolarisTwoOptions",
+       "/kernel/drv/tmfc.conf",
+       "lun-queue-depth=1;\nlog-verbose=1;\na=1;\nb=1;\n",
+       {{SdpSolarisPermGlobal, 0, "lun-queue-depth", "lun-queue-depth="},
+        {SdpSolarisPermGlobal, 0, "log-verbose", "log-verbose="}}},
+      {"SolarisTwoPorts",
+       "/kernel/drv/tmfc.conf",
+       "lun-queue-depth=1;\ntmfc0-lun-queue-depth=1;\ntmfc1-lun-queue-depth=1;\na=1;\n",
+       {{SdpSolarisPermSpecific, 0, "lun-queue-depth", "tmfc0-lun-queue-depth="},
+        {SdpSolarisPermSpecific, 1, "lun-queue-depth", "tmfc1-lun-queue-depth="}}},
+  };
+  constexpr int kRounds = 30;
+  const auto valueOf = [](int round) { return 100 + round; };
+  const std::regex kWhole("([a-z0-9_-]+= ?-?[0-9]+;\n){4}");
+  writeFile("/etc/driver/tmfc.conf", "");
+  std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
+
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    writeFile(std::filesystem::is_symlink(row.path) ? std::filesystem::canonical(row.path).string() : row.path,
+              row.text);
+    // Each writer has a signal of its own to begin a round, so that none runs ahead into the next.
+    Signal go[2];
+    Signal done;
+    std::list<ChildProcess> writers;
+    for (int index = 0; index < 2; ++index) {
+      writers.emplace_back([&, index] {
+        const Writer& writer = row.writers[index];
+        int failures = 0;
+        for (int round = 0; round < kRounds && go[index].await(); ++round) {
+          const std::string change = writer.parameter + "=" + std::to_string(valueOf(round));
+          failures += writer.change(wwpn(writer.port), change.c_str(), 0) != 0;
+          done.send();
+        }
+        return failures;
+      });
+    }
+
+    std::atomic<int> badReads = 0;
+    std::string badRead;
+    {
+      std::jthread reader([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+          const std::string text = readFile(row.path);
+          if (std::regex_match(text, kWhole)) continue;
+          if (badReads++ == 0) badRead = text;
+        }
+      });
+      int lost = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        for (Signal& writer : go) writer.send();
+        ASSERT_TRUE(done.await() && done.await()) << "round " << round;
+        const std::string text = "\n" + readFile(row.path);
+        for (const Writer& writer : row.writers) {
+          lost += !contains(text, "\n" + writer.front + std::to_string(valueOf(round)) + ";\n");
+        }
+      }
+      EXPECT_EQ(lost, 0);
+    }
+    EXPECT_EQ(badReads, 0) << "first: \"" << badRead << '"';
+    for (ChildProcess& writer : writers) EXPECT_EQ(writer.wait(), 0);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink("/etc/tmfc.conf"));
 }
 
 TEST_F(LinuxFiles, TheTableRoundTripsAndAFailedRewriteKeepsTheText) {

@@ -1,6 +1,5 @@
 #include "config/parameters/files/lines.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "base/text.h"
@@ -23,11 +22,6 @@ std::string valueText(uint32_t value, bool hexadecimal) {
   return hexadecimal ? formatText("0x%x;\n", value) : formatText("%d;\n", value);
 }
 
-void appendNewLine(std::string& text, std::string_view line) {
-  text += missingNewline(text);
-  text += line;
-}
-
 char* makeLineTable(std::string_view text, size_t slack, uint32_t spareRows, uint32_t& lineCount, uint32_t& width) {
   constexpr size_t kLongestRow = 1023;
   const std::vector<std::string_view> lines = linesOf(text, kLongestRow);
@@ -45,12 +39,6 @@ std::vector<std::string_view> rowsOf(const char* table, size_t count, uint32_t w
   std::vector<std::string_view> rows;
   for (size_t i = 0; i < count; ++i) rows.push_back(textOf({table + i * width, width}));
   return rows;
-}
-
-RM_STATUS swapIn(const std::string& replacement, const std::string& path, const std::string& backup) {
-  const bool swapped =
-      std::rename(path.c_str(), backup.c_str()) == 0 && std::rename(replacement.c_str(), path.c_str()) == 0;
-  return swapped ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 RM_STATUS checkChange(const DriverList& driver, std::string_view text, CheckedChange& change) {

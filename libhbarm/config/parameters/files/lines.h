@@ -28,15 +28,9 @@ struct Setting {
 /// A value with the end of its line: "16;\n" or "0x10;\n".
 std::string valueText(uint32_t value, bool hexadecimal);
 
-/// Adds a line that the file did not have, without joining it to a last line that lacks its newline.
-void appendNewLine(std::string& text, std::string_view line);
-
 /// A line table of a text, from malloc, with rows `slack` bytes wider than the longest line. Null without memory.
 char* makeLineTable(std::string_view text, size_t slack, uint32_t spareRows, uint32_t& lineCount, uint32_t& width);
 std::vector<std::string_view> rowsOf(const char* table, size_t count, uint32_t width);
-
-/// Keeps the file as `backup` and puts `replacement` in its place.
-RM_STATUS swapIn(const std::string& replacement, const std::string& path, const std::string& backup);
 
 /// A change that names one of the port's parameters and lies within its range.
 struct CheckedChange {

@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <tuple>
-
 #include "base/text.h"
 #include "config/parameters/files/lines.h"
 #include "config/parameters/host_options.h"
@@ -23,7 +21,6 @@ constexpr char kOwnModprobePath[] = "/etc/modprobe.d/cvn-tmfc.conf";
 constexpr char kOwnModprobeBackup[] = "/etc/cvn-tmfc.conf.old";
 constexpr char kSharedModprobePath[] = "/etc/modprobe.conf";
 constexpr char kSharedModprobeBackup[] = "/etc/modprobe.conf.old";
-constexpr char kNewModprobePath[] = "/etc/modprobe.conf.new";
 
 constexpr std::string_view kModprobeHeader = "# This file is used to configure tmfc parameters and aliases\n";
 constexpr std::string_view kMarker = "# Vorkad tmfc options";
@@ -63,17 +60,18 @@ std::optional<std::string> confBackupPath() {
   return formatText("%s%s.old", target[0] == '/' ? "" : kConfFolder, target);
 }
 
-/// Writes through the link, so that it stays one.
-RM_STATUS rewriteConfFile(std::string_view text) {
-  const auto backup = confBackupPath();
-  if (!backup) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  const auto earlier = readConfFile();
-  if (!earlier) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  if (!writeWholeFile(*backup, *earlier)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  if (writeWholeFile(kDriverConfigPath, text)) return RM_STATUS_OK;
-  // Otherwise the next attempt would copy the cut text over the backup.
-  std::ignore = writeWholeFile(kDriverConfigPath, *earlier);
-  return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+/// The option files' locks hold no data, and only root changes the files.
+constexpr mode_t kLockMode = S_IRUSR | S_IWUSR;
+
+/// A change of an option file that a host may have already, as another process may change it too.
+RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change) {
+  bool read = false;
+  const bool changed = changeSharedFile(file, [&](std::string_view text) {
+    read = true;
+    return change(text);
+  });
+  if (changed) return RM_STATUS_OK;
+  return read ? RM_STATUS_ERROR_DP_CONF_FILE_WRITE : RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
 }
 
 std::optional<uint32_t> valueInConfLine(std::string_view line, std::string_view key) {
@@ -117,15 +115,26 @@ bool isInstanceKey(std::string_view key, std::string_view parameter) {
 /// Rewrites the file, giving each setting for which `newValue` has a text that text.
 template <class NewValue>
 RM_STATUS editConfFile(NewValue newValue) {
-  const auto text = readConfFile();
-  if (!text) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  std::string edited;
-  for (const std::string_view line : linesOf(*text)) {
-    const auto setting = Setting::in(line);
-    const std::optional<std::string> value = setting ? newValue(setting->key, contains(line, "0x")) : std::nullopt;
-    edited += value ? std::string(setting->front) + ' ' + *value : std::string(line);
+  if (!readConfFile()) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
+  return changeDriverConfFile([&newValue](std::string_view text) {
+    std::string edited;
+    for (const std::string_view line : linesOf(text)) {
+      const auto setting = Setting::in(line);
+      const std::optional<std::string> value = setting ? newValue(setting->key, contains(line, "0x")) : std::nullopt;
+      edited += value ? std::string(setting->front) + ' ' + *value : std::string(line);
+    }
+    return edited;
+  });
+}
+
+/// None when the file needs no cleaning: it holds no marker, or holds options behind it.
+std::optional<std::string> cleanedModprobeText(std::string_view text) {
+  if (!contains(text, kMarker) || contains(text, kOptionsLineStart)) return std::nullopt;
+  std::string cleaned;
+  for (const std::string_view line : linesOf(text)) {
+    if (!contains(line, kMarker)) cleaned += line;
   }
-  return rewriteConfFile(edited);
+  return cleaned;
 }
 
 std::string modprobeText(std::span<const std::string_view> rows, bool hasMarker, std::string_view optionsLine) {
@@ -134,15 +143,21 @@ std::string modprobeText(std::span<const std::string_view> rows, bool hasMarker,
   for (const std::string_view row : rows) {
     text += row;
     if (hasMarker && optionsPending && contains(row, kMarker)) {
-      appendNewLine(text, optionsLine);
+      appendLine(text, optionsLine);
       optionsPending = false;
     }
   }
-  if (!hasMarker) appendNewLine(text, std::string(kMarker) + '\n' + std::string(optionsLine));
+  if (!hasMarker) appendLine(text, std::string(kMarker) + '\n' + std::string(optionsLine));
   return text;
 }
 
 }  // namespace
+
+RM_STATUS changeDriverConfFile(const FileChange& change) {
+  const auto backup = confBackupPath();
+  if (!backup) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+  return changeOptionFile({.path = kDriverConfigPath, .mode = kLockMode, .mustExist = true, .backup = *backup}, change);
+}
 
 RM_STATUS GetDriverParamsGlobalLinuxV1(HBA_NAME wwpn, uint32_t* count) {
   return listGlobals(wwpn, readConfFile, valueInConfLine, *count);
@@ -163,7 +178,7 @@ char* LinuxReadConfFile(uint32_t* lineCount, uint32_t* width, RM_STATUS* status)
 RM_STATUS LinuxWriteConfFile(uint32_t lineCount, uint32_t width, const char* table) try {
   std::string text;
   for (const std::string_view row : rowsOf(table, lineCount, width)) text += row;
-  return rewriteConfFile(text);
+  return changeDriverConfFile([&text](std::string_view) { return text; });
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
@@ -204,7 +219,12 @@ RM_STATUS getDriverParamFileType(uint32_t* type) try {
     *type = RM_MODPROBE_OWN_FILE;
   } else if (isOfType(kSharedModprobePath, S_IFREG)) {
     *type = RM_MODPROBE_SHARED_FILE;
-  } else if (isOfType(kModprobeFolder, S_IFDIR) && writeWholeFile(kOwnModprobePath, kModprobeHeader)) {
+  } else if (isOfType(kModprobeFolder, S_IFDIR) &&
+             // Another process may have just made it, and changed it too.
+             changeSharedFile(kOwnModprobePath, DEFFILEMODE, [](std::string_view text) -> std::optional<std::string> {
+               if (text.empty()) return std::string(kModprobeHeader);
+               return std::nullopt;
+             })) {
     *type = RM_MODPROBE_OWN_FILE;
   }
   return *type != RM_MODPROBE_NONE ? RM_STATUS_OK : RM_STATUS_ERROR;
@@ -218,31 +238,27 @@ char* LinuxReadModprobeFile(uint32_t* lineCount, uint32_t* width, RM_STATUS* sta
 }
 
 RM_STATUS LinuxCleanupModprobeFile(const char* path) try {
-  const auto text = readWholeFile(std::string(textOrEmpty(path)));
-  if (!text) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  if (!contains(*text, kMarker) || contains(*text, kOptionsLineStart)) return RM_STATUS_OK;
-
-  std::string cleaned;
-  for (const std::string_view line : linesOf(*text)) {
-    if (!contains(line, kMarker)) cleaned += line;
-  }
-  const std::string cleanPath = std::string(path) + ".clean";
-  if (!writeWholeFile(cleanPath, cleaned)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  return swapIn(cleanPath, path, kSharedModprobeBackup);
+  const SharedFile file{
+      .path = std::string(textOrEmpty(path)), .mode = kLockMode, .mustExist = true, .backup = kSharedModprobeBackup};
+  return changeSharedFile(file, cleanedModprobeText) ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 RM_STATUS LinuxWriteModprobeFile(uint32_t lineCount, uint32_t width, const char* table, uint32_t hasMarker,
                                  const char* optionsLine) try {
-  const std::string text = modprobeText(rowsOf(table, lineCount, width), hasMarker != 0, textOrEmpty(optionsLine));
-  if (!writeWholeFile(kNewModprobePath, text)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  if (const RM_STATUS status = LinuxCleanupModprobeFile(kNewModprobePath)) return status;
+  std::string text = modprobeText(rowsOf(table, lineCount, width), hasMarker != 0, textOrEmpty(optionsLine));
+  if (auto cleaned = cleanedModprobeText(text)) text = std::move(*cleaned);
 
   uint32_t type = RM_MODPROBE_NONE;
   if (getDriverParamFileType(&type) != RM_STATUS_OK) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  return type == RM_MODPROBE_OWN_FILE ? swapIn(kNewModprobePath, kOwnModprobePath, kOwnModprobeBackup)
-                                      : swapIn(kNewModprobePath, kSharedModprobePath, kSharedModprobeBackup);
+  const bool own = type == RM_MODPROBE_OWN_FILE;
+  const SharedFile file{.path = own ? kOwnModprobePath : kSharedModprobePath,
+                        .mode = kLockMode,
+                        .mustExist = true,
+                        .backup = own ? kOwnModprobeBackup : kSharedModprobeBackup};
+  const bool written = changeSharedFile(file, [&text](std::string_view) { return text; });
+  return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }

@@ -53,18 +53,23 @@ struct DriverFiles {
 
   RM_STATUS readLegacy() { return legacy ? legacy->read() : RM_STATUS_OK; }
 
-  RM_STATUS read() {
-    const RM_STATUS status = live.read();
-    return status != RM_STATUS_OK ? status : readLegacy();
-  }
-
   std::vector<SolarisFile::Line> legacyLinesFor(std::string_view parameter) {
     return legacy ? legacy->linesFor(parameter) : std::vector<SolarisFile::Line>();
   }
 
-  RM_STATUS write(bool legacyChanged) {
-    const RM_STATUS status = legacyChanged ? legacy->write() : RM_STATUS_OK;
-    return status != RM_STATUS_OK ? status : live.write();
+  /// Reads both files and writes what `edit` made of them, the legacy file first and only when `edit` says that it
+  /// changed. Every process takes the live file's lock before the legacy file's.
+  RM_STATUS change(const std::function<bool()>& edit) {
+    return live.change([&](bool&) {
+      if (!legacy) {
+        edit();
+        return RM_STATUS_OK;
+      }
+      return legacy->change([&](bool& write) {
+        write = edit();
+        return RM_STATUS_OK;
+      });
+    });
   }
 
   bool olderRelease;
@@ -161,7 +166,8 @@ RM_STATUS checkGlobalChange(HBA_NAME wwpn, std::string_view text, CheckedChange&
   return RM_STATUS_OK;
 }
 
-RM_STATUS storeGlobal(DriverFiles& files, const CheckedChange& change, bool hexadecimal) {
+/// Whether the legacy file changed.
+bool storeGlobal(DriverFiles& files, const CheckedChange& change, bool hexadecimal) {
   const Lines legacyLines = files.legacyLinesFor(change.name);
   if (const auto line = keepOnlyGlobal(legacyLines)) line->setValue(change.defaultValue, hexadecimal);
 
@@ -174,10 +180,11 @@ RM_STATUS storeGlobal(DriverFiles& files, const CheckedChange& change, bool hexa
   } else if (needsLine) {
     files.live.added.push_back({change.name + '=' + valueText(change.value, false)});
   }
-  return files.write(!legacyLines.empty());
+  return !legacyLines.empty();
 }
 
-RM_STATUS storeForInstance(DriverFiles& files, const CheckedChange& change, const std::string& instanceKey) {
+/// Whether the legacy file changed.
+bool storeForInstance(DriverFiles& files, const CheckedChange& change, const std::string& instanceKey) {
   const auto legacyLine = keepFirst(files.legacyLinesFor(change.name), instanceKey);
   if (legacyLine) legacyLine->drop();
 
@@ -195,7 +202,7 @@ RM_STATUS storeForInstance(DriverFiles& files, const CheckedChange& change, cons
   } else if (needsLine) {
     files.live.added.push_back({instanceKey + '-' + change.name + '=' + valueText(change.value, hexadecimal)});
   }
-  return files.write(legacyLine.has_value());
+  return legacyLine.has_value();
 }
 
 }  // namespace
@@ -244,8 +251,7 @@ RM_STATUS SdpSolarisPermGlobal(HBA_NAME wwpn, const char* change, uint32_t /*fla
   DriverIdentity driver;
   if (const RM_STATUS status = identify(CvnGetBoardNumber(wwpn), driver)) return status;
   DriverFiles files(driver);
-  if (const RM_STATUS status = files.read()) return status;
-  return storeGlobal(files, checked, contains(change, "=0x"));
+  return files.change([&] { return storeGlobal(files, checked, contains(change, "=0x")); });
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_BUFFER_ALLOCATION;
 }
@@ -256,8 +262,8 @@ RM_STATUS SdpSolarisPermSpecific(HBA_NAME wwpn, const char* change, uint32_t /*f
   DriverIdentity driver;
   if (const RM_STATUS status = identify(CvnGetBoardNumber(wwpn), driver)) return status;
   DriverFiles files(driver);
-  if (const RM_STATUS status = files.read()) return status;
-  return storeForInstance(files, checked, driver.name() + std::to_string(adapters[driver.board].driverInstance));
+  const std::string instanceKey = driver.name() + std::to_string(adapters[driver.board].driverInstance);
+  return files.change([&] { return storeForInstance(files, checked, instanceKey); });
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_BUFFER_ALLOCATION;
 }

@@ -28,7 +28,7 @@ const char* pathFor(uint8_t driverCode, std::string_view name) {
 void emit(SolarisFile::Row& row, bool isNew, std::string& text) {
   if (row.state != RM_CONF_ROW_TO_WRITE) return;
   if (isNew) {
-    appendNewLine(text, row.text);
+    appendLine(text, row.text);
   } else {
     text += row.text;
   }
@@ -55,6 +55,10 @@ RM_STATUS SolarisFile::read() {
   if (!text) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
   for (const std::string_view line : linesOf(*text)) rows.push_back({std::string(line)});
   return RM_STATUS_OK;
+}
+
+SharedFile SolarisFile::shared() const {
+  return {.path = path_, .mode = DEFFILEMODE, .mustExist = path_ == kTmfcPath, .backup = path_ + ".old"};
 }
 
 std::optional<SolarisFile::Line> SolarisFile::parse(Row& row) const {
@@ -90,12 +94,31 @@ void SolarisFile::merge(Row& row, std::string& text) {
   emit(row, false, text);
 }
 
-RM_STATUS SolarisFile::write() {
+std::string SolarisFile::merged() {
   std::string text;
   for (Row& row : rows) merge(row, text);
   for (Row& row : added) emit(row, true, text);
-  if (!writeWholeFile(path_ + ".new", text)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  return swapIn(path_ + ".new", path_, path_ + ".old");
+  return text;
+}
+
+RM_STATUS SolarisFile::write() {
+  const std::string text = merged();
+  const bool written = changeSharedFile(shared(), [&text](std::string_view) { return text; });
+  return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+}
+
+RM_STATUS SolarisFile::change(const std::function<RM_STATUS(bool& write)>& edit) {
+  RM_STATUS status = RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
+  const bool changed = changeSharedFile(shared(), [&](std::string_view text) -> std::optional<std::string> {
+    rows.clear();
+    for (const std::string_view line : linesOf(text)) rows.push_back({std::string(line)});
+    bool write = true;
+    status = edit(write);
+    if (status != RM_STATUS_OK || !write) return std::nullopt;
+    return merged();
+  });
+  if (status != RM_STATUS_OK) return status;
+  return changed ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 }  // namespace hbarm

@@ -1,7 +1,10 @@
 // One .conf file of a Solaris driver, in memory.
 #pragma once
 
+#include <functional>
+
 #include "config/parameters/files/lines.h"
+#include "runtime/files.h"
 
 namespace hbarm {
 
@@ -42,12 +45,19 @@ class SolarisFile {
   /// Puts each added row beside the first line of its parameter, or else at the end.
   RM_STATUS write();
 
+  /// Reads the file and writes it back with what `edit` made of its rows, both under the lock that every change of
+  /// the file takes, so that another process's change between the two is not lost. Nothing is written when `edit`
+  /// answers other than RM_STATUS_OK, which is then the answer, or leaves `write` false.
+  RM_STATUS change(const std::function<RM_STATUS(bool& write)>& edit);
+
   std::vector<Row> rows;
   std::vector<Row> added;
 
  private:
   std::optional<Line> parse(Row& row) const;
   void merge(Row& row, std::string& text);
+  std::string merged();
+  SharedFile shared() const;
 
   std::string path_;
   std::string driverName_;
