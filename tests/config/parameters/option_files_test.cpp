@@ -323,6 +323,11 @@ TEST_F(SolarisFiles, TheWriterMergesNewRowsBesideTheirParameter) {
   EXPECT_EQ(readFile(path), "a=2;\nB=2;\ncvnfc0-b=1;\nx=1; target-mode=0x0;\ntarget-mode=1;\n");
   EXPECT_EQ(isTargetModeParamEnabled("cvnfc"), 1u);
   EXPECT_EQ(SolarisWriteConfFile(0, 0, 0, nullptr, nullptr, 6, "cvnfc"), 186u);
+
+  ASSERT_EQ(SolarisReadConfFile(&count, &width, &table, &states, 0, 6, "cvnfc"), 0u);
+  std::filesystem::remove(path);
+  EXPECT_EQ(SolarisWriteConfFile(count, 0, width, table, states, 6, "cvnfc"), 159u) << "a file gone since the read";
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

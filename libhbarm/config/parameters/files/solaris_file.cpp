@@ -103,7 +103,10 @@ std::string SolarisFile::merged() {
 
 RM_STATUS SolarisFile::write() {
   const std::string text = merged();
-  const bool written = changeSharedFile(shared(), [&text](std::string_view) { return text; });
+  // The table came from a read that created the file; one that has gone since is not made again by a write.
+  SharedFile file = shared();
+  file.mustExist = true;
+  const bool written = changeSharedFile(file, [&text](std::string_view) { return text; });
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
