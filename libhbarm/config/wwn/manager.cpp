@@ -84,7 +84,7 @@ RM_STATUS CCvnWWNMgmt::start() {
   if (!m_bStarted) {
     CvnWwnArray.reset(new (std::nothrow) CCvnWWN[boardCount]);
     if (!CvnWwnArray) return RM_STATUS_ERROR_NULL_BUFFER;
-    unsavedBoards_.assign(boardCount, false);
+    unsavedBoards_.assign(boardCount, {});
     m_numBoards = boardCount;
     m_bStarted = true;
   }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "config/wwn/discovery.h"
@@ -133,8 +134,14 @@ class CCvnWWNMgmt {
   bool m_bStarted = false;
   uint32_t m_numBoards = 0;
   std::unique_ptr<CCvnWWN[]> CvnWwnArray;
-  /// The boards whose pending change this process has made or cleared and not yet written to the file.
-  std::vector<bool> unsavedBoards_;
+  /// What the next write of the file owes a board whose pending change this process has made or cleared.
+  struct Unsaved {
+    bool changed = false;  ///< By this process's own request: its record replaces the file's.
+    /// Cleared on what the file held then: the record replaces the file's only while the file still holds that, so
+    /// that a change that another process has written since is kept.
+    std::optional<std::string> whileFileHolds;
+  };
+  std::vector<Unsaved> unsavedBoards_;
   CCvnThreadLock m_lock;  ///< Guards the file.
 
   /// Guards what requests and the change worker pass to each other.

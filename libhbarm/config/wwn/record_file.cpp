@@ -24,6 +24,13 @@ bool lostVolatileChange(const CCvnWWN& live, const CCvnWWN& stored) {
          live.GetPendingConfigFlag() == PendingChange::None && stored.GetPendingConfigFlag() == PendingChange::Volatile;
 }
 
+/// The record as the file holds it; none when it cannot be packed.
+std::optional<std::string> fileText(const CCvnWWN& record, IOBuffer* buffer) {
+  std::ostringstream text;
+  if (!record.pack(buffer) || !buffer->write(text)) return std::nullopt;
+  return text.str();
+}
+
 }  // namespace
 
 void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, bool quiet) {
@@ -36,7 +43,11 @@ void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t c
     for (uint32_t i = 0; i < count; ++i) {
       // Other agents write the file too: a board that this one has not changed keeps what they wrote for it.
       const bool fileHoldsNothing = i >= read || onFile[i].GetBoardNumber() == RM_NO_BOARD;
-      const bool ours = live[i].GetBoardNumber() != RM_NO_BOARD && (unsavedBoards_[i] || fileHoldsNothing);
+      const Unsaved& unsaved = unsavedBoards_[i];
+      const bool stillAsFound =
+          unsaved.whileFileHolds && !fileHoldsNothing && fileText(onFile[i], buffer) == unsaved.whileFileHolds;
+      const bool ours =
+          live[i].GetBoardNumber() != RM_NO_BOARD && (unsaved.changed || stillAsFound || fileHoldsNothing);
       if (!(ours ? live[i] : onFile[i]).pack(buffer)) {
         failure = "[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)";
         return std::nullopt;
@@ -47,7 +58,7 @@ void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t c
     return contents.str();
   };
   if (!changeSharedFile(m_dataFilePath, DEFFILEMODE, merge) || !merged) return note("%s", failure);
-  std::fill_n(unsavedBoards_.begin(), count, false);
+  std::fill_n(unsavedBoards_.begin(), count, Unsaved{});
 }
 
 void CCvnWWNMgmt::ReadExecute(CCvnWWN* target, IOBuffer* buffer, uint32_t count) {
@@ -83,11 +94,15 @@ void CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored)
 
   if (samePort && lostVolatileChange(now, before)) {
     now.setPendingChange(PendingChange::None, {});
+    // Written down with the next write, so that no later process finds the loss again.
+    IOBuffer buffer = recordBuffer();
+    unsavedBoards_[position] = {.whileFileHolds = fileText(before, &buffer)};
     note("[Resync] Non-Volalatile = Running WWNs (cold reboot detected. Configured Volatile WWN lost!). Board %u",
          now.GetBoardNumber());
   } else if (now.currentNames() == before.configuredNames()) {
     now.setPendingChange(PendingChange::None, {});
-    unsavedBoards_[position] = true;
+    IOBuffer buffer = recordBuffer();
+    unsavedBoards_[position] = {.whileFileHolds = fileText(before, &buffer)};
     store(live, /*quiet=*/true);
     if (samePort) note("[Resync] Configured = Running WWNs (activation detected). Board %u", now.GetBoardNumber());
   } else if (samePort) {

@@ -82,7 +82,7 @@ CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, co
   {
     // The marks are read and cleared by whichever thread writes the file, under the file's lock.
     const std::lock_guard file(m_lock);
-    unsavedBoards_[board] = true;
+    unsavedBoards_[board] = {.changed = true};
   }
   record.SetRebootFlag(true);
   Resync(CvnWwnArray.get(), SyncMode::Write, /*single=*/false, nullptr);

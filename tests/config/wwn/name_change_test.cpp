@@ -162,6 +162,15 @@ TEST_F(NameChange, AColdRebootLosesAVolatileChange) {
   EXPECT_THAT(wwnLog(), HasSubstr("(cold reboot detected. Configured Volatile WWN lost!). Board 2\n"));
   EXPECT_THAT(wwnLog(), ContainsRegex("^~{51}\n World Wide Name Management\n Run date: .{24}\n\n~{51}\n"));
   EXPECT_THAT(wwnLog(), ContainsRegex("\\*{53}\n\\*New object \\(before resync.\\)\n\\*{53}\nBoard:         2\n"));
+
+  // The loss is written down with the next write, of whatever board, and is not found again.
+  agent([&] { EXPECT_EQ(change(kUlmar, kOther, 1), Answer(0, 6)); });
+  std::string file = readFile(kFile);
+  ASSERT_THAT(file, SizeIs(6 * 96));
+  EXPECT_EQ(sim::Memory(&file[kBrevik * 96], 96).le32(84), 0u) << "no volatile change pending";
+  std::filesystem::remove("/etc/cim/vorkad/wwnmgmt.log");
+  agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); });
+  EXPECT_THAT(wwnLog(), Not(HasSubstr("cold reboot detected")));
 }
 
 TEST_F(NameChange, NamesInUseOrOutOfFormAreNeverWritten) {
