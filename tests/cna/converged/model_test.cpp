@@ -53,6 +53,21 @@ TEST_F(Model, LogicalHbasThenNicsAreNumberedFrom256AndFcoeKeepsItsBoard) {
   EXPECT_THAT(names, ElementsAre(kSecondNic, fcoe()));
 }
 
+TEST_F(Model, AClearedManagerIsGoneAndTheNextOneEnumeratesAgain) {
+  const HBA_NAME secondLogical = sim::toSnia(0x02564BC000020100);
+  iscsi.addInstance("LogicalHBA");
+  EXPECT_EQ(boardOf(secondLogical), 0xFFFFFFFFu) << "the manager still holds the adapters as they were";
+  EXPECT_EQ(CvnInitCNAMgmt(0), 0u);
+  EXPECT_EQ(boardOf(secondLogical), 0xFFFFFFFFu) << "an existing manager is kept";
+
+  EXPECT_EQ(CvnClearCNAMgmt(), 0u);
+  uint32_t board = 0;
+  EXPECT_EQ(CvnGetCNABoardNum(kIscsi, &board), 2u) << "no manager";
+  EXPECT_EQ(CvnInitCNAMgmt(0), 0u);
+  EXPECT_EQ(boardOf(kIscsi), 256u);
+  EXPECT_EQ(boardOf(secondLogical), 257u);
+}
+
 TEST_F(Model, TagsLeadToTheNodesOfTheTree) {
   const uint32_t secondLogical = iscsi.addInstance("LogicalHBA").tag;
   rediscover();
