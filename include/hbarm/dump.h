@@ -27,7 +27,7 @@ RM_API RM_STATUS Dump_DriverDumpEptV2(uint32_t board, void* out, uint32_t outSiz
 RM_API RM_STATUS Dump_TemperatureDumpEpt(uint32_t board, uint32_t eventType, uint32_t temperature);
 
 /* Opens the files that the family's set has, never over an older set. A stream that is open after a failure is the
- * caller's to close. Null: id, text, dmp, cee and bin must not be null. */
+ * caller's to close. Null: id, text, dmp, cee and bin give 33, but one for a file that the set lacks may be null. */
 RM_API RM_STATUS Dump_CreateDumpFiles(const char* id, FILE** text, FILE** dmp, FILE** cee, FILE** bin, uint32_t family,
                                       uint8_t textOnly);
 /* Opens one text file: RM_STATUS_ERROR_CREATE_DUMP_FILE on failure. Null: path and file give 33. */
@@ -67,5 +67,5 @@ RM_API RM_STATUS Dump_DeleteDumpFiles(HBA_NAME wwpn);
 RM_API RM_STATUS Dump_DeleteDumpFilesUnix(const char* pattern, uint32_t kind);
 
 /* 1 when the directory can be listed with the names at their standard position; this platform has no other.
- * Null: directory must not be null. */
+ * Null: directory gives 0. */
 RM_API uint32_t Dump_IsDirentValid(const char* directory, uint32_t standardPosition);
