@@ -8,8 +8,9 @@
 
 /* Writes a full dump of the port; `text`, unless null, takes the place of all its files and stays open. An SLI-4
  * adapter gets a set for each dump that it has stored, and then one for a new dump. A stored dump is deleted only once
- * it is in its file. RM_STATUS_ERROR_BUSY when the adapter stays locked, RM_STATUS_ERROR_CLOSE_DUMP_FILE or
- * RM_STATUS_ERROR_WRITING_FILE when a file is incomplete. Null: text may be null. */
+ * it is in its file. Behind a request that holds the adapter it waits until that one ends; RM_STATUS_ERROR_BUSY when
+ * taking the lock fails 200 times. RM_STATUS_ERROR_CLOSE_DUMP_FILE or RM_STATUS_ERROR_WRITING_FILE when a file is
+ * incomplete. Null: text may be null. */
 RM_API RM_STATUS Dump_UserInitiatedEpt(uint64_t unused, HBA_NAME wwpn, FILE* text);
 /* One set. With `force`, an SLI-4 adapter that has stored no dump is made to take one. Null: text may be null. */
 RM_API RM_STATUS Dump_UserInitiatedEptV2(uint64_t unused, HBA_NAME wwpn, FILE* text, uint32_t force);
