@@ -20,7 +20,7 @@ constexpr uint32_t kBusyPause = 20 * kMillisecond;
 /// An answer that finds no item is lost, while a request that finds none waits in the receive buffer.
 constexpr size_t kItemsKeptForAnswers = 1;
 /// How long a frame may take to arrive once it has begun. Clients keep idle connections, which stay.
-constexpr std::time_t kPartialFrameSeconds = 30;
+constexpr std::chrono::seconds kPartialFrameTime{30};
 
 struct ReceivedRequest {
   Buffer payload;
@@ -48,7 +48,7 @@ class ServerConnection final : public OB_CONNECTION {
   void receiveInTime(const PollingThread& thread) {
     receive(thread);
     // A client host that loses power in the middle of a frame sends no FIN, and would hold the slot for good.
-    if (connected() && partialFrameOlderThan(kPartialFrameSeconds)) broken(OOB_CONNECTION_BROKEN);
+    if (connected() && partialFrameOlderThan(kPartialFrameTime)) broken(OOB_CONNECTION_BROKEN);
   }
 
   void continueWriteInTime() {
