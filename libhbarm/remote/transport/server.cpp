@@ -210,17 +210,10 @@ uint32_t CvnOBTcpSockStopServer() {
 
 uint32_t CvnOBTcpSockSendResp(uint32_t id, uint32_t tag, Bytes response, uint32_t timeoutSeconds,
                               Completion& completion) {
-  if (!serverConnTable.isOpen()) return OOB_NOT_STARTED;
-  const auto connection = serverConnTable.find(id);
-  if (!connection) return OOB_BAD_HANDLE;
-  if (const uint32_t refusal = connection->refusalOf(timeoutSeconds)) return refusal;
-  connection->queueFrame(tag, response, {}, timeoutSeconds, completion);
-  return OOB_QUEUED;
+  return serverConnTable.queueFrame(id, response, {}, timeoutSeconds, completion, [tag] { return tag; });
 }
 
-void withdrawResponse(uint32_t id, const Completion& completion) {
-  if (const auto connection = serverConnTable.find(id)) connection->withdraw(completion);
-}
+void withdrawResponse(uint32_t id, const Completion& completion) { serverConnTable.withdraw(id, completion); }
 
 uint32_t CvnOBGetConnIpAddress(uint32_t id, RM_IP_INFO* peer) {
   const auto connection = serverConnTable.find(id);
