@@ -1,5 +1,6 @@
 #include "runtime/files.h"
 
+#include <hbarm/bindings.h>
 #include <hbarm/dump_files.h>
 #include <hbarm/option_files.h>
 #include <sys/stat.h>
@@ -151,6 +152,11 @@ class HostFileWriters : public LibraryTest {
     setMode(writer.path, writer.mode);
   }
 
+  static void linkDriverConfiguration(const std::string& target) {
+    fs::remove("/etc/tmfc.conf");
+    fs::create_symlink(target, "/etc/tmfc.conf");
+  }
+
   /// The names in the file's folder that are neither its backup nor its lock.
   static std::vector<std::string> strayNamesBeside(const std::string& path) {
     std::vector<std::string> stray;
@@ -178,8 +184,14 @@ class HostFileWriters : public LibraryTest {
        }},
       {"tmfc.conf", "/etc/driver/tmfc.conf", "tmfc_lun_queue_depth=8;\n", 0604,
        [this] {
-         if (!fs::is_symlink("/etc/tmfc.conf")) fs::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
+         linkDriverConfiguration("driver/tmfc.conf");
          return SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=16", 0);
+       }},
+      {"the binding lines", "/etc/drivers/tmfc", "tmfc2_automap=0\ntmfc2_fcp_bind_method=1\n", 0640,
+       [this] {
+         linkDriverConfiguration("drivers/tmfc");
+         driver.version = "7.4.0.1";
+         return LRM_SetBindingSupport(wwpn(kBrevik), 0x1001);
        }},
       {"the modprobe file", "/etc/modprobe.d/cvn-tmfc.conf", "options tmfc tmfc_lun_queue_depth=8\n", 0600,
        [] { return LinuxWriteModprobeFile(0, 0, nullptr, 0, "options tmfc tmfc_lun_queue_depth=16"); }},
