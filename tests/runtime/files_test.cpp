@@ -187,6 +187,8 @@ class HostFileWriters : public LibraryTest {
          linkDriverConfiguration("driver/tmfc.conf");
          return SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=16", 0);
        }},
+      {"a Solaris driver's file", "/kernel/drv/tmfc.conf", "lun-queue-depth=2;\na=1;\n", 0644,
+       [this] { return SdpSolarisPermGlobal(wwpn(1), "lun-queue-depth=0x10", 0); }},
       {"the binding lines", "/etc/drivers/tmfc", "tmfc2_automap=0\ntmfc2_fcp_bind_method=1\n", 0640,
        [this] {
          linkDriverConfiguration("drivers/tmfc");
