@@ -78,9 +78,10 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// version or the next. True once the change is on the disk. False when the file could not be locked, read or
 /// replaced, or when the rename may not outlive a power loss; the old text is then in place.
 ///
-/// The lock is the file's path followed by ".lock". It is opened only as a regular file, never through a link, and only
-/// by those whom its mode lets: whoever may open it may stop every writer of the file. A lock of the libraries' own (an
-/// empty file of one name) that lets more than `lockMode` does is narrowed to it; any other such file is refused.
+/// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
+/// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
+/// link. A lock of the libraries' own (an empty file of one name) that lets more than that mode does is narrowed to it;
+/// any other such file is refused.
 [[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// A shared file, and what a change does beside changing it.
