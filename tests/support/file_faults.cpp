@@ -53,7 +53,6 @@ size_t FileFault::calls() const { return made; }
 using test::fails;
 using test::original;
 
-// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name): the C library's own names.
 extern "C" {
 
 int open(const char* path, int flags, ...) {
@@ -63,24 +62,6 @@ int open(const char* path, int flags, ...) {
   va_end(arguments);
   static auto* const call = original<int(const char*, int, ...)>("open");
   return fails(EIO) ? -1 : call(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = test::modeOf(flags, arguments);
-  va_end(arguments);
-  static auto* const call = original<int(const char*, int, ...)>("open64");
-  return fails(EIO) ? -1 : call(path, flags, mode);
-}
-
-int openat(int folder, const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = test::modeOf(flags, arguments);
-  va_end(arguments);
-  static auto* const call = original<int(int, const char*, int, ...)>("openat");
-  return fails(EIO) ? -1 : call(folder, path, flags, mode);
 }
 
 ssize_t read(int descriptor, void* buffer, size_t size) {
@@ -124,4 +105,3 @@ int fchmod(int descriptor, mode_t mode) noexcept {
   return fails(EIO) ? -1 : call(descriptor, mode);
 }
 }
-// NOLINTEND(readability-inconsistent-declaration-parameter-name)

@@ -5,9 +5,9 @@
 
 namespace test {
 
-/// While one lives, the opens, reads, writes, fsyncs, renames, flocks, fchowns and fchmods that this thread makes are
-/// counted from 1, and the `failing`-th fails (none with 0): a write with ENOSPC, a flock with ENOLCK, the others with
-/// EIO. Calls of other threads are neither counted nor failed.
+/// While one lives, the opens (open), reads, writes, fsyncs, renames, flocks, fchowns and fchmods that this thread
+/// makes are counted from 1, and the `failing`-th fails (none with 0): a write with ENOSPC, a flock with ENOLCK, the
+/// others with EIO. Calls of other threads are neither counted nor failed.
 class FileFault {
  public:
   explicit FileFault(size_t failing = 0);
