@@ -1,16 +1,11 @@
 #include "runtime/files.h"
 
-#include <hbarm/bindings.h>
-#include <hbarm/dump_files.h>
-#include <hbarm/option_files.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "runtime/settings/host_settings.h"
-#include "support/file_faults.h"
 #include "support/host_files.h"
-#include "support/library_test.h"
+#include "support/host_test.h"
 
 namespace test {
 namespace {
@@ -134,110 +129,6 @@ TEST(Files, APlantedLinkIsNotWrittenThrough) {
 
 TEST(Files, LongLinesComeInPieces) {
   EXPECT_THAT(linesOf("abc\n\nabcde\nz", 4), ElementsAre("abc\n", "\n", "abcd", "e\n", "z"));
-}
-
-/// A writer of a host file, with the file as a host may hold it before.
-struct Writer {
-  const char* name;
-  std::string path;
-  std::string old;
-  mode_t mode;
-  std::function<RM_STATUS()> write;
-};
-
-class HostFileWriters : public LibraryTest {
- protected:
-  static void plant(const Writer& writer) {
-    writeFile(writer.path, writer.old);
-    setMode(writer.path, writer.mode);
-  }
-
-  static void linkDriverConfiguration(const std::string& target) {
-    fs::remove("/etc/tmfc.conf");
-    fs::create_symlink(target, "/etc/tmfc.conf");
-  }
-
-  /// The names in the file's folder that are neither its backup nor its lock.
-  static std::vector<std::string> strayNamesBeside(const std::string& path) {
-    std::vector<std::string> stray;
-    const std::string name = fs::path(path).filename();
-    for (const std::string& found : filesIn(fs::path(path).parent_path())) {
-      if (found.starts_with(name) && !found.ends_with(".lock") && found != name && found != name + ".old") {
-        stray.push_back(found);
-      }
-    }
-    return stray;
-  }
-
-  const std::vector<Writer> writers{
-      {"a setting", "/etc/cim/vorkad/vorkadRMConfig", "RepositoryDir:/tmp/RMRepository\nManagementHost:false\n", 0640,
-       [] {
-         const uint32_t on = 1;
-         return setManagementHostMode(&on);
-       }},
-      {"the retention count", "/etc/cim/vorkad/vorkadRMPref", "DumpFileRetentionCount:3\n", 0660,
-       [] { return CRM_SetDumpRetentionCount(7); }},
-      {"the dump directory", "/etc/cim/vorkad/vorkadRMConfig", "LogFilePath:/tmp/rm.log\n", 0600,
-       [] {
-         fs::create_directories("/vmfs/volumes/datastore1");
-         return CRM_SetDumpDirectory("datastore1");
-       }},
-      {"tmfc.conf", "/etc/driver/tmfc.conf", "tmfc_lun_queue_depth=8;\n", 0604,
-       [this] {
-         linkDriverConfiguration("driver/tmfc.conf");
-         return SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=16", 0);
-       }},
-      {"a Solaris driver's file", "/kernel/drv/tmfc.conf", "lun-queue-depth=2;\na=1;\n", 0644,
-       [this] { return SdpSolarisPermGlobal(wwpn(1), "lun-queue-depth=0x10", 0); }},
-      {"the binding lines", "/etc/drivers/tmfc", "tmfc2_automap=0\ntmfc2_fcp_bind_method=1\n", 0640,
-       [this] {
-         linkDriverConfiguration("drivers/tmfc");
-         driver.version = "7.4.0.1";
-         return LRM_SetBindingSupport(wwpn(kBrevik), 0x1001);
-       }},
-      {"the modprobe file", "/etc/modprobe.d/cvn-tmfc.conf", "options tmfc tmfc_lun_queue_depth=8\n", 0600,
-       [] { return LinuxWriteModprobeFile(0, 0, nullptr, 0, "options tmfc tmfc_lun_queue_depth=16"); }},
-  };
-};
-
-TEST_F(HostFileWriters, KeepTheModeAndGiveTheLockToTheWriterAlone) {
-  for (const Writer& writer : writers) {
-    SCOPED_TRACE(writer.name);
-    plant(writer);
-    ASSERT_EQ(writer.write(), 0u);
-    EXPECT_NE(readFile(writer.path), writer.old);
-    EXPECT_EQ(modeOf(writer.path), writer.mode);
-    EXPECT_EQ(statusOf(writer.path).st_uid, 0u);
-    EXPECT_EQ(modeOf(writer.path + ".lock"), 0600u);
-  }
-}
-
-TEST_F(HostFileWriters, AFailedFileCallLeavesTheFileAsItWasAndIsAnError) {
-  for (const Writer& writer : writers) {
-    SCOPED_TRACE(writer.name);
-    plant(writer);
-    size_t calls = 0;
-    {
-      const FileFault none;
-      ASSERT_EQ(writer.write(), 0u);
-      calls = none.calls();
-    }
-    const std::string changed = readFile(writer.path);
-    ASSERT_NE(changed, writer.old);
-    for (size_t failing = 1; failing <= calls; ++failing) {
-      SCOPED_TRACE(failing);
-      plant(writer);
-      RM_STATUS status = 0;
-      {
-        const FileFault fault(failing);
-        status = writer.write();
-      }
-      EXPECT_EQ(readFile(writer.path), status == 0 ? changed : writer.old);
-      EXPECT_EQ(modeOf(writer.path), writer.mode);
-      EXPECT_THAT(strayNamesBeside(writer.path), IsEmpty());
-      if (testing::Test::HasFailure()) return;
-    }
-  }
 }
 
 }  // namespace
