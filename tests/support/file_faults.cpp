@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace test {
 namespace {
@@ -19,10 +21,21 @@ namespace {
 thread_local bool counting;
 thread_local size_t made;
 thread_local size_t failAt;
+thread_local std::vector<std::string> steps;
 
 template <class Function>
 Function* original(const char* name) {
   return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+void note(const std::string& step) {
+  if (counting) steps.push_back(step);
+}
+
+std::string pathOf(int descriptor) {
+  std::array<char, 4096> path{};
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path.data(), path.size());
+  return length > 0 ? std::string(path.data(), static_cast<size_t>(length)) : "?";
 }
 
 /// Whether this call is the one that fails; errno is then set.
@@ -40,6 +53,7 @@ mode_t modeOf(int flags, va_list arguments) {
 
 FileFault::FileFault(size_t failing) {
   made = 0;
+  steps.clear();
   failAt = failing;
   counting = true;
 }
@@ -48,9 +62,12 @@ FileFault::~FileFault() { counting = false; }
 
 size_t FileFault::calls() const { return made; }
 
+std::vector<std::string> FileFault::durableSteps() const { return steps; }
+
 }  // namespace test
 
 using test::fails;
+using test::note;
 using test::original;
 
 extern "C" {
@@ -82,12 +99,16 @@ ssize_t write(int descriptor, const void* buffer, size_t size) {
 
 int fsync(int descriptor) {
   static auto* const call = original<decltype(fsync)>("fsync");
-  return fails(EIO) ? -1 : call(descriptor);
+  if (fails(EIO)) return -1;
+  note("fsync " + test::pathOf(descriptor));
+  return call(descriptor);
 }
 
 int rename(const char* from, const char* to) noexcept {
   static auto* const call = original<decltype(rename)>("rename");
-  return fails(EIO) ? -1 : call(from, to);
+  if (fails(EIO)) return -1;
+  note(std::string("rename ") + to);
+  return call(from, to);
 }
 
 int flock(int descriptor, int operation) noexcept {

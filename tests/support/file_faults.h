@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace test {
 
@@ -17,6 +19,8 @@ class FileFault {
 
   /// Those made so far.
   size_t calls() const;
+  /// What reaches the disk, in order: "rename TO" for each rename, "fsync PATH" for each file or folder synchronised.
+  std::vector<std::string> durableSteps() const;
 };
 
 }  // namespace test

@@ -186,7 +186,17 @@ std::vector<Rewrite> sharedRewrites() {
 INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(sharedRewrites()), testing::PrintToStringParamName());
 
 TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWriterAlone) {
-  ASSERT_EQ(rewrite.run(), 0u);
+  std::vector<std::string> steps;
+  {
+    const FileFault none;
+    ASSERT_EQ(rewrite.run(), 0u);
+    steps = none.durableSteps();
+  }
+  // The text is on the disk before the rename, and the rename before the answer.
+  const std::string folder = fs::path(rewrite.path).parent_path();
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_THAT(std::vector(steps.end() - 3, steps.end()),
+              ElementsAre("fsync " + rewrite.path + ".%", "rename " + rewrite.path, "fsync " + folder));
   EXPECT_EQ(versionIn(rewrite.path), "new");
   EXPECT_EQ(modeOf(rewrite.path), kMode);
   EXPECT_EQ(modeOf(rewrite.path + ".lock"), 0600u);
