@@ -1,6 +1,5 @@
 #include "runtime/tracing/feature_log.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <ctime>
 
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
 
@@ -18,11 +18,10 @@ constexpr std::string_view kHeaderRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
 constexpr std::string_view kCommentRule = "*****************************************************\n";
 constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
 
-/// Administrators silence these logs by linking them to /dev/null, or follow one through a pipe. Only a regular file
-/// of our own is made private: a device or a pipe keeps the mode its owner gave it, and every user of the host shares
-/// /dev/null. Nothing here waits: a pipe that nobody reads gives no log, as a file that cannot be opened does.
+/// Only a regular file of our own is made private: a device or a pipe keeps the mode its owner gave it, and every user
+/// of the host shares /dev/null.
 Descriptor openLog(const std::string& path) {
-  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, kPrivate));
+  Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kPrivate);
   struct stat found {};
   if (file && fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) && found.st_uid == geteuid()) {
     fchmod(file.get(), kPrivate);
@@ -53,7 +52,6 @@ void HBAFeatureLogFile::write(std::initializer_list<std::string_view> pieces) {
   std::string text;
   for (const std::string_view piece : pieces) text += piece;
   const std::lock_guard guard(lock_);
-  // What a full pipe or a busy terminal does not take at once is dropped: a log never holds up the call it traces.
   for (std::string_view rest = text; !rest.empty();) {
     const ssize_t written = ::write(file_.get(), rest.data(), rest.size());
     if (written < 0 && errno == EINTR) continue;
