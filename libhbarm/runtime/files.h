@@ -69,6 +69,13 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// version or the next. False when the file could not be locked, read or replaced; it is then as it was.
 [[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
+/// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change fails
+/// with errno EWOULDBLOCK. Without one, a change waits until the lock is free.
+using GiveUp = std::function<bool()>;
+
+/// Takes the lock only when it is free at once.
+inline bool atOnce() { return true; }
+
 /// A shared file, and what a change does beside changing it.
 struct SharedFile {
   std::string path;
@@ -79,6 +86,7 @@ struct SharedFile {
   /// Where the text that a change replaces is kept, when not empty. It is written whole, by a rename of its own, before
   /// the file is replaced, and a backup that cannot be written stops the change.
   std::string backup;
+  GiveUp givesUp;
 };
 
 /// changeSharedFile as that file says.
