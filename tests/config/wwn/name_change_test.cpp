@@ -372,22 +372,26 @@ struct Unwritable {
 
 const std::string kRepository = "/etc/cim/vorkad/RMRepository";
 
+/// A cause that needs nothing kept alive.
+std::unique_ptr<ChildProcess> noKeeper(const std::function<void()>& make) {
+  make();
+  return nullptr;
+}
+
 class UnrecordedChange : public NameChange, public testing::WithParamInterface<Unwritable> {};
 INSTANTIATE_TEST_SUITE_P(
     Causes, UnrecordedChange,
-    testing::Values(Unwritable{"FullVolume", [] { return fillVolume(kRepository), nullptr; }},
-                    Unwritable{"ReadOnlyFolder", [] { return makeReadOnly(kRepository), nullptr; }},
+    testing::Values(Unwritable{"FullVolume", [] { return noKeeper([] { fillVolume(kRepository); }); }},
+                    Unwritable{"ReadOnlyFolder", [] { return noKeeper([] { makeReadOnly(kRepository); }); }},
                     Unwritable{"LockIsAFolder",
                                [] {
-                                 std::filesystem::remove(kFile + ".lock");
-                                 std::filesystem::create_directory(kFile + ".lock");
-                                 return nullptr;
+                                 return noKeeper([] {
+                                   std::filesystem::remove(kFile + ".lock");
+                                   std::filesystem::create_directory(kFile + ".lock");
+                                 });
                                }},
                     Unwritable{"WorkFileIsAFolder",
-                               [] {
-                                 std::filesystem::create_directory(kFile + ".%");
-                                 return nullptr;
-                               }},
+                               [] { return noKeeper([] { std::filesystem::create_directory(kFile + ".%"); }); }},
                     Unwritable{"LockHeldByAStoppedProcess",
                                [] {
                                  letPausesMoveTheClock();

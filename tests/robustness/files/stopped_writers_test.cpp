@@ -42,7 +42,9 @@ class StoppedWriter : public HostTest, public testing::WithParamInterface<std::s
   }
 };
 INSTANTIATE_TEST_SUITE_P(Locks, StoppedWriter, testing::Values(kConfiguration + ".lock", kPreferences + ".lock"),
-                         [](const auto& row) { return row.param == kConfiguration + ".lock" ? "Configuration" : "Preferences"; });
+                         [](const auto& row) {
+                           return row.param == kConfiguration + ".lock" ? "Configuration" : "Preferences";
+                         });
 
 TEST_P(StoppedWriter, HoldsUpNoReaderAndDelaysOnlyTheDefaults) {
   writeFile(kConfiguration, "RepositoryDir:/tmp/kept\nDumpDir:/vmfs/volumes/store\n");
