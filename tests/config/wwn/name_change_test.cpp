@@ -314,6 +314,15 @@ TEST_F(NameChange, OneChangeRunsAtATimeAndItsResultGoesToTheNextCall) {
   });
 }
 
+// Requests read the hand-over while the worker writes it, which the thread sanitizer sees unless both hold one lock.
+TEST_F(NameChange, RequestsCollectTheWholeResultWhileTheWorkerHandsItOver) {
+  agent([&] {
+    for (const uint32_t board : {kUlmar, kBrevik, kFennix}) {
+      EXPECT_EQ(change(board, kNew, 1 | kUnchecked), Answer(0, 6)) << board;
+    }
+  });
+}
+
 TEST_F(NameChange, AChangeUnderWayIsFinishedAndWrittenDownBeforeTheLibraryStops) {
   agent([&] {
     Signal writing;
