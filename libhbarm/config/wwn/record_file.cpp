@@ -48,8 +48,8 @@ bool CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t c
     for (uint32_t i = 0; i < count; ++i) {
       // Other agents write the file too: a board that this one has not changed keeps what they wrote for it.
       const bool fileHoldsNothing = i >= read || onFile[i].GetBoardNumber() == RM_NO_BOARD;
-      const bool stillAsFound = owed[i].clearedFileRecord && !fileHoldsNothing &&
-                                fileText(onFile[i], buffer) == owed[i].clearedFileRecord;
+      const bool stillAsFound =
+          owed[i].clearedFileRecord && !fileHoldsNothing && fileText(onFile[i], buffer) == owed[i].clearedFileRecord;
       const bool ours = live[i].GetBoardNumber() != RM_NO_BOARD &&
                         (how.changed == i || owed[i].changed || stillAsFound || fileHoldsNothing);
       if (!(ours ? live[i] : onFile[i]).pack(buffer)) {
