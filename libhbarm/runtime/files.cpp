@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "base/text.h"
+#include "runtime/pause.h"
 
 namespace hbarm {
 namespace {
@@ -66,12 +67,22 @@ Descriptor openLock(const std::string& name, mode_t mode) {
 /// hold a lock that the next writer, who opens the new one, never meets. flock and not fcntl, since its lock belongs
 /// to the open file: threads of one process, each opening the lock file for itself, exclude each other as processes
 /// do, and closing some other descriptor of the file does not drop it. A signal does not end the wait: a writer that
-/// gave up would report a failed change for no reason but the signal.
-Descriptor lockOf(const std::string& path, mode_t mode) {
+/// gave up would report a failed change for no reason but the signal. A writer that may give up polls, since flock
+/// has no time limit of its own.
+Descriptor lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
+  // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
+  constexpr uint32_t kRetryPause = 20 * kMillisecond;
   Descriptor lock = openLock(path + ".lock", mode);
   if (!lock) return lock;
-  while (!lockWholeFile(lock.get())) {
-    if (errno != EINTR) return {};
+  const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
+  while (!lockWholeFile(lock.get(), wait)) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return {};
+    if (givesUp()) {
+      errno = EWOULDBLOCK;
+      return {};
+    }
+    cvn_usleep(kRetryPause);
   }
   return lock;
 }
@@ -207,7 +218,7 @@ bool changeSharedFile(const SharedFile& shared, const FileChange& change) {
   // A rename over a link would put a file in its place and leave what it leads to as it was.
   const auto file = linkedPath(shared.path);
   if (!file) return false;
-  const Descriptor lock = lockOf(*file, shared.lockMode);
+  const Descriptor lock = lockOf(*file, shared.lockMode, shared.givesUp);
   if (!lock) return false;
   if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, shared.mode))) {
     return false;

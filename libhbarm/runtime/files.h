@@ -84,6 +84,13 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// any other such file is refused.
 [[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
+/// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change fails
+/// with errno EWOULDBLOCK. Without one, a change waits until the lock is free.
+using GiveUp = std::function<bool()>;
+
+/// Takes the lock only when it is free at once.
+inline bool atOnce() { return true; }
+
 /// A shared file, and what a change does beside changing it.
 struct SharedFile {
   std::string path;
@@ -97,9 +104,10 @@ struct SharedFile {
   /// Where the text that a change replaces is kept, when not empty. It is written whole, by a replaceFile of its own,
   /// before the file is replaced, and a backup that cannot be written stops the change.
   std::string backup;
+  GiveUp givesUp;
 };
 
-/// changeSharedFile of `file.path`, with the lock's mode, the creation and the backup that `file` gives.
+/// changeSharedFile of `file.path`, with the lock's mode, the creation, the backup and the wait that `file` gives.
 [[nodiscard]] bool changeSharedFile(const SharedFile& file, const FileChange& change);
 
 }  // namespace hbarm
