@@ -127,25 +127,28 @@ std::optional<std::string> linkedPath(const std::string& path) {
   return std::nullopt;
 }
 
-bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
+ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
   return changeSharedFile(SharedFile{.path = path, .mode = mode}, change);
 }
 
-bool changeSharedFile(const SharedFile& shared, const FileChange& change) {
+ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change) {
+  using enum ChangeResult::End;
   // A rename over a link would put a file in its place and leave what it leads to as it was.
   const auto file = linkedPath(shared.path);
-  if (!file) return false;
+  if (!file) return {NotRead};
   const Descriptor lock = lockOf(*file, shared.mode);
-  if (!lock) return false;
-  if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, shared.mode))) return false;
+  if (!lock) return {NotRead};
+  if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, shared.mode)))
+    return {NotRead};
   const auto text = readWholeFile(*file);
-  if (!text) return false;
-  const auto changed = change(*text);
-  if (!changed) return true;
+  if (!text) return {NotRead};
+  const FileEdit edit = change(*text);
+  if (edit.fails()) return {Failed, edit.status()};
+  if (edit.keeps()) return {Done};
   // Several files may keep their backups under one name, each under a lock of its own.
-  if (!shared.backup.empty() && !replaceFile(shared.backup, *text)) return false;
+  if (!shared.backup.empty() && !replaceFile(shared.backup, *text)) return {NotWritten};
   // Only the holder of the lock writes the work file, so it needs no name of its own.
-  return replaceFile(*file, *changed, *file + ".%");
+  return {replaceFile(*file, edit.text(), *file + ".%") ? Done : NotWritten};
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {

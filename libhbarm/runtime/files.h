@@ -1,6 +1,7 @@
 // Whole files: reading one, and changing one so that it is never seen half written.
 #pragma once
 
+#include <hbarm/types.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -55,8 +56,44 @@ enum class Wait { UntilFree, NotAtAll };
 /// The same with a temporary name beside `path` that no other thread or process uses.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents);
 
-/// What a change makes of a file's text; none leaves the file as it is.
-using FileChange = std::function<std::optional<std::string>(std::string_view text)>;
+/// What a change makes of a file's text: the file stays as it is, takes a new text, or stays as it is because the
+/// change failed, with a status of the caller's.
+class FileEdit {
+ public:
+  static FileEdit keep() { return FileEdit(Kind::Keep, {}, RM_STATUS_OK); }
+  static FileEdit replace(std::string text) { return FileEdit(Kind::Replace, std::move(text), RM_STATUS_OK); }
+  static FileEdit fail(RM_STATUS status = RM_STATUS_ERROR) { return FileEdit(Kind::Fail, {}, status); }
+
+  bool keeps() const { return kind_ == Kind::Keep; }
+  bool fails() const { return kind_ == Kind::Fail; }
+  const std::string& text() const { return text_; }
+  RM_STATUS status() const { return status_; }
+
+ private:
+  enum class Kind : uint8_t { Keep, Replace, Fail };
+  FileEdit(Kind kind, std::string text, RM_STATUS status) : kind_(kind), text_(std::move(text)), status_(status) {}
+
+  Kind kind_;
+  std::string text_;
+  RM_STATUS status_;
+};
+
+using FileChange = std::function<FileEdit(std::string_view text)>;
+
+/// How a change of a shared file ended.
+struct ChangeResult {
+  enum class End : uint8_t {
+    Done,
+    NotRead,  ///< The file could not be found, locked or read, and the change was not asked.
+    Failed,   ///< The change failed, with `status`.
+    NotWritten,
+  };
+
+  explicit operator bool() const { return end == End::Done; }
+
+  End end;
+  RM_STATUS status = RM_STATUS_OK;
+};
 
 /// Where the text of `path` lives: the path itself, or the end of the links that start there, each relative one taken
 /// from the folder of its link. That end need not exist. None for a loop of links or a link that cannot be read.
@@ -66,8 +103,8 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
 /// path followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole
-/// version or the next. False when the file could not be locked, read or replaced; it is then as it was.
-[[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
+/// version or the next. After any end but Done the file is as it was.
+[[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// A shared file, and what a change does beside changing it.
 struct SharedFile {
@@ -81,7 +118,7 @@ struct SharedFile {
   std::string backup;
 };
 
-/// changeSharedFile as that file says.
-[[nodiscard]] bool changeSharedFile(const SharedFile& file, const FileChange& change);
+/// Changes the shared file as it says of itself: whether it may be created, and where the text it had is kept.
+[[nodiscard]] ChangeResult changeSharedFile(const SharedFile& file, const FileChange& change);
 
 }  // namespace hbarm

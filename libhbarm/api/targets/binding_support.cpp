@@ -71,7 +71,7 @@ RM_STATUS SetLinuxBindingSupport(HBA_HANDLE /*handle*/, HBA_NAME wwpn, uint32_t 
   const RM_STATUS status = changeDriverConfFile([&settings](std::string_view text) {
     std::string changed;
     for (const std::string_view line : linesOf(text)) changed += rewritten(line, settings);
-    return changed;
+    return FileEdit::replace(std::move(changed));
   });
   return status == RM_STATUS_OK && allFound(settings) ? RM_STATUS_OK : RM_STATUS_ERROR;
 }

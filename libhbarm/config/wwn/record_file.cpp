@@ -34,9 +34,8 @@ std::optional<std::string> fileText(const CCvnWWN& record, IOBuffer* buffer) {
 }  // namespace
 
 void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, bool quiet) {
-  const char* failure = "[WriteExecute] Failed to do buff->write(outFile)";
-  bool merged = false;
-  const auto merge = [&](std::string_view text) -> std::optional<std::string> {
+  constexpr char kNotWritten[] = "[WriteExecute] Failed to do buff->write(outFile)";
+  const auto merge = [&](std::string_view text) {
     std::vector<CCvnWWN> onFile(count);
     const uint32_t read = readRecords(text, onFile.data(), buffer, count, quiet);
     std::ostringstream contents;
@@ -49,15 +48,20 @@ void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t c
       const bool ours =
           live[i].GetBoardNumber() != RM_NO_BOARD && (unsaved.changed || stillAsFound || fileHoldsNothing);
       if (!(ours ? live[i] : onFile[i]).pack(buffer)) {
-        failure = "[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)";
-        return std::nullopt;
+        note("[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)");
+        return FileEdit::fail();
       }
-      if (!buffer->write(contents)) return std::nullopt;
+      if (!buffer->write(contents)) {
+        note("%s", kNotWritten);
+        return FileEdit::fail();
+      }
     }
-    merged = true;
-    return contents.str();
+    return FileEdit::replace(contents.str());
   };
-  if (!changeSharedFile(m_dataFilePath, DEFFILEMODE, merge) || !merged) return note("%s", failure);
+  const ChangeResult written = changeSharedFile(m_dataFilePath, DEFFILEMODE, merge);
+  // The merge has said what failed in it.
+  if (written.end == ChangeResult::End::Failed) return;
+  if (!written) return note("%s", kNotWritten);
   std::fill_n(unsavedBoards_.begin(), count, Unsaved{});
 }
 

@@ -64,28 +64,28 @@ RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string
   return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
                     std::string changed(text);
                     appendLine(changed, *setting);
-                    return changed;
+                    return FileEdit::replace(std::move(changed));
                   }));
 }
 
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(path, kSettingsMode,
-                                              [&](std::string_view text) { return withSetting(text, key, *setting); }));
+  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
+                    return FileEdit::replace(withSetting(text, key, *setting));
+                  }));
 }
 
 RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
                          std::string& value) {
   const auto setting = lineFor(key, fallback);
-  return statusOf(setting &&
-                  changeSharedFile(path, kSettingsMode, [&](std::string_view text) -> std::optional<std::string> {
+  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
                     const auto held = firstValueIn(text, key);
                     if (held && (!held->empty() || empty == Empty::IsAValue)) {
                       value = *held;
-                      return std::nullopt;
+                      return FileEdit::keep();
                     }
                     value = fallback;
-                    return withSetting(text, key, *setting);
+                    return FileEdit::replace(withSetting(text, key, *setting));
                   }));
 }
 

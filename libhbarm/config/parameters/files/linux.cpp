@@ -63,17 +63,6 @@ std::optional<std::string> confBackupPath() {
 /// The option files' locks hold no data, and only root changes the files.
 constexpr mode_t kLockMode = S_IRUSR | S_IWUSR;
 
-/// A change of an option file that a host may have already, as another process may change it too.
-RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change) {
-  bool read = false;
-  const bool changed = changeSharedFile(file, [&](std::string_view text) {
-    read = true;
-    return change(text);
-  });
-  if (changed) return RM_STATUS_OK;
-  return read ? RM_STATUS_ERROR_DP_CONF_FILE_WRITE : RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-}
-
 std::optional<uint32_t> valueInConfLine(std::string_view line, std::string_view key) {
   const auto setting = Setting::in(line);
   return setting && setting->key == key ? setting->number() : std::nullopt;
@@ -123,7 +112,7 @@ RM_STATUS editConfFile(NewValue newValue) {
       const std::optional<std::string> value = setting ? newValue(setting->key, contains(line, "0x")) : std::nullopt;
       edited += value ? std::string(setting->front) + ' ' + *value : std::string(line);
     }
-    return edited;
+    return FileEdit::replace(std::move(edited));
   });
 }
 
@@ -178,7 +167,7 @@ char* LinuxReadConfFile(uint32_t* lineCount, uint32_t* width, RM_STATUS* status)
 RM_STATUS LinuxWriteConfFile(uint32_t lineCount, uint32_t width, const char* table) try {
   std::string text;
   for (const std::string_view row : rowsOf(table, lineCount, width)) text += row;
-  return changeDriverConfFile([&text](std::string_view) { return text; });
+  return changeDriverConfFile([&text](std::string_view) { return FileEdit::replace(text); });
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
@@ -221,9 +210,8 @@ RM_STATUS getDriverParamFileType(uint32_t* type) try {
     *type = RM_MODPROBE_SHARED_FILE;
   } else if (isOfType(kModprobeFolder, S_IFDIR) &&
              // Another process may have just made it, and changed it too.
-             changeSharedFile(kOwnModprobePath, DEFFILEMODE, [](std::string_view text) -> std::optional<std::string> {
-               if (text.empty()) return std::string(kModprobeHeader);
-               return std::nullopt;
+             changeSharedFile(kOwnModprobePath, DEFFILEMODE, [](std::string_view text) {
+               return text.empty() ? FileEdit::replace(std::string(kModprobeHeader)) : FileEdit::keep();
              })) {
     *type = RM_MODPROBE_OWN_FILE;
   }
@@ -240,7 +228,11 @@ char* LinuxReadModprobeFile(uint32_t* lineCount, uint32_t* width, RM_STATUS* sta
 RM_STATUS LinuxCleanupModprobeFile(const char* path) try {
   const SharedFile file{
       .path = std::string(textOrEmpty(path)), .mode = kLockMode, .mustExist = true, .backup = kSharedModprobeBackup};
-  return changeSharedFile(file, cleanedModprobeText) ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+  const auto done = changeSharedFile(file, [](std::string_view text) {
+    auto cleaned = cleanedModprobeText(text);
+    return cleaned ? FileEdit::replace(std::move(*cleaned)) : FileEdit::keep();
+  });
+  return done ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
@@ -257,7 +249,7 @@ RM_STATUS LinuxWriteModprobeFile(uint32_t lineCount, uint32_t width, const char*
                         .mode = kLockMode,
                         .mustExist = true,
                         .backup = own ? kOwnModprobeBackup : kSharedModprobeBackup};
-  const bool written = changeSharedFile(file, [&text](std::string_view) { return text; });
+  const auto written = changeSharedFile(file, [&text](std::string_view) { return FileEdit::replace(text); });
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;

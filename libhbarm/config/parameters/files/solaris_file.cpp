@@ -106,22 +106,18 @@ RM_STATUS SolarisFile::write() {
   // The table came from a read that created the file; one that has gone since is not made again by a write.
   SharedFile file = shared();
   file.mustExist = true;
-  const bool written = changeSharedFile(file, [&text](std::string_view) { return text; });
+  const auto written = changeSharedFile(file, [&text](std::string_view) { return FileEdit::replace(text); });
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 RM_STATUS SolarisFile::change(const std::function<RM_STATUS(bool& write)>& edit) {
-  RM_STATUS status = RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  const bool changed = changeSharedFile(shared(), [&](std::string_view text) -> std::optional<std::string> {
+  return changeOptionFile(shared(), [&](std::string_view text) {
     rows.clear();
     for (const std::string_view line : linesOf(text)) rows.push_back({std::string(line)});
     bool write = true;
-    status = edit(write);
-    if (status != RM_STATUS_OK || !write) return std::nullopt;
-    return merged();
+    if (const RM_STATUS status = edit(write)) return FileEdit::fail(status);
+    return write ? FileEdit::replace(merged()) : FileEdit::keep();
   });
-  if (status != RM_STATUS_OK) return status;
-  return changed ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 }  // namespace hbarm
