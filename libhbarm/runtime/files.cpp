@@ -144,9 +144,11 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   if (!text) return {NotRead};
   const FileEdit edit = change(*text);
   if (edit.fails()) return {Failed, edit.status()};
-  if (edit.keeps()) return {Done};
+  // The backup keeps the text from before the last real change.
+  if (edit.keeps() || edit.text() == *text) return {Done};
   // Several files may keep their backups under one name, each under a lock of its own.
-  if (!shared.backup.empty() && !replaceFile(shared.backup, *text)) return {NotWritten};
+  const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
+  if (!shared.backup.empty() && !replaceFile(backup, *text)) return {NotWritten};
   // Only the holder of the lock writes the work file, so it needs no name of its own.
   return {replaceFile(*file, edit.text(), *file + ".%") ? Done : NotWritten};
 }

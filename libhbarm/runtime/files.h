@@ -102,8 +102,9 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// Changes a file that other threads and processes read and change too. When the path is a link, the change goes to
 /// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
-/// path followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole
-/// version or the next. After any end but Done the file is as it was.
+/// path followed by ".%", and renames that over it as replaceFile does. A new text that is the old one keeps the file
+/// as it is. Readers take no lock: they see one whole version or the next. After any end but Done the file is as it
+/// was.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// A shared file, and what a change does beside changing it.
@@ -113,8 +114,9 @@ struct SharedFile {
   mode_t mode = DEFFILEMODE;
   /// A missing file is then not created, and the change is not asked.
   bool mustExist = false;
-  /// Where the text that a change replaces is kept, when not empty. It is written whole, by a rename of its own, before
-  /// the file is replaced, and a backup that cannot be written stops the change.
+  /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
+  /// backup beside the file that changes. It is written whole, by a rename of its own, before the file is replaced,
+  /// and a backup that cannot be written stops the change.
   std::string backup;
 };
 

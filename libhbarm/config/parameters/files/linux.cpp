@@ -1,6 +1,7 @@
 // The option files of the two Linux driver types.
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "base/text.h"
 #include "config/parameters/files/lines.h"
@@ -12,8 +13,6 @@
 
 namespace hbarm {
 namespace {
-
-constexpr char kConfFolder[] = "/etc/";
 
 constexpr char kModprobeFolder[] = "/etc/modprobe.d";
 constexpr char kOwnModprobePath[] = "/etc/modprobe.d/cvn-tmfc.conf";
@@ -50,14 +49,6 @@ char* readTable(std::optional<std::string> (*read)(), size_t slack, uint32_t& li
 } catch (const std::exception&) {
   status = RM_STATUS_ERROR_BUFFER_ALLOCATION;
   return nullptr;
-}
-
-std::optional<std::string> confBackupPath() {
-  constexpr size_t kLongestTarget = 250;
-  char target[kLongestTarget + 2] = {};
-  const ssize_t length = ::readlink(kDriverConfigPath, target, sizeof target - 1);
-  if (length <= 0 || static_cast<size_t>(length) > kLongestTarget) return std::nullopt;
-  return formatText("%s%s.old", target[0] == '/' ? "" : kConfFolder, target);
 }
 
 /// The option files' locks hold no data, and only root changes the files.
@@ -143,9 +134,9 @@ std::string modprobeText(std::span<const std::string_view> rows, bool hasMarker,
 }  // namespace
 
 RM_STATUS changeDriverConfFile(const FileChange& change) {
-  const auto backup = confBackupPath();
-  if (!backup) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  return changeOptionFile({.path = kDriverConfigPath, .mode = kLockMode, .mustExist = true, .backup = *backup}, change);
+  std::error_code error;
+  if (!std::filesystem::is_symlink(kDriverConfigPath, error)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+  return changeOptionFile({.path = kDriverConfigPath, .mode = kLockMode, .mustExist = true, .backup = ".old"}, change);
 }
 
 RM_STATUS GetDriverParamsGlobalLinuxV1(HBA_NAME wwpn, uint32_t* count) {
@@ -248,7 +239,7 @@ RM_STATUS LinuxWriteModprobeFile(uint32_t lineCount, uint32_t width, const char*
   const SharedFile file{.path = own ? kOwnModprobePath : kSharedModprobePath,
                         .mode = kLockMode,
                         .mustExist = true,
-                        .backup = own ? kOwnModprobeBackup : kSharedModprobeBackup};
+                        .backup = own ? kOwnModprobeBackup : ".old"};
   const auto written = changeSharedFile(file, [&text](std::string_view) { return FileEdit::replace(text); });
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {

@@ -58,7 +58,7 @@ RM_STATUS SolarisFile::read() {
 }
 
 SharedFile SolarisFile::shared() const {
-  return {.path = path_, .mode = DEFFILEMODE, .mustExist = path_ == kTmfcPath, .backup = path_ + ".old"};
+  return {.path = path_, .mode = DEFFILEMODE, .mustExist = path_ == kTmfcPath, .backup = ".old"};
 }
 
 std::optional<SolarisFile::Line> SolarisFile::parse(Row& row) const {
