@@ -120,7 +120,10 @@ std::optional<std::string> linkedPath(const std::string& path) {
   for (int link = 0; link <= kMostLinks; ++link) {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(at, error);
-    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) return at.string();
+    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) {
+      const std::filesystem::path resolved = std::filesystem::weakly_canonical(at, error);
+      return error ? std::nullopt : std::optional(resolved.string());
+    }
     if (error) return std::nullopt;
     at = target.is_absolute() ? target : at.parent_path() / target;
   }

@@ -96,7 +96,8 @@ struct ChangeResult {
 };
 
 /// Where the text of `path` lives: the path itself, or the end of the links that start there, each relative one taken
-/// from the folder of its link. That end need not exist. None for a loop of links or a link that cannot be read.
+/// from the folder of its link, with the links and dot-dots of its folders resolved, so that two names of one file
+/// give one path. That end need not exist. None for a loop of links or a link that cannot be read.
 std::optional<std::string> linkedPath(const std::string& path);
 
 /// Changes a file that other threads and processes read and change too. When the path is a link, the change goes to

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "config/parameters/driver_rows.h"
 #include "config/parameters/files/lines.h"
+#include "config/parameters/files/solaris_file.h"
 #include "config/parameters/linux_lists.h"
 #include "sim/driver/parameters.h"
 #include "support/child_process.h"
@@ -315,6 +316,44 @@ TEST_F(SolarisFiles, TheOlderReleaseSpellsOutADefault) {
   writeFile(kConf, "tmfc0-lun-queue-depth=2;\n");
   ASSERT_EQ(SdpSolarisPermGlobal(wwpn(0), "lun-queue-depth=30", 0), 0u);
   EXPECT_EQ(readFile(kConf), "lun-queue-depth=30;\n");
+}
+
+TEST_F(SolarisFiles, ALiveFileThatIsTheLegacyOneChangesOnceWithoutAHang) {
+  constexpr char kLive[] = "/etc/driver/drv/cvnfc.conf";
+  constexpr char kLegacy[] = "/kernel/drv/cvnfc.conf";
+  const struct {
+    const char* name;
+    const char* link;
+    const char* target;
+  } cases[] = {
+      {"TheLiveFileLinksToTheLegacyOne", kLive, kLegacy},
+      {"TheLegacyFileLinksToTheLiveOne", kLegacy, kLive},
+      {"TheirFoldersAreOne", "/etc/driver/drv", "/kernel/drv"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (const char* folder : {"/etc/driver/drv", "/kernel/drv"}) std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(std::filesystem::path(row.link).parent_path());
+    writeFile(std::string(row.target) + (contains(row.target, ".conf") ? "" : "/cvnfc.conf"), "a=1;\n");
+    std::filesystem::create_symlink(row.target, row.link);
+
+    Signal done;
+    ChildProcess change([&] {
+      DriverFiles files(6, "cvnfc", /*olderRelease=*/false);
+      const RM_STATUS status = files.change([&files] {
+        files.live.added.push_back({"b=2;\n"});
+        for (const auto& line : files.legacyLinesFor("a")) line.setValue(3, false);
+        return true;
+      });
+      done.send();
+      return static_cast<int>(status);
+    });
+    ASSERT_TRUE(done.await(10'000)) << "the change still waits";
+    EXPECT_EQ(change.wait(), 0);
+    EXPECT_EQ(readFile(kLive), "a=1;\nb=2;\n");
+    EXPECT_EQ(readFile(kLegacy), "a=1;\nb=2;\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(row.link));
+  }
 }
 
 TEST_F(SolarisFiles, ListsShowTheDriverOrTheFile) {

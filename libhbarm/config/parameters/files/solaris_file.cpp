@@ -61,6 +61,11 @@ SharedFile SolarisFile::shared() const {
   return {.path = path_, .mode = DEFFILEMODE, .mustExist = path_ == kTmfcPath, .backup = ".old"};
 }
 
+bool SolarisFile::isSameFileAs(const SolarisFile& other) const {
+  const auto file = linkedPath(path_);
+  return path_ == other.path_ || (file && file == linkedPath(other.path_));
+}
+
 std::optional<SolarisFile::Line> SolarisFile::parse(Row& row) const {
   const auto setting = Setting::in(row.text);
   if (row.state != RM_CONF_ROW_TO_WRITE || !setting || contains(row.text, kDeviceMark)) return std::nullopt;
@@ -117,6 +122,26 @@ RM_STATUS SolarisFile::change(const std::function<RM_STATUS(bool& write)>& edit)
     bool write = true;
     if (const RM_STATUS status = edit(write)) return FileEdit::fail(status);
     return write ? FileEdit::replace(merged()) : FileEdit::keep();
+  });
+}
+
+DriverFiles::DriverFiles(uint8_t driverCode, const std::string& driverName, bool olderRelease)
+    : olderRelease(olderRelease), live(driverCode, driverName + std::string(olderRelease ? kLegacySuffix : "")) {
+  legacy.emplace(driverCode, driverName + std::string(kLegacySuffix));
+  // Two names of one file would take its lock twice, and the second would wait for the first for ever.
+  if (legacy->isSameFileAs(live)) legacy.reset();
+}
+
+RM_STATUS DriverFiles::change(const std::function<bool()>& edit) {
+  return live.change([&](bool&) {
+    if (!legacy) {
+      edit();
+      return RM_STATUS_OK;
+    }
+    return legacy->change([&](bool& write) {
+      write = edit();
+      return RM_STATUS_OK;
+    });
   });
 }
 
