@@ -47,4 +47,9 @@ RM_STATUS checkChange(const DriverList& driver, std::string_view text, CheckedCh
 /// status when it fails, RM_STATUS_ERROR_DP_CONF_FILE_WRITE when it cannot be written; the file is then as it was.
 RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change);
 
+/// Changes "/etc/tmfc.conf", which must be a link, as an option file: the change goes to the file that the link leads
+/// to, so that it stays a link, and the text it replaces is kept first beside that file with ".old".
+/// RM_STATUS_ERROR_DP_CONF_FILE_WRITE when it is no link.
+RM_STATUS changeDriverConfFile(const FileChange& change);
+
 }  // namespace hbarm
