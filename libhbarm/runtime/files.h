@@ -49,11 +49,20 @@ enum class Wait { UntilFree, NotAtAll };
 /// Creates the file if need be. When the disk has no room for all of `text`, none of it stays.
 [[nodiscard]] bool appendToFile(const std::string& path, std::string_view text);
 
-/// Writes `temporary` and renames it over `path`, whose permissions it takes. After a failure `path` is as it was and
-/// `temporary` is gone. Callers keep other writers of the same temporary away.
+/// Who may open a lock of a file that only its owner changes.
+inline constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+/// Writes `temporary` and renames it over `path`, and is done when the folder, and so the rename, reached the disk.
+/// `temporary` is made anew: whatever was at its name, a link too, is removed first and nothing is written through it.
+/// The new file gets the owner, group and mode of `path`, or, when there is none, the writer's with DEFFILEMODE less
+/// the umask. A writer that may not give it that owner and group (one that is not root, and a file that is not its own
+/// or of a group that is not its) fails. After a failure before the rename `path` is as it was and `temporary` is
+/// gone; after a failure to synchronise the folder the new text is in place, though a power loss may undo it. Callers
+/// keep other writers of the same temporary away.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary);
 
-/// The same with a temporary name beside `path` that no other thread or process uses.
+/// The same under a lock of its own (`path` followed by ".lock", as changeSharedFile's, which only the writer may
+/// open), with the work name `path` followed by ".%": what a crash leaves there the next replacement removes.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents);
 
 /// What a change makes of a file's text: the file stays as it is, takes a new text, or stays as it is because the
@@ -104,24 +113,32 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
 /// path followed by ".%", and renames that over it as replaceFile does. A new text that is the old one keeps the file
-/// as it is. Readers take no lock: they see one whole version or the next. After any end but Done the file is as it
-/// was.
+/// as it is. Readers take no lock: they see one whole version or the next. Done once the change is on the disk; any
+/// other end, a rename that may not outlive a power loss too, leaves the old text in place.
+///
+/// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
+/// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
+/// link. A lock of the libraries' own (an empty file of one name) that lets more than that mode does is narrowed to it;
+/// any other such file is refused.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// A shared file, and what a change does beside changing it.
 struct SharedFile {
   std::string path;
-  /// Of the lock, and of the file when it is missing and may be created.
+  /// Of the file when it is missing and may be created.
   mode_t mode = DEFFILEMODE;
+  /// Of its lock. Owner only for a file that only root changes; a file that its group changes too may give the lock
+  /// to the group.
+  mode_t lockMode = kOwnerOnly;
   /// A missing file is then not created, and the change is not asked.
   bool mustExist = false;
   /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
-  /// backup beside the file that changes. It is written whole, by a rename of its own, before the file is replaced,
-  /// and a backup that cannot be written stops the change.
+  /// backup beside the file that changes. It is written whole, by a replaceFile of its own, before the file is
+  /// replaced, and a backup that cannot be written stops the change.
   std::string backup;
 };
 
-/// Changes the shared file as it says of itself: whether it may be created, and where the text it had is kept.
+/// changeSharedFile of `file.path`, with the lock's mode, the creation and the backup that `file` gives.
 [[nodiscard]] ChangeResult changeSharedFile(const SharedFile& file, const FileChange& change);
 
 }  // namespace hbarm
