@@ -203,39 +203,46 @@ std::optional<std::string> linkedPath(const std::string& path) {
   for (int link = 0; link <= kMostLinks; ++link) {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(at, error);
-    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) return at.string();
+    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) {
+      const std::filesystem::path resolved = std::filesystem::weakly_canonical(at, error);
+      return error ? std::nullopt : std::optional(resolved.string());
+    }
     if (error) return std::nullopt;
     at = target.is_absolute() ? target : at.parent_path() / target;
   }
   return std::nullopt;
 }
 
-bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
+ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
   return changeSharedFile(SharedFile{.path = path, .mode = mode}, change);
 }
 
-bool changeSharedFile(const SharedFile& shared, const FileChange& change) {
+ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change) {
+  using enum ChangeResult::End;
   // A rename over a link would put a file in its place and leave what it leads to as it was.
   const auto file = linkedPath(shared.path);
-  if (!file) return false;
+  if (!file) return {NotRead};
   const Descriptor lock = lockOf(*file, shared.lockMode, shared.givesUp);
-  if (!lock) return false;
+  if (!lock) return {shared.givesUp && errno == EWOULDBLOCK ? Busy : NotRead};
   if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, shared.mode))) {
-    return false;
+    return {NotRead};
   }
   const auto text = readWholeFile(*file);
-  if (!text) return false;
-  const auto changed = change(*text);
-  if (!changed) return true;
+  if (!text) return {NotRead};
+  const FileEdit edit = change(*text);
+  if (edit.fails()) return {Failed, edit.status()};
+  // The backup keeps the text from before the last real change.
+  if (edit.keeps() || edit.text() == *text) return {Done};
   // Several files may keep their backups under one name, each under a lock of its own.
-  if (!shared.backup.empty() && !replaceFile(shared.backup, *text)) return false;
+  const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
+  if (!shared.backup.empty() && !replaceFile(backup, *text)) return {NotWritten};
   // Only the holder of the lock writes the work file, so it needs no name of its own.
   const std::string work = *file + ".%";
-  const Replaced replaced = replace(*file, *changed, work);
+  const Replaced replaced = replace(*file, edit.text(), work);
   // A change that may not outlive a power loss is not made: the old text goes back, and the caller hears of a failure
   // that is true now and after the power comes back.
   if (replaced == Replaced::NotOnDisk) std::ignore = replace(*file, *text, work);
-  return replaced == Replaced::Yes;
+  return {replaced == Replaced::Yes ? Done : NotWritten};
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {

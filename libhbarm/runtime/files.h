@@ -1,6 +1,7 @@
 // Whole files: reading one, and changing one so that it is never seen half written.
 #pragma once
 
+#include <hbarm/types.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -64,28 +65,66 @@ inline constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 /// open), with the work name `path` followed by ".%": what a crash leaves there the next replacement removes.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents);
 
-/// What a change makes of a file's text; none leaves the file as it is.
-using FileChange = std::function<std::optional<std::string>(std::string_view text)>;
+/// What a change makes of a file's text: the file stays as it is, takes a new text, or stays as it is because the
+/// change failed, with a status of the caller's.
+class FileEdit {
+ public:
+  static FileEdit keep() { return FileEdit(Kind::Keep, {}, RM_STATUS_OK); }
+  static FileEdit replace(std::string text) { return FileEdit(Kind::Replace, std::move(text), RM_STATUS_OK); }
+  static FileEdit fail(RM_STATUS status = RM_STATUS_ERROR) { return FileEdit(Kind::Fail, {}, status); }
+
+  bool keeps() const { return kind_ == Kind::Keep; }
+  bool fails() const { return kind_ == Kind::Fail; }
+  const std::string& text() const { return text_; }
+  RM_STATUS status() const { return status_; }
+
+ private:
+  enum class Kind : uint8_t { Keep, Replace, Fail };
+  FileEdit(Kind kind, std::string text, RM_STATUS status) : kind_(kind), text_(std::move(text)), status_(status) {}
+
+  Kind kind_;
+  std::string text_;
+  RM_STATUS status_;
+};
+
+using FileChange = std::function<FileEdit(std::string_view text)>;
+
+/// How a change of a shared file ended.
+struct ChangeResult {
+  enum class End : uint8_t {
+    Done,
+    NotRead,  ///< The file could not be found, locked or read, and the change was not asked.
+    Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
+    Failed,   ///< The change failed, with `status`.
+    NotWritten,
+  };
+
+  explicit operator bool() const { return end == End::Done; }
+
+  End end;
+  RM_STATUS status = RM_STATUS_OK;
+};
 
 /// Where the text of `path` lives: the path itself, or the end of the links that start there, each relative one taken
-/// from the folder of its link. That end need not exist. None for a loop of links or a link that cannot be read.
+/// from the folder of its link, with the links and dot-dots of its folders resolved, so that two names of one file
+/// give one path. That end need not exist. None for a loop of links or a link that cannot be read.
 std::optional<std::string> linkedPath(const std::string& path);
 
 /// Changes a file that other threads and processes read and change too. When the path is a link, the change goes to
 /// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
-/// path followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole
-/// version or the next. True once the change is on the disk. False when the file could not be locked, read or
-/// replaced, or when the rename may not outlive a power loss; the old text is then in place.
+/// path followed by ".%", and renames that over it as replaceFile does. A new text that is the old one keeps the file
+/// as it is. Readers take no lock: they see one whole version or the next. Done once the change is on the disk; any
+/// other end, a rename that may not outlive a power loss too, leaves the old text in place.
 ///
 /// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
 /// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
 /// link. A lock of the libraries' own (an empty file of one name) that lets more than that mode does is narrowed to it;
 /// any other such file is refused.
-[[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
+[[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
-/// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change fails
-/// with errno EWOULDBLOCK. Without one, a change waits until the lock is free.
+/// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change ends
+/// Busy. Without one, a change waits until the lock is free.
 using GiveUp = std::function<bool()>;
 
 /// Takes the lock only when it is free at once.
@@ -101,13 +140,14 @@ struct SharedFile {
   mode_t lockMode = kOwnerOnly;
   /// A missing file is then not created, and the change is not asked.
   bool mustExist = false;
-  /// Where the text that a change replaces is kept, when not empty. It is written whole, by a replaceFile of its own,
-  /// before the file is replaced, and a backup that cannot be written stops the change.
+  /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
+  /// backup beside the file that changes. It is written whole, by a replaceFile of its own, before the file is
+  /// replaced, and a backup that cannot be written stops the change.
   std::string backup;
   GiveUp givesUp;
 };
 
 /// changeSharedFile of `file.path`, with the lock's mode, the creation, the backup and the wait that `file` gives.
-[[nodiscard]] bool changeSharedFile(const SharedFile& file, const FileChange& change);
+[[nodiscard]] ChangeResult changeSharedFile(const SharedFile& file, const FileChange& change);
 
 }  // namespace hbarm

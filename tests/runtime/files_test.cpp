@@ -26,7 +26,8 @@ mode_t modeOf(const std::string& path) { return statusOf(path).st_mode & ALLPERM
 void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
 
 bool changeData(std::string_view text) {
-  return changeSharedFile(kData, DEFFILEMODE, [&](std::string_view) { return std::string(text); });
+  return static_cast<bool>(
+      changeSharedFile(kData, DEFFILEMODE, [&](std::string_view) { return FileEdit::replace(std::string(text)); }));
 }
 
 TEST(Files, AReplacementKeepsThePermissionsAndAFailedOneTheOldText) {
@@ -116,7 +117,8 @@ TEST(Files, APlantedLinkIsNotWrittenThrough) {
     setMode("/tmp/shared/victim", 0640);
     fs::create_symlink(row.target, row.name);
     const SharedFile file{.path = kData, .backup = "/tmp/shared/data.old"};
-    EXPECT_EQ(changeSharedFile(file, [](std::string_view) { return "new"; }), row.changes);
+    EXPECT_EQ(static_cast<bool>(changeSharedFile(file, [](std::string_view) { return FileEdit::replace("new"); })),
+              row.changes);
     EXPECT_EQ(readFile(kData), row.changes ? "new" : "old");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kData)));
     EXPECT_EQ(readFile("/tmp/shared/victim"), "victim");

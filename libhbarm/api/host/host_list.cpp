@@ -1,9 +1,8 @@
 #include <hbarm/host_list.h>
-#include <hbarm/named_lock.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
-#include "base/scope_exit.h"
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
@@ -71,26 +70,9 @@ std::optional<HostEntry> parseEntry(std::string_view line) {
 /// The list as it stands, set against one host.
 class HostList {
  public:
-  HostList(std::string_view name, const RM_IP_INFO& address) : name_(name) {
-    CRM_IPtoStrA(&address, address_);
-    if (!exists()) contents_.emplace();
-    if (contents_) sort();
-  }
-
-  bool addOrReplace() const {
-    if (!contents_ || contains(name_, "\n")) return false;
-    const std::string entry = formatText("%-48s# %s\n", address_, name_.c_str());
-    if (conflicts_ || duplicates_ > 1) return rewrite(others_ + missingNewline(others_) + entry);
-    return duplicates_ == 1 || appendToFile(path_, missingNewline(*contents_) + entry);
-  }
-
-  bool remove() const { return !exists() || (contents_ && rewrite(others_)); }
-
- private:
-  bool exists() const { return access(path_.c_str(), F_OK) == 0; }
-
-  void sort() {
-    for (const std::string_view line : linesOf(*contents_, kLongestLine)) {
+  HostList(std::string_view text, std::string_view name, const char* address)
+      : text_(text), name_(name), address_(address) {
+    for (const std::string_view line : linesOf(text, kLongestLine)) {
       const auto entry = parseEntry(line);
       if (!entry) continue;
       const bool sameName = entry->name == name_;
@@ -101,26 +83,35 @@ class HostList {
     }
   }
 
-  bool rewrite(const std::string& contents) const {
-    return replaceFile(path_, contents, formatText("%st_%s", kInstallDir, kListName));
+  FileEdit addOrReplace() const {
+    const std::string entry = formatText("%-48s# %s\n", address_, std::string(name_).c_str());
+    if (conflicts_ || duplicates_ > 1) return FileEdit::replace(others_ + missingNewline(others_) + entry);
+    if (duplicates_ == 1) return FileEdit::keep();
+    return FileEdit::replace(std::string(text_) + missingNewline(text_) + entry);
   }
 
-  std::string name_;
-  char address_[RM_IP_TEXT_SIZE];
-  std::string path_ = std::string(kInstallDir) + kListName;
-  std::optional<std::string> contents_ = readWholeFile(path_);
+  FileEdit remove() const { return FileEdit::replace(others_); }
+
+ private:
+  std::string_view text_;
+  std::string_view name_;
+  const char* address_;
   std::string others_;  ///< The entries that have neither its name nor its address.
   int duplicates_ = 0;
   bool conflicts_ = false;
 };
 
-RM_STATUS changeList(bool (HostList::*change)() const, const char* name, const RM_IP_INFO& address) try {
-  int lock = -1;
-  if (RM_createSemaphore(0, "hbahost_lock", &lock) == 0) return RM_STATUS_ERROR;
-  const ScopeExit close([lock] { RM_closeSemaphore(lock); });
-  if (RM_acquireSemaphore(lock) == 0) return RM_STATUS_ERROR;
-  const ScopeExit release([lock] { RM_releaseSemaphore(lock); });
-  return (HostList(name, address).*change)() ? RM_STATUS_OK : RM_STATUS_ERROR;
+std::string listPath() { return std::string(kInstallDir) + kListName; }
+
+/// Agents read the list without a lock, and find it whole whenever they read it.
+RM_STATUS changeList(FileEdit (HostList::*change)() const, const char* name, const RM_IP_INFO& address,
+                     bool mustExist) try {
+  char text[RM_IP_TEXT_SIZE];
+  CRM_IPtoStrA(&address, text);
+  const std::string_view host = textOrEmpty(name);
+  const auto changed = changeSharedFile({.path = listPath(), .mustExist = mustExist},
+                                        [&](std::string_view list) { return (HostList(list, host, text).*change)(); });
+  return changed ? RM_STATUS_OK : RM_STATUS_ERROR;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR;
 }
@@ -151,9 +142,12 @@ RM_STATUS CRM_ParseHostFileEntry(char* line, char** hostName, char** address, ui
 }
 
 RM_STATUS CRM_AddOrReplaceHostInHostFile(const char* hostName, RM_IP_INFO address) {
-  return changeList(&HostList::addOrReplace, hostName, address);
+  // A name of more than one line would add an entry of its own.
+  if (contains(textOrEmpty(hostName), "\n")) return RM_STATUS_ERROR;
+  return changeList(&HostList::addOrReplace, hostName, address, /*mustExist=*/false);
 }
 
 RM_STATUS CRM_RemoveHostInHostFile(const char* hostName, RM_IP_INFO address) {
-  return changeList(&HostList::remove, hostName, address);
+  if (access(listPath().c_str(), F_OK) != 0) return RM_STATUS_OK;
+  return changeList(&HostList::remove, hostName, address, /*mustExist=*/true);
 }

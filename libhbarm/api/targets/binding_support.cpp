@@ -4,7 +4,7 @@
 #include "api/targets/bindings.h"
 #include "base/text.h"
 #include "config/parameters/driver_rows.h"
-#include "config/parameters/linux_lists.h"
+#include "config/parameters/files/lines.h"
 #include "config/parameters/parameter_lists.h"
 #include "runtime/files.h"
 #include "runtime/registry/board_map.h"
@@ -12,17 +12,19 @@
 namespace hbarm {
 namespace {
 
-struct Setting {
+struct BindingSetting {
   std::string key;
   std::optional<uint32_t> value;  ///< None leaves the line as it is.
   bool found = false;
 };
 
-bool allFound(std::span<const Setting> settings) { return std::ranges::all_of(settings, &Setting::found); }
+bool allFound(std::span<const BindingSetting> settings) {
+  return std::ranges::all_of(settings, &BindingSetting::found);
+}
 
-std::string rewritten(std::string_view line, std::span<Setting> settings) {
+std::string rewritten(std::string_view line, std::span<BindingSetting> settings) {
   if (allFound(settings) || IsCommentLine(line) || !contains(line, "=")) return std::string(line);
-  for (Setting& setting : settings) {
+  for (BindingSetting& setting : settings) {
     if (!contains(line, setting.key)) continue;
     setting.found = true;
     if (setting.value) return formatText("int %s = %d;\n", setting.key.c_str(), *setting.value);
@@ -64,14 +66,14 @@ RM_STATUS SetLinuxBindingSupport(HBA_HANDLE /*handle*/, HBA_NAME wwpn, uint32_t 
   if (method == nullptr && methodBit != 0) return RM_STATUS_ERROR_ARG;
 
   const int instance = adapters[*board].driverInstance;
-  Setting settings[] = {
+  BindingSetting settings[] = {
       {formatText("tmfc%d_fcp_bind_method", instance), method ? std::optional(method->driverMethod) : std::nullopt},
       {formatText("tmfc%d_automap", instance), (support & HBA_CAN_BIND_AUTOMAP) != 0 ? 1 : 0},
   };
   const RM_STATUS status = changeDriverConfFile([&settings](std::string_view text) {
     std::string changed;
     for (const std::string_view line : linesOf(text)) changed += rewritten(line, settings);
-    return changed;
+    return FileEdit::replace(std::move(changed));
   });
   return status == RM_STATUS_OK && allFound(settings) ? RM_STATUS_OK : RM_STATUS_ERROR;
 }

@@ -34,10 +34,9 @@ std::optional<std::string> fileText(const CCvnWWN& record, IOBuffer* buffer) {
 }  // namespace
 
 bool CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how) {
-  const char* failure = "[WriteExecute] Failed to do buff->write(outFile)";
-  bool merged = false;
+  constexpr char kNotWritten[] = "[WriteExecute] Failed to do buff->write(outFile)";
   std::vector<Unsaved> owed;
-  const auto merge = [&](std::string_view text) -> std::optional<std::string> {
+  const auto merge = [&](std::string_view text) {
     {
       const std::lock_guard guard(m_lock);
       owed.assign(unsavedBoards_.begin(), unsavedBoards_.begin() + count);
@@ -53,16 +52,21 @@ bool CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t c
       const bool ours = live[i].GetBoardNumber() != RM_NO_BOARD &&
                         (how.changed == i || owed[i].changed || stillAsFound || fileHoldsNothing);
       if (!(ours ? live[i] : onFile[i]).pack(buffer)) {
-        failure = "[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)";
-        return std::nullopt;
+        note("[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)");
+        return FileEdit::fail();
       }
-      if (!buffer->write(contents)) return std::nullopt;
+      if (!buffer->write(contents)) {
+        note("%s", kNotWritten);
+        return FileEdit::fail();
+      }
     }
-    merged = true;
-    return contents.str();
+    return FileEdit::replace(contents.str());
   };
-  if (!changeSharedFile(SharedFile{.path = m_dataFilePath, .givesUp = how.givesUp}, merge) || !merged) {
-    note("%s", failure);
+  const ChangeResult written = changeSharedFile(SharedFile{.path = m_dataFilePath, .givesUp = how.givesUp}, merge);
+  // The merge has said what failed in it.
+  if (written.end == ChangeResult::End::Failed) return false;
+  if (!written) {
+    note("%s", kNotWritten);
     return false;
   }
   // What was owed is paid; a debt that came meanwhile is not.

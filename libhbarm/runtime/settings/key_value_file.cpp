@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
-
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
@@ -66,14 +64,15 @@ RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string
   return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
                     std::string changed(text);
                     appendLine(changed, *setting);
-                    return changed;
+                    return FileEdit::replace(std::move(changed));
                   }));
 }
 
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(path, kSettingsMode,
-                                              [&](std::string_view text) { return withSetting(text, key, *setting); }));
+  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
+                    return FileEdit::replace(withSetting(text, key, *setting));
+                  }));
 }
 
 RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
@@ -81,18 +80,18 @@ RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::str
   const auto setting = lineFor(key, fallback);
   if (!setting) return statusOf(false);
   const SharedFile file{.path = path, .mode = kSettingsMode, .givesUp = atOnce};
-  const bool settled = changeSharedFile(file, [&](std::string_view text) -> std::optional<std::string> {
+  const ChangeResult settled = changeSharedFile(file, [&](std::string_view text) {
     const auto held = firstValueIn(text, key);
     if (held && (!held->empty() || empty == Empty::IsAValue)) {
       value = *held;
-      return std::nullopt;
+      return FileEdit::keep();
     }
     value = fallback;
-    return withSetting(text, key, *setting);
+    return FileEdit::replace(withSetting(text, key, *setting));
   });
   if (settled) return RM_STATUS_OK;
   // A reader must not wait for a writer, which may be stopped; a later reader writes the default.
-  if (errno == EWOULDBLOCK) {
+  if (settled.end == ChangeResult::End::Busy) {
     value = fallback;
     return RM_STATUS_OK;
   }

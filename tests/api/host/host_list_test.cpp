@@ -109,7 +109,7 @@ TEST(HostList, AFailedRewriteKeepsTheList) {
   EXPECT_EQ(CRM_RemoveHostInHostFile("a", addressOf("10.0.0.1")), 0u);
 }
 
-TEST(HostList, TwoProcessesLoseNoneOfEachOthersChanges) {
+TEST(HostList, TwoProcessesLoseNoneOfEachOthersChangesAndALinkStaysALink) {
   const auto addAndMove = [](const std::string& network) {
     RM_STATUS status = 0;
     for (int host = 0; host < 40; ++host) {
@@ -118,11 +118,24 @@ TEST(HostList, TwoProcessesLoseNoneOfEachOthersChanges) {
     }
     return static_cast<int>(status);
   };
-  ChildProcess other([&] { return addAndMove("10.0.1."); });
-  EXPECT_EQ(addAndMove("10.0.2."), 0);
-  EXPECT_EQ(other.wait(), 0);
-  EXPECT_EQ(std::ranges::count(readFile(kList), '\n'), 40);
-  EXPECT_THAT(readFile(kList), HasSubstr(entry("10.0.1.20", "host10.0.1.0")));
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a linked list" : "a list");
+    constexpr char kTarget[] = "/etc/cim/vorkad/lists/hbahosts.lst";
+    std::filesystem::remove(kList);
+    if (linked) {
+      writeFile(kTarget, "");
+      std::filesystem::create_symlink("lists/hbahosts.lst", kList);
+    }
+    ChildProcess other([&] { return addAndMove("10.0.1."); });
+    EXPECT_EQ(addAndMove("10.0.2."), 0);
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(std::ranges::count(readFile(kList), '\n'), 40);
+    EXPECT_THAT(readFile(kList), HasSubstr(entry("10.0.1.20", "host10.0.1.0")));
+    EXPECT_EQ(std::filesystem::is_symlink(kList), linked);
+    if (linked) {
+      EXPECT_EQ(readFile(kTarget), readFile(kList));
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "base/text.h"
 #include "config/parameters/driver_rows.h"
+#include "config/parameters/files/lines.h"
+#include "config/parameters/files/solaris_file.h"
 #include "config/parameters/linux_lists.h"
 #include "sim/driver/parameters.h"
 #include "support/child_process.h"
@@ -216,6 +218,66 @@ TEST_F(LinuxFiles, TheModprobeWriterKeepsOptionsBehindTheMarker) {
   EXPECT_EQ(readFile(kModprobe), "alias x y\n");
 }
 
+TEST_F(OptionFiles, TheBackupLiesBesideTheFileThatChangesAndOnlyARealChangeMovesIt) {
+  const auto writeTable = [](std::string_view text, const auto& write) {
+    uint32_t count = 0;
+    uint32_t width = 0;
+    char* table = makeLineTable(text, 1, 0, count, width);
+    return write(count, width, table);
+  };
+  const struct {
+    const char* name;
+    const char* path;  ///< Where the host reads the file.
+    std::function<RM_STATUS(std::string_view text)> write;
+  } cases[] = {
+      {"Linux", "/etc/tmfc.conf",
+       [&](std::string_view text) {
+         return writeTable(text, [](uint32_t count, uint32_t width, char* table) {
+           const RM_STATUS status = LinuxWriteConfFile(count, width, table);
+           std::free(table);
+           return status;
+         });
+       }},
+      {"Solaris", "/kernel/drv/tmfc.conf",
+       [&](std::string_view text) {
+         return writeTable(text, [](uint32_t count, uint32_t width, char* table) {
+           auto* states = static_cast<uint8_t*>(std::calloc(count + 1, 1));
+           std::fill_n(states, count, RM_CONF_ROW_TO_WRITE);
+           return SolarisWriteConfFile(count, 0, width, table, states, 3, "tmfc");
+         });
+       }},
+      {"Modprobe", "/etc/modprobe.conf",
+       [&](std::string_view text) {
+         return writeTable(text, [](uint32_t count, uint32_t width, char* table) {
+           const RM_STATUS status = LinuxWriteModprobeFile(count, width, table, 1, "");
+           std::free(table);
+           return status;
+         });
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    // path -> one/name -> ../two/name
+    const std::filesystem::path path = row.path;
+    const std::filesystem::path folder = path.parent_path();
+    const std::string name = path.filename();
+    writeFile(folder / "two" / name, "a=1;\n");
+    std::filesystem::create_directories(folder / "one");
+    std::filesystem::create_symlink("../two/" + name, folder / "one" / name);
+    std::filesystem::create_symlink("one/" + name, path);
+
+    ASSERT_EQ(row.write("a=2;\n"), 0u);
+    EXPECT_EQ(readFile(folder / "two" / name), "a=2;\n");
+    EXPECT_EQ(readFile(folder / "two" / (name + ".old")), "a=1;\n");
+    EXPECT_FALSE(exists(folder / "one" / (name + ".old")));
+    EXPECT_FALSE(exists(path.string() + ".old"));
+    EXPECT_TRUE(std::filesystem::is_symlink(path) && std::filesystem::is_symlink(folder / "one" / name));
+
+    ASSERT_EQ(row.write("a=2;\n"), 0u);
+    EXPECT_EQ(readFile(folder / "two" / (name + ".old")), "a=1;\n") << "a write of the same text";
+  }
+}
+
 class SolarisFiles : public OptionFiles {
  protected:
   static constexpr char kConf[] = "/kernel/drv/tmfc.conf";
@@ -242,9 +304,10 @@ TEST_F(SolarisFiles, ChangesAddReplaceAndDropTheRightLines) {
   };
   for (const auto& row : cases) {
     writeFile(kConf, row.before);
+    const std::string backup = readFile("/kernel/drv/tmfc.conf.old");
     ASSERT_EQ((row.global ? SdpSolarisPermGlobal : SdpSolarisPermSpecific)(wwpn(1), row.change, 0), 0u);
     EXPECT_EQ(readFile(kConf), row.after);
-    EXPECT_EQ(readFile("/kernel/drv/tmfc.conf.old"), row.before);
+    EXPECT_EQ(readFile("/kernel/drv/tmfc.conf.old"), row.after != row.before ? row.before : backup);
   }
 }
 
@@ -253,6 +316,44 @@ TEST_F(SolarisFiles, TheOlderReleaseSpellsOutADefault) {
   writeFile(kConf, "tmfc0-lun-queue-depth=2;\n");
   ASSERT_EQ(SdpSolarisPermGlobal(wwpn(0), "lun-queue-depth=30", 0), 0u);
   EXPECT_EQ(readFile(kConf), "lun-queue-depth=30;\n");
+}
+
+TEST_F(SolarisFiles, ALiveFileThatIsTheLegacyOneChangesOnceWithoutAHang) {
+  constexpr char kLive[] = "/etc/driver/drv/cvnfc.conf";
+  constexpr char kLegacy[] = "/kernel/drv/cvnfc.conf";
+  const struct {
+    const char* name;
+    const char* link;
+    const char* target;
+  } cases[] = {
+      {"TheLiveFileLinksToTheLegacyOne", kLive, kLegacy},
+      {"TheLegacyFileLinksToTheLiveOne", kLegacy, kLive},
+      {"TheirFoldersAreOne", "/etc/driver/drv", "/kernel/drv"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (const char* folder : {"/etc/driver/drv", "/kernel/drv"}) std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(std::filesystem::path(row.link).parent_path());
+    writeFile(std::string(row.target) + (contains(row.target, ".conf") ? "" : "/cvnfc.conf"), "a=1;\n");
+    std::filesystem::create_symlink(row.target, row.link);
+
+    Signal done;
+    ChildProcess change([&] {
+      DriverFiles files(6, "cvnfc", /*olderRelease=*/false);
+      const RM_STATUS status = files.change([&files] {
+        files.live.added.push_back({"b=2;\n"});
+        for (const auto& line : files.legacyLinesFor("a")) line.setValue(3, false);
+        return true;
+      });
+      done.send();
+      return static_cast<int>(status);
+    });
+    ASSERT_TRUE(done.await(10'000)) << "the change still waits";
+    EXPECT_EQ(change.wait(), 0);
+    EXPECT_EQ(readFile(kLive), "a=1;\nb=2;\n");
+    EXPECT_EQ(readFile(kLegacy), "a=1;\nb=2;\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(row.link));
+  }
 }
 
 TEST_F(SolarisFiles, ListsShowTheDriverOrTheFile) {

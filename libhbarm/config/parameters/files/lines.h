@@ -1,4 +1,5 @@
-// What the option files of Linux and Solaris have in common: setting lines, line tables and checked changes.
+// What the option files of Linux and Solaris have in common: setting lines, line tables, checked changes and the
+// changes of the files themselves.
 #pragma once
 
 #include <hbarm/option_files.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "config/parameters/driver_rows.h"
+#include "runtime/files.h"
 
 namespace hbarm {
 
@@ -40,5 +42,14 @@ struct CheckedChange {
 };
 
 RM_STATUS checkChange(const DriverList& driver, std::string_view text, CheckedChange& change);
+
+/// Changes an option file as a shared file. RM_STATUS_ERROR_DP_CONF_FILE_OPEN when it cannot be read, the change's own
+/// status when it fails, RM_STATUS_ERROR_DP_CONF_FILE_WRITE when it cannot be written; the file is then as it was.
+RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change);
+
+/// Changes "/etc/tmfc.conf", which must be a link, as an option file: the change goes to the file that the link leads
+/// to, so that it stays a link, and the text it replaces is kept first beside that file with ".old".
+/// RM_STATUS_ERROR_DP_CONF_FILE_WRITE when it is no link.
+RM_STATUS changeDriverConfFile(const FileChange& change);
 
 }  // namespace hbarm

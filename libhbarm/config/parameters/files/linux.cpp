@@ -1,6 +1,7 @@
 // The option files of the two Linux driver types.
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "base/text.h"
 #include "config/parameters/files/lines.h"
@@ -12,8 +13,6 @@
 
 namespace hbarm {
 namespace {
-
-constexpr char kConfFolder[] = "/etc/";
 
 constexpr char kModprobeFolder[] = "/etc/modprobe.d";
 constexpr char kOwnModprobePath[] = "/etc/modprobe.d/cvn-tmfc.conf";
@@ -52,27 +51,8 @@ char* readTable(std::optional<std::string> (*read)(), size_t slack, uint32_t& li
   return nullptr;
 }
 
-std::optional<std::string> confBackupPath() {
-  constexpr size_t kLongestTarget = 250;
-  char target[kLongestTarget + 2] = {};
-  const ssize_t length = ::readlink(kDriverConfigPath, target, sizeof target - 1);
-  if (length <= 0 || static_cast<size_t>(length) > kLongestTarget) return std::nullopt;
-  return formatText("%s%s.old", target[0] == '/' ? "" : kConfFolder, target);
-}
-
 /// The option files' locks hold no data, and only root changes the files.
 constexpr mode_t kLockMode = S_IRUSR | S_IWUSR;
-
-/// A change of an option file that a host may have already, as another process may change it too.
-RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change) {
-  bool read = false;
-  const bool changed = changeSharedFile(file, [&](std::string_view text) {
-    read = true;
-    return change(text);
-  });
-  if (changed) return RM_STATUS_OK;
-  return read ? RM_STATUS_ERROR_DP_CONF_FILE_WRITE : RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-}
 
 std::optional<uint32_t> valueInConfLine(std::string_view line, std::string_view key) {
   const auto setting = Setting::in(line);
@@ -123,7 +103,7 @@ RM_STATUS editConfFile(NewValue newValue) {
       const std::optional<std::string> value = setting ? newValue(setting->key, contains(line, "0x")) : std::nullopt;
       edited += value ? std::string(setting->front) + ' ' + *value : std::string(line);
     }
-    return edited;
+    return FileEdit::replace(std::move(edited));
   });
 }
 
@@ -154,9 +134,9 @@ std::string modprobeText(std::span<const std::string_view> rows, bool hasMarker,
 }  // namespace
 
 RM_STATUS changeDriverConfFile(const FileChange& change) {
-  const auto backup = confBackupPath();
-  if (!backup) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  return changeOptionFile({.path = kDriverConfigPath, .lockMode = kLockMode, .mustExist = true, .backup = *backup},
+  std::error_code error;
+  if (!std::filesystem::is_symlink(kDriverConfigPath, error)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+  return changeOptionFile({.path = kDriverConfigPath, .lockMode = kLockMode, .mustExist = true, .backup = ".old"},
                           change);
 }
 
@@ -179,7 +159,7 @@ char* LinuxReadConfFile(uint32_t* lineCount, uint32_t* width, RM_STATUS* status)
 RM_STATUS LinuxWriteConfFile(uint32_t lineCount, uint32_t width, const char* table) try {
   std::string text;
   for (const std::string_view row : rowsOf(table, lineCount, width)) text += row;
-  return changeDriverConfFile([&text](std::string_view) { return text; });
+  return changeDriverConfFile([&text](std::string_view) { return FileEdit::replace(text); });
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
@@ -222,9 +202,8 @@ RM_STATUS getDriverParamFileType(uint32_t* type) try {
     *type = RM_MODPROBE_SHARED_FILE;
   } else if (isOfType(kModprobeFolder, S_IFDIR) &&
              // Another process may have just made it, and changed it too.
-             changeSharedFile(kOwnModprobePath, DEFFILEMODE, [](std::string_view text) -> std::optional<std::string> {
-               if (text.empty()) return std::string(kModprobeHeader);
-               return std::nullopt;
+             changeSharedFile(kOwnModprobePath, DEFFILEMODE, [](std::string_view text) {
+               return text.empty() ? FileEdit::replace(std::string(kModprobeHeader)) : FileEdit::keep();
              })) {
     *type = RM_MODPROBE_OWN_FILE;
   }
@@ -243,7 +222,11 @@ RM_STATUS LinuxCleanupModprobeFile(const char* path) try {
                         .lockMode = kLockMode,
                         .mustExist = true,
                         .backup = kSharedModprobeBackup};
-  return changeSharedFile(file, cleanedModprobeText) ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+  const auto done = changeSharedFile(file, [](std::string_view text) {
+    auto cleaned = cleanedModprobeText(text);
+    return cleaned ? FileEdit::replace(std::move(*cleaned)) : FileEdit::keep();
+  });
+  return done ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
@@ -259,8 +242,8 @@ RM_STATUS LinuxWriteModprobeFile(uint32_t lineCount, uint32_t width, const char*
   const SharedFile file{.path = own ? kOwnModprobePath : kSharedModprobePath,
                         .lockMode = kLockMode,
                         .mustExist = true,
-                        .backup = own ? kOwnModprobeBackup : kSharedModprobeBackup};
-  const bool written = changeSharedFile(file, [&text](std::string_view) { return text; });
+                        .backup = own ? kOwnModprobeBackup : ".old"};
+  const auto written = changeSharedFile(file, [&text](std::string_view) { return FileEdit::replace(text); });
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;

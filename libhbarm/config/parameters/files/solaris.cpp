@@ -42,41 +42,6 @@ bool isOlderRelease() {
   return CRM_GetOsVersionStr(version, sizeof version) == 0 || contains(textOf(version), "5.10");
 }
 
-/// The files of a driver. The newer release reads the older one's as a fallback.
-struct DriverFiles {
-  explicit DriverFiles(const DriverIdentity& driver)
-      : olderRelease(isOlderRelease()),
-        live(driver.code, driver.name() + std::string(olderRelease ? kLegacySuffix : "")) {
-    legacy.emplace(driver.code, driver.name() + std::string(kLegacySuffix));
-    if (legacy->path() == live.path()) legacy.reset();
-  }
-
-  RM_STATUS readLegacy() { return legacy ? legacy->read() : RM_STATUS_OK; }
-
-  std::vector<SolarisFile::Line> legacyLinesFor(std::string_view parameter) {
-    return legacy ? legacy->linesFor(parameter) : std::vector<SolarisFile::Line>();
-  }
-
-  /// Reads both files and writes what `edit` made of them, the legacy file first and only when `edit` says that it
-  /// changed. Every process takes the live file's lock before the legacy file's.
-  RM_STATUS change(const std::function<bool()>& edit) {
-    return live.change([&](bool&) {
-      if (!legacy) {
-        edit();
-        return RM_STATUS_OK;
-      }
-      return legacy->change([&](bool& write) {
-        write = edit();
-        return RM_STATUS_OK;
-      });
-    });
-  }
-
-  bool olderRelease;
-  SolarisFile live;
-  std::optional<SolarisFile> legacy;  ///< None when it is the live file.
-};
-
 using Lines = std::vector<SolarisFile::Line>;
 
 uint16_t scopeOf(uint16_t changeState) {
@@ -216,7 +181,7 @@ RM_STATUS GetDriverParamsGlobalSolaris(HBA_NAME wwpn, uint32_t* count) try {
   if (const RM_STATUS status = listRows(wwpn, HLK_CFG_GLOBAL, *count)) return status;
   DriverIdentity driver;
   if (const RM_STATUS status = identify(CvnGetBoardNumber(wwpn), driver)) return status;
-  DriverFiles files(driver);
+  DriverFiles files(driver.code, driver.name(), isOlderRelease());
   if (files.live.read() != RM_STATUS_OK) return RM_STATUS_OK;
   if (const RM_STATUS status = files.readLegacy()) return status;
 
@@ -250,7 +215,7 @@ RM_STATUS SdpSolarisPermGlobal(HBA_NAME wwpn, const char* change, uint32_t /*fla
   if (const RM_STATUS status = checkGlobalChange(wwpn, textOrEmpty(change), checked)) return status;
   DriverIdentity driver;
   if (const RM_STATUS status = identify(CvnGetBoardNumber(wwpn), driver)) return status;
-  DriverFiles files(driver);
+  DriverFiles files(driver.code, driver.name(), isOlderRelease());
   return files.change([&] { return storeGlobal(files, checked, contains(change, "=0x")); });
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_BUFFER_ALLOCATION;
@@ -261,7 +226,7 @@ RM_STATUS SdpSolarisPermSpecific(HBA_NAME wwpn, const char* change, uint32_t /*f
   if (const RM_STATUS status = checkChange(DriverList(wwpn), textOrEmpty(change), checked)) return status;
   DriverIdentity driver;
   if (const RM_STATUS status = identify(CvnGetBoardNumber(wwpn), driver)) return status;
-  DriverFiles files(driver);
+  DriverFiles files(driver.code, driver.name(), isOlderRelease());
   const std::string instanceKey = driver.name() + std::to_string(adapters[driver.board].driverInstance);
   return files.change([&] { return storeForInstance(files, checked, instanceKey); });
 } catch (const std::exception&) {

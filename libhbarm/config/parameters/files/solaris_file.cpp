@@ -58,7 +58,12 @@ RM_STATUS SolarisFile::read() {
 }
 
 SharedFile SolarisFile::shared() const {
-  return {.path = path_, .mode = DEFFILEMODE, .mustExist = path_ == kTmfcPath, .backup = path_ + ".old"};
+  return {.path = path_, .mode = DEFFILEMODE, .mustExist = path_ == kTmfcPath, .backup = ".old"};
+}
+
+bool SolarisFile::isSameFileAs(const SolarisFile& other) const {
+  const auto file = linkedPath(path_);
+  return path_ == other.path_ || (file && file == linkedPath(other.path_));
 }
 
 std::optional<SolarisFile::Line> SolarisFile::parse(Row& row) const {
@@ -106,22 +111,38 @@ RM_STATUS SolarisFile::write() {
   // The table came from a read that created the file; one that has gone since is not made again by a write.
   SharedFile file = shared();
   file.mustExist = true;
-  const bool written = changeSharedFile(file, [&text](std::string_view) { return text; });
+  const auto written = changeSharedFile(file, [&text](std::string_view) { return FileEdit::replace(text); });
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 RM_STATUS SolarisFile::change(const std::function<RM_STATUS(bool& write)>& edit) {
-  RM_STATUS status = RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  const bool changed = changeSharedFile(shared(), [&](std::string_view text) -> std::optional<std::string> {
+  return changeOptionFile(shared(), [&](std::string_view text) {
     rows.clear();
     for (const std::string_view line : linesOf(text)) rows.push_back({std::string(line)});
     bool write = true;
-    status = edit(write);
-    if (status != RM_STATUS_OK || !write) return std::nullopt;
-    return merged();
+    if (const RM_STATUS status = edit(write)) return FileEdit::fail(status);
+    return write ? FileEdit::replace(merged()) : FileEdit::keep();
   });
-  if (status != RM_STATUS_OK) return status;
-  return changed ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
+}
+
+DriverFiles::DriverFiles(uint8_t driverCode, const std::string& driverName, bool olderRelease)
+    : olderRelease(olderRelease), live(driverCode, driverName + std::string(olderRelease ? kLegacySuffix : "")) {
+  legacy.emplace(driverCode, driverName + std::string(kLegacySuffix));
+  // Two names of one file would take its lock twice, and the second would wait for the first for ever.
+  if (legacy->isSameFileAs(live)) legacy.reset();
+}
+
+RM_STATUS DriverFiles::change(const std::function<bool()>& edit) {
+  return live.change([&](bool&) {
+    if (!legacy) {
+      edit();
+      return RM_STATUS_OK;
+    }
+    return legacy->change([&](bool& write) {
+      write = edit();
+      return RM_STATUS_OK;
+    });
+  });
 }
 
 }  // namespace hbarm

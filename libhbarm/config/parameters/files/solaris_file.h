@@ -35,6 +35,8 @@ class SolarisFile {
   SolarisFile(uint8_t driverCode, std::string_view name);
 
   const std::string& path() const { return path_; }
+  /// Also through links, of the file or of its folders.
+  bool isSameFileAs(const SolarisFile& other) const;
   /// The file's text. Every file but the tmfc driver's is created when it is missing.
   std::optional<std::string> readText() const;
   RM_STATUS read();
@@ -61,6 +63,25 @@ class SolarisFile {
 
   std::string path_;
   std::string driverName_;
+};
+
+/// The files of a driver. The newer release reads the older one's as a fallback.
+struct DriverFiles {
+  DriverFiles(uint8_t driverCode, const std::string& driverName, bool olderRelease);
+
+  RM_STATUS readLegacy() { return legacy ? legacy->read() : RM_STATUS_OK; }
+
+  std::vector<SolarisFile::Line> legacyLinesFor(std::string_view parameter) {
+    return legacy ? legacy->linesFor(parameter) : std::vector<SolarisFile::Line>();
+  }
+
+  /// Reads both files and writes what `edit` made of them, the legacy file first and only when `edit` says that it
+  /// changed. Every process takes the live file's lock before the legacy file's.
+  RM_STATUS change(const std::function<bool()>& edit);
+
+  bool olderRelease;
+  SolarisFile live;
+  std::optional<SolarisFile> legacy;  ///< None when it is the live file.
 };
 
 }  // namespace hbarm
