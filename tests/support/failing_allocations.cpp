@@ -1,8 +1,5 @@
 #include "support/failing_allocations.h"
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -19,7 +16,9 @@ struct Refusal {
 };
 thread_local Refusal refusal;
 
-bool refuses(size_t size) {
+}  // namespace
+
+bool refusesAllocation(size_t size) {
   if (!refusal.armed || (!refusal.everySize && size != refusal.size)) return false;
   if (refusal.passes != 0) {
     --refusal.passes;
@@ -28,12 +27,6 @@ bool refuses(size_t size) {
   ++refusal.failures;
   return true;
 }
-
-using Calloc = void*(size_t, size_t);
-std::atomic<Calloc*> realCalloc;
-thread_local bool findingCalloc;
-
-}  // namespace
 
 FailingAllocations::FailingAllocations(AllocationsToFail which) {
   refusal = {
@@ -46,23 +39,8 @@ size_t FailingAllocations::failures() const { return refusal.failures; }
 
 }  // namespace test
 
-extern "C" void* calloc(size_t count, size_t size) {
-  size_t total = 0;
-  if (__builtin_mul_overflow(count, size, &total) || test::refuses(total)) return nullptr;
-  test::Calloc* real = test::realCalloc.load(std::memory_order_acquire);
-  if (real == nullptr) {
-    // The loader may ask for memory while it looks the name up; it copes with none.
-    if (test::findingCalloc) return nullptr;
-    test::findingCalloc = true;
-    real = reinterpret_cast<test::Calloc*>(dlsym(RTLD_NEXT, "calloc"));
-    test::findingCalloc = false;
-    test::realCalloc.store(real, std::memory_order_release);
-  }
-  return real(count, size);
-}
-
 void* operator new(size_t size) {
-  void* memory = test::refuses(size) ? nullptr : std::malloc(size != 0 ? size : 1);
+  void* memory = test::refusesAllocation(size) ? nullptr : std::malloc(size != 0 ? size : 1);
   if (memory == nullptr) throw std::bad_alloc();
   return memory;
 }
@@ -70,7 +48,7 @@ void* operator new(size_t size) {
 void* operator new[](size_t size) { return operator new(size); }
 
 void* operator new(size_t size, const std::nothrow_t& /*unused*/) noexcept {
-  return test::refuses(size) ? nullptr : std::malloc(size != 0 ? size : 1);
+  return test::refusesAllocation(size) ? nullptr : std::malloc(size != 0 ? size : 1);
 }
 
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }

@@ -1,5 +1,5 @@
-// Allocations that fail on demand, for a program that links test_failing_allocations. It replaces operator new and
-// calloc for the whole program; outside a FailingAllocations they allocate as usual.
+// Allocations that fail on demand, for a program that links test_failing_allocations: it replaces operator new for the
+// whole program, and test_failing_calloc calloc too. Outside a FailingAllocations they allocate as usual.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +24,8 @@ class FailingAllocations {
   /// How many have failed so far, so that a test can tell that its allocation was asked for at all.
   size_t failures() const;
 };
+
+/// For the replacements: whether this allocation is to fail.
+bool refusesAllocation(size_t size);
 
 }  // namespace test
