@@ -44,12 +44,12 @@ RM_API const void* CRM_GetAttributeValue(const void* list, int32_t tag, uint16_t
 
 /* The second-generation lists of a Fibre Channel port, with the RM_ATTR2_ and RM_STAT2_ tags. `records` lies behind
  * the list's count word, which `capacity` and `used` include; `count` and `used` describe what was written.
- * Null: wwpn, records, count and used must not be null. */
+ * Null: records gives 191; wwpn, count and used must not be null. */
 RM_API RM_STATUS buildHbaAttributes2(const HBA_NAME* wwpn, void* records, uint32_t* count, uint16_t* used,
                                      uint16_t capacity);
 RM_API RM_STATUS buildPortAttributes2(const HBA_NAME* wwpn, void* records, uint32_t* count, uint16_t* used,
                                       uint16_t capacity);
 /* A `detail` of 1 adds the counters from RM_STAT2_LINK_EVENTS on.
- * Null: wwpn, records, count and used must not be null. */
+ * Null: records gives 191; wwpn, count and used must not be null. */
 RM_API RM_STATUS buildPortStatistics2(const HBA_NAME* wwpn, void* records, uint32_t* count, uint16_t* used,
                                       uint16_t capacity, uint32_t detail);

@@ -56,7 +56,7 @@ RM_API RM_STATUS CvnRefreshCNAAttrs(HBA_NAME name, uint32_t what);
 
 /* One cached attribute, by its RM_ATTR_ tag. RM_STATUS_ERROR for an unknown name or tag. Most tags that belong to
  * another kind of function succeed and leave the output as it was. A text that does not fit into `size` bytes, at most
- * 256, is cut and then has no terminator. Null: buffer and value must not be null. */
+ * 256, is cut and then has no terminator. Null: buffer and value give 1. */
 RM_API RM_STATUS CvnGetCNAAttrString(HBA_NAME name, uint32_t tag, uint8_t* buffer, uint32_t size);
 RM_API RM_STATUS CvnGetCNAAttrInt32(HBA_NAME name, uint32_t tag, uint32_t* value);
 RM_API RM_STATUS CvnGetCNAAttrInt64(HBA_NAME name, uint32_t tag, uint64_t* value);
@@ -140,7 +140,7 @@ typedef struct rmvntagconfigInfo {
   char file[512]; /* the path of the provisioning file */
 } rmvntagconfigInfo;
 static_assert(sizeof(rmvntagconfigInfo) == 516, "rmvntagconfigInfo");
-/* Null: config must not be null. */
+/* Null: config gives 4. */
 RM_API RM_STATUS CvnCNASetVNTagConfigInfo(HBA_NAME name, rmvntagconfigInfo* config);
 
 typedef uint32_t RM_PHY_SPEED_MODE;

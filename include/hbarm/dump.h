@@ -8,8 +8,9 @@
 
 /* Writes a full dump of the port; `text`, unless null, takes the place of all its files and stays open. An SLI-4
  * adapter gets a set for each dump that it has stored, and then one for a new dump. A stored dump is deleted only once
- * it is in its file. RM_STATUS_ERROR_BUSY when the adapter stays locked, RM_STATUS_ERROR_CLOSE_DUMP_FILE or
- * RM_STATUS_ERROR_WRITING_FILE when a file is incomplete. Null: text may be null. */
+ * it is in its file. Behind a request that holds the adapter it waits until that one ends; RM_STATUS_ERROR_BUSY when
+ * taking the lock fails 200 times. RM_STATUS_ERROR_CLOSE_DUMP_FILE or RM_STATUS_ERROR_WRITING_FILE when a file is
+ * incomplete. Null: text may be null. */
 RM_API RM_STATUS Dump_UserInitiatedEpt(uint64_t unused, HBA_NAME wwpn, FILE* text);
 /* One set. With `force`, an SLI-4 adapter that has stored no dump is made to take one. Null: text may be null. */
 RM_API RM_STATUS Dump_UserInitiatedEptV2(uint64_t unused, HBA_NAME wwpn, FILE* text, uint32_t force);
@@ -27,7 +28,7 @@ RM_API RM_STATUS Dump_DriverDumpEptV2(uint32_t board, void* out, uint32_t outSiz
 RM_API RM_STATUS Dump_TemperatureDumpEpt(uint32_t board, uint32_t eventType, uint32_t temperature);
 
 /* Opens the files that the family's set has, never over an older set. A stream that is open after a failure is the
- * caller's to close. Null: id, text, dmp, cee and bin must not be null. */
+ * caller's to close. Null: id, text, dmp, cee and bin give 33, but one for a file that the set lacks may be null. */
 RM_API RM_STATUS Dump_CreateDumpFiles(const char* id, FILE** text, FILE** dmp, FILE** cee, FILE** bin, uint32_t family,
                                       uint8_t textOnly);
 /* Opens one text file: RM_STATUS_ERROR_CREATE_DUMP_FILE on failure. Null: path and file give 33. */
@@ -67,5 +68,5 @@ RM_API RM_STATUS Dump_DeleteDumpFiles(HBA_NAME wwpn);
 RM_API RM_STATUS Dump_DeleteDumpFilesUnix(const char* pattern, uint32_t kind);
 
 /* 1 when the directory can be listed with the names at their standard position; this platform has no other.
- * Null: directory must not be null. */
+ * Null: directory gives 0. */
 RM_API uint32_t Dump_IsDirentValid(const char* directory, uint32_t standardPosition);

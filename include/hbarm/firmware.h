@@ -8,8 +8,9 @@
 
 /* Writes a .grp, .ufi, .prg, .all, .dwc, .bwc or .fwc file, resets the adapter if that activates it, and reports the
  * outcome in the system log. Besides 0, three statuses mean that the file was written: RM_STATUS_ERROR_REBOOT_REQUIRED,
- * RM_STATUS_ERROR_INT_REBOOT_REQ and RM_STATUS_CHANGES_PENDING. RM_STATUS_ERROR_BUSY when the adapter stays locked for
- * 90 seconds. SLI-4 and converged adapters may also answer with an RM_RAW_ code. Null: fileName gives 4. */
+ * RM_STATUS_ERROR_INT_REBOOT_REQ and RM_STATUS_CHANGES_PENDING. Behind a request that holds the adapter, in this
+ * process or another, it waits until that one ends; RM_STATUS_ERROR_BUSY when taking the lock fails 90 times, a second
+ * apart. SLI-4 and converged adapters may also answer with an RM_RAW_ code. Null: fileName gives 4. */
 RM_API RM_STATUS LRM_DownloadFirmware(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 RM_API RM_STATUS LRM_DownloadFirmwareW(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 

@@ -47,7 +47,7 @@ static_assert(sizeof(RM_FW_PARAM) == 128 && offsetof(RM_FW_PARAM, status) == 44,
  * Null: rows and count give 4. Short: 191, needed count written back. */
 RM_API RM_STATUS LRM_GetFwParams(HBA_NAME wwpn, RM_FW_PARAM* rows, uint32_t* count);
 
-/* Sets one of those to the row's current value, and fills in the row's range. Null: row must not be null. */
+/* Sets one of those to the row's current value, and fills in the row's range. Null: row gives 4. */
 RM_API RM_STATUS LRM_SetFwParam(HBA_NAME wwpn, RM_FW_PARAM* row);
 
 #define RM_CONGESTION_PARAM_COUNT 5u

@@ -16,7 +16,7 @@ RM_API wchar_t* CRM_IPtoStrW(const RM_IP_INFO* address, wchar_t* text);
 
 /* Parses "10.1.2.3:5988 # name" or "[fe80::1]:5988 # name" in place: `hostName` and `address` then point into the line,
  * or the name to an empty text. `port` is written only when the line has one. RM_STATUS_ERROR_ARG for any other line.
- * Null: line, hostName and address give 4; port must not be null. */
+ * Null: line, hostName and address give 4; port may be null. */
 RM_API RM_STATUS CRM_ParseHostFileEntry(char* line, char** hostName, char** address, uint32_t* port);
 
 /* Both change the list under a lock that other processes respect, and drop every entry that has the name or the

@@ -36,5 +36,6 @@ RM_API RM_STATUS iSCSI_validate_InitName(const char* name);
 /* The number in a SCSI LUN of 16 hexadecimal digits, its first byte last; 0 for any other text.
  * Null: text may be null, read as empty. */
 RM_API int32_t iSCSI_LunStrToLunNum(const char* text);
-/* Fills in the id, and the three portals of an IPv6 connection. Null: to and from must not be null. */
+/* Fills in the id, and the three portals of an IPv6 connection. Null: to and from may be null, and then nothing is
+ * filled in. */
 RM_API void iSCSI_CopyFromMal_Connection(RM_ISCSI_CONNECTION* to, const MAL_CONNECTION_PROPERTIES* from);

@@ -102,7 +102,7 @@ RM_API RM_STATUS RM_GetLocalAdapterInfo(RM_HBA_INSTANCE* instance, RM_LOCAL_HBA_
  * Null: name must not be null. */
 RM_API RM_STATUS RM_GetAdapterType(uint32_t type, char name[RM_ADAPTER_TYPE_SIZE]);
 
-/* RM_STATUS_ERROR_ILLEGAL_WWN unless the name has one of the standard's formats. Null: name must not be null. */
+/* RM_STATUS_ERROR_ILLEGAL_WWN unless the name has one of the standard's formats. Null: name gives 5. */
 RM_API RM_STATUS RM_ValidateWwn(const HBA_NAME* name);
 
 /* There is no target mode to update. RM_STATUS_ERROR_LOCAL_ONLY for a port of another host. */

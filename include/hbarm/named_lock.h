@@ -7,7 +7,7 @@
  * Null: name and descriptor must not be null. */
 RM_API uint32_t RM_createSemaphore(uint32_t unused, const char* name, int* descriptor);
 
-/* Waits for the lock. 0 after five failed tries a second apart. */
+/* Waits for the lock for as long as another holds it. 0 when taking it fails five times, a second apart. */
 RM_API uint32_t RM_acquireSemaphore(int descriptor);
 
 /* 0 when the unlock fails. */

@@ -1,6 +1,7 @@
 /* The out-of-band transport: management requests and their responses between hosts, over TCP. It neither
- * authenticates nor encrypts, and is meant for a trusted management network. Any thread may make any of these calls;
- * they answer with the codes below. */
+ * authenticates nor encrypts, and is meant for a trusted management network: every host that reaches the server's
+ * port may send it requests and hold its connections. Any thread may make any of these calls; they answer with the
+ * codes below. */
 #pragma once
 
 #include <hbarm/ip_info.h>
@@ -52,7 +53,10 @@ RM_API uint32_t OOB_CvnOBTcpSockCloseRemoteHost(uint32_t handle);
 RM_API uint32_t OOB_CvnOBTcpSockOpenCacheControl(int32_t control);
 
 /* Sends a request and waits for its response. `responseLength` gives the room in `response` and receives the length
- * that the peer sent, which may be more than was stored. The buffers are not touched after the return.
+ * that the peer sent, which may be more than was stored. A response that has not come `timeoutSeconds` after the call
+ * gives OOB_TIMED_OUT, never sooner, or OOB_ERROR a second later when the request itself was not yet taken (as
+ * OOB_SendMgmtResponseCommandFunc says). A time-out of 0 gives OOB_TIMED_OUT at once. The buffers are not touched
+ * after the return.
  * Null: request, response and responseLength must not be null. */
 RM_API uint32_t OOB_SendMgmtCommand(uint32_t handle, uint64_t unused, const void* request, uint32_t requestLength,
                                     void* response, uint32_t* responseLength, uint32_t timeoutSeconds);
@@ -64,17 +68,25 @@ RM_API uint32_t OOB_SendMgmtCommand(uint32_t handle, uint64_t unused, const void
 /* The callback's answer that asks to be called again. After the third the request is dropped. */
 #define OOB_CALLBACK_BUSY OOB_NO_MEMORY
 
-/* Gets one request at a time, on the server's thread. It may send the response itself, but must not unregister. The
- * payload is freed when it returns. */
+/* Gets one request at a time, on the server's callback thread. The payload is freed when it returns. It may send the
+ * response itself, or hand the request to a thread of the agent, but must not unregister. */
 typedef uint32_t (*OOB_RECEIVE_CALLBACK)(void* payload, uint32_t length, uint32_t tag, uint32_t connection);
 
-/* Starts the server, on OOB_DEFAULT_PORT when `port` is below 1024. Always returns 0: the outcome is `startStatus`.
- * The callback replaces an earlier one even when that is OOB_ALREADY_STARTED. A connection stays while it is idle, and
- * is closed when a request on it has begun to arrive and is not whole half a minute later. The server keeps 30
- * connections, so 30 idle ones fill it and it closes the next at once.
- * All requests reach the callback one after another, on one thread. An answer waits up to a minute for its peer to
- * take it, so a host that reaches the port and does not read its answers delays every other client by up to a minute
- * per answer (with 29 such connections, about half an hour).
+/* Starts the server on `port` of every IPv4 and every IPv6 address of the host, or on OOB_DEFAULT_PORT when `port` is
+ * below 1024; a host without IPv6 is served over IPv4 alone. Let only the management station reach that port, through
+ * the host's firewall: nothing else keeps another host from using or holding up the server. Always returns 0: the
+ * outcome is `startStatus`. The callback replaces an earlier one even when that is OOB_ALREADY_STARTED; with a null
+ * callback every request is dropped unanswered.
+ * The server keeps 30 connections. While it has 30, it resets every new one at once, so clients that stay idle lock
+ * out every other, the management station too. A connection goes when its client closes it; when a request on it has
+ * begun to arrive and is not whole 30 s later; when an answer on it is not taken in 60 s (below); when TCP's keep-alive
+ * finds its host gone, after the host's keep-alive time (over two hours with the usual settings); and when the server
+ * stops: unregistering and registering again empties the table.
+ * All requests reach the callback one after another, on one thread. An answer sent from inside the callback holds that
+ * thread until it is taken, up to a minute, so a host that does not read its answers delays every other client by up
+ * to a minute per answer, and, as it may connect again and again, without end. An answer sent from another thread
+ * waits there and leaves the callback thread free: the callback copies the payload, hands it with its tag and
+ * connection to a thread of the agent, and returns at once.
  * Null: startStatus must not be null. */
 RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t unused0, OOB_RECEIVE_CALLBACK callback,
                                             uint64_t unused1, uint32_t* startStatus);
@@ -82,8 +94,11 @@ RM_API uint32_t OOB_RegisterForCTEventsFunc(uint32_t port, uint16_t unused0, OOB
 /* Stops the server once a running callback has returned. Always returns 0. */
 RM_API uint32_t OOB_UnregisterForCTEventsFunc(uint32_t unused0, uint64_t unused1);
 
-/* Answers the request that came with this tag and connection, and waits up to a minute until that is written. An
- * answer that its peer has not taken by then gives OOB_TIMED_OUT and ends the connection and the answers behind it.
+/* Answers the request that came with this tag and connection, from any thread, and waits until the answer is taken:
+ * until the kernel has taken the whole frame into the connection's buffers, not until the peer has read it. So a peer
+ * that reads nothing still takes answers until those buffers are full, some megabytes as the two hosts' TCP settings
+ * size them, and the wait begins only then. An answer that is not taken 60 s after the call gives OOB_TIMED_OUT, never
+ * sooner, and ends the connection: the answers queued behind it give OOB_CONNECTION_BROKEN.
  * Null: response must not be null. */
 RM_API uint32_t OOB_SendMgmtResponseCommandFunc(uint32_t unused, const void* response, uint32_t length, uint32_t tag,
                                                 uint32_t connection);

@@ -47,7 +47,7 @@ typedef struct RM_PORT_PROTOCOLS {
 static_assert(sizeof(RM_PORT_PROTOCOLS) == 1092, "RM_PORT_PROTOCOLS");
 
 /* Selects the first profile that fits the request (RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER when none does), or without a
- * request the one with that id (RM_STATUS_ERROR when there is none). Null: request gives 1. */
+ * request the one with that id (RM_STATUS_ERROR when there is none). Null: request may be null, as just said. */
 RM_API RM_STATUS LRM_SetPortProtocols(HBA_NAME name, const RM_PORT_PROTOCOLS* request, uint32_t profileId);
 RM_API RM_STATUS CRM_SetPortProtocols(HBA_NAME name, const RM_PORT_PROTOCOLS* request, uint32_t profileId);
 

@@ -52,6 +52,10 @@ RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portNam
 
 /* The type is RM_WWN_VOLATILE or RM_WWN_NON_VOLATILE. The call never waits: repeat it while it gives
  * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS. The result goes to the port's next change or restore, whatever that asks for.
+ * A change is recorded in RMRepository/wwnmgmt.dat before it is written to the adapter, so that every later agent
+ * knows of it. When it cannot be recorded (a full or read-only file system, or the file's lock held by another
+ * process for 10 s or until LRM_ExitLib), the result is RM_STATUS_ERROR_WRITING_FILE and the adapter is left as it
+ * was; when the adapter refuses it, the record is taken back.
  * Null: detail gives 186. */
 RM_API RM_STATUS LRM_ChangeWWN(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName, uint32_t type,
                                RM_WWN_STATUS* detail);

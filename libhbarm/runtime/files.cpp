@@ -10,15 +10,56 @@
 #include <tuple>
 
 #include "base/text.h"
+#include "runtime/pause.h"
 
 namespace hbarm {
 namespace {
 
-bool writeAndClose(Stream file, std::string_view contents) {
-  if (!contents.empty()) std::fwrite(contents.data(), 1, contents.size(), file.get());
-  // Some file systems have nothing to synchronise and say so with EINVAL.
-  const bool stored = std::fflush(file.get()) == 0 && (fsync(fileno(file.get())) == 0 || errno == EINVAL);
-  return closeWritten(std::move(file)) && stored;
+// Some file systems have nothing to synchronise and say so with EINVAL.
+bool synchronised(int descriptor) { return fsync(descriptor) == 0 || errno == EINVAL; }
+
+bool writeAll(int descriptor, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t written = write(descriptor, contents.data(), contents.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    contents.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+/// A rename is only on the disk once the folder that holds the name is.
+bool folderSynchronised(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path();
+  const Descriptor descriptor(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return descriptor && synchronised(descriptor.get());
+}
+
+/// Whoever holds a lock stops every writer of its file, so only those who may write the file may open it. A lock that
+/// is not a regular file is not ours and is never opened: a device may act on an open. The lock the libraries make
+/// holds nothing and has one name; one of them that others may open (older releases gave locks their file's mode) is
+/// narrowed, and any other file of a wider mode refused.
+Descriptor openLock(const std::string& name, mode_t mode) {
+  constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
+  for (int tried = 0; tried < kTries; ++tried) {
+    Descriptor lock(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (lock || errno != EEXIST) return lock;
+    struct stat named {};
+    if (lstat(name.c_str(), &named) != 0) continue;
+    if (!S_ISREG(named.st_mode)) return {};
+    lock.reset(open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!lock) {
+      if (errno == ENOENT) continue;
+      return lock;
+    }
+    struct stat opened {};
+    if (fstat(lock.get(), &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) continue;
+    const mode_t permissions = opened.st_mode & ALLPERMS;
+    if ((permissions & ~mode) == 0) return lock;
+    if (opened.st_nlink != 1 || opened.st_size != 0 || fchmod(lock.get(), permissions & mode) != 0) return {};
+    return lock;
+  }
+  return {};
 }
 
 /// The lock of a shared file is a file of its own beside it, which nothing renames or deletes. A lock on the shared
@@ -26,14 +67,58 @@ bool writeAndClose(Stream file, std::string_view contents) {
 /// hold a lock that the next writer, who opens the new one, never meets. flock and not fcntl, since its lock belongs
 /// to the open file: threads of one process, each opening the lock file for itself, exclude each other as processes
 /// do, and closing some other descriptor of the file does not drop it. A signal does not end the wait: a writer that
-/// gave up would report a failed change for no reason but the signal.
-Descriptor lockOf(const std::string& path, mode_t mode) {
-  Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
+/// gave up would report a failed change for no reason but the signal. A writer that may give up polls, since flock
+/// has no time limit of its own.
+Descriptor lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
+  // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
+  constexpr uint32_t kRetryPause = 20 * kMillisecond;
+  Descriptor lock = openLock(path + ".lock", mode);
   if (!lock) return lock;
-  while (!lockWholeFile(lock.get())) {
-    if (errno != EINTR) return {};
+  const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
+  while (!lockWholeFile(lock.get(), wait)) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return {};
+    if (givesUp()) {
+      errno = EWOULDBLOCK;
+      return {};
+    }
+    cvn_usleep(kRetryPause);
   }
   return lock;
+}
+
+/// Made anew, so that nothing planted at the name, a link above all, is written through.
+Descriptor freshFile(const std::string& path, mode_t mode) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return {};
+  return Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+/// The file that takes the place of `path` gets its owner, group and mode before it gets any text. A new one keeps the
+/// writer's, with the mode that fopen would give it.
+Descriptor workFileFor(const std::string& path, const std::string& temporary) {
+  struct stat old {};
+  if (stat(path.c_str(), &old) != 0) return errno == ENOENT ? freshFile(temporary, DEFFILEMODE) : Descriptor();
+  Descriptor work = freshFile(temporary, S_IRUSR | S_IWUSR);
+  if (work && (fchown(work.get(), old.st_uid, old.st_gid) != 0 || fchmod(work.get(), old.st_mode & ALLPERMS) != 0)) {
+    return {};
+  }
+  return work;
+}
+
+bool written(Descriptor file, std::string_view contents) {
+  const bool stored = writeAll(file.get(), contents) && synchronised(file.get());
+  return close(file.release()) == 0 && stored;
+}
+
+enum class Replaced { No, Yes, NotOnDisk };
+
+Replaced replace(const std::string& path, std::string_view contents, const std::string& temporary) {
+  Descriptor work = workFileFor(path, temporary);
+  if (work && written(std::move(work), contents) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    return folderSynchronised(path) ? Replaced::Yes : Replaced::NotOnDisk;
+  }
+  unlink(temporary.c_str());
+  return Replaced::No;
 }
 
 }  // namespace
@@ -60,13 +145,17 @@ std::string withLine(std::string_view text, std::string_view line,
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-  const Stream file = openStream(path, "r");
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file) return std::nullopt;
   std::string contents;
   std::array<char, 4096> block;
-  while (const size_t size = std::fread(block.data(), 1, block.size(), file.get())) contents.append(block.data(), size);
-  if (std::ferror(file.get()) != 0) return std::nullopt;
-  return contents;
+  for (;;) {
+    const ssize_t size = read(file.get(), block.data(), block.size());
+    if (size < 0 && errno == EINTR) continue;
+    if (size < 0) return std::nullopt;
+    if (size == 0) return contents;
+    contents.append(block.data(), static_cast<size_t>(size));
+  }
 }
 
 std::vector<std::string_view> linesOf(std::string_view text, size_t longest) {
@@ -90,8 +179,8 @@ std::vector<std::string> namesIn(const std::string& directory) {
 }
 
 bool writeWholeFile(const std::string& path, std::string_view contents) {
-  Stream file = openStream(path, "w");
-  return file && writeAndClose(std::move(file), contents);
+  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, DEFFILEMODE));
+  return file && written(std::move(file), contents);
 }
 
 bool appendToFile(const std::string& path, std::string_view text) {
@@ -104,13 +193,7 @@ bool appendToFile(const std::string& path, std::string_view text) {
 }
 
 bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary) {
-  Stream file = openStream(temporary, "w");
-  if (!file) return false;
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0) fchmod(fileno(file.get()), old.st_mode & ALLPERMS);
-  if (writeAndClose(std::move(file), contents) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return replace(path, contents, temporary) == Replaced::Yes;
 }
 
 std::optional<std::string> linkedPath(const std::string& path) {
@@ -135,9 +218,11 @@ bool changeSharedFile(const SharedFile& shared, const FileChange& change) {
   // A rename over a link would put a file in its place and leave what it leads to as it was.
   const auto file = linkedPath(shared.path);
   if (!file) return false;
-  const Descriptor lock = lockOf(*file, shared.mode);
+  const Descriptor lock = lockOf(*file, shared.lockMode, shared.givesUp);
   if (!lock) return false;
-  if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, shared.mode))) return false;
+  if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, shared.mode))) {
+    return false;
+  }
   const auto text = readWholeFile(*file);
   if (!text) return false;
   const auto changed = change(*text);
@@ -145,11 +230,18 @@ bool changeSharedFile(const SharedFile& shared, const FileChange& change) {
   // Several files may keep their backups under one name, each under a lock of its own.
   if (!shared.backup.empty() && !replaceFile(shared.backup, *text)) return false;
   // Only the holder of the lock writes the work file, so it needs no name of its own.
-  return replaceFile(*file, *changed, *file + ".%");
+  const std::string work = *file + ".%";
+  const Replaced replaced = replace(*file, *changed, work);
+  // A change that may not outlive a power loss is not made: the old text goes back, and the caller hears of a failure
+  // that is true now and after the power comes back.
+  if (replaced == Replaced::NotOnDisk) std::ignore = replace(*file, *text, work);
+  return replaced == Replaced::Yes;
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {
-  return replaceFile(path, contents, formatText("%s.%d.tmp", path.c_str(), gettid()));
+  // A crash leaves the work file behind, and the next replacement makes it anew.
+  const Descriptor lock = lockOf(path, kOwnerOnly);
+  return lock && replaceFile(path, contents, path + ".%");
 }
 
 }  // namespace hbarm

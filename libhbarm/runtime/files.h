@@ -48,11 +48,20 @@ enum class Wait { UntilFree, NotAtAll };
 /// Creates the file if need be. When the disk has no room for all of `text`, none of it stays.
 [[nodiscard]] bool appendToFile(const std::string& path, std::string_view text);
 
-/// Writes `temporary` and renames it over `path`, whose permissions it takes. After a failure `path` is as it was and
-/// `temporary` is gone. Callers keep other writers of the same temporary away.
+/// Who may open a lock of a file that only its owner changes.
+inline constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+/// Writes `temporary` and renames it over `path`, and is done when the folder, and so the rename, reached the disk.
+/// `temporary` is made anew: whatever was at its name, a link too, is removed first and nothing is written through it.
+/// The new file gets the owner, group and mode of `path`, or, when there is none, the writer's with DEFFILEMODE less
+/// the umask. A writer that may not give it that owner and group (one that is not root, and a file that is not its own
+/// or of a group that is not its) fails. After a failure before the rename `path` is as it was and `temporary` is
+/// gone; after a failure to synchronise the folder the new text is in place, though a power loss may undo it. Callers
+/// keep other writers of the same temporary away.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary);
 
-/// The same with a temporary name beside `path` that no other thread or process uses.
+/// The same under a lock of its own (`path` followed by ".lock", as changeSharedFile's, which only the writer may
+/// open), with the work name `path` followed by ".%": what a crash leaves there the next replacement removes.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents);
 
 /// What a change makes of a file's text; none leaves the file as it is.
@@ -66,22 +75,39 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
 /// path followed by ".%", and renames that over it as replaceFile does. Readers take no lock: they see one whole
-/// version or the next. False when the file could not be locked, read or replaced; it is then as it was.
+/// version or the next. True once the change is on the disk. False when the file could not be locked, read or
+/// replaced, or when the rename may not outlive a power loss; the old text is then in place.
+///
+/// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
+/// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
+/// link. A lock of the libraries' own (an empty file of one name) that lets more than that mode does is narrowed to it;
+/// any other such file is refused.
 [[nodiscard]] bool changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
+
+/// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change fails
+/// with errno EWOULDBLOCK. Without one, a change waits until the lock is free.
+using GiveUp = std::function<bool()>;
+
+/// Takes the lock only when it is free at once.
+inline bool atOnce() { return true; }
 
 /// A shared file, and what a change does beside changing it.
 struct SharedFile {
   std::string path;
-  /// Of the lock, and of the file when it is missing and may be created.
+  /// Of the file when it is missing and may be created.
   mode_t mode = DEFFILEMODE;
+  /// Of its lock. Owner only for a file that only root changes; a file that its group changes too may give the lock
+  /// to the group.
+  mode_t lockMode = kOwnerOnly;
   /// A missing file is then not created, and the change is not asked.
   bool mustExist = false;
-  /// Where the text that a change replaces is kept, when not empty. It is written whole, by a rename of its own, before
-  /// the file is replaced, and a backup that cannot be written stops the change.
+  /// Where the text that a change replaces is kept, when not empty. It is written whole, by a replaceFile of its own,
+  /// before the file is replaced, and a backup that cannot be written stops the change.
   std::string backup;
+  GiveUp givesUp;
 };
 
-/// changeSharedFile as that file says.
+/// changeSharedFile of `file.path`, with the lock's mode, the creation, the backup and the wait that `file` gives.
 [[nodiscard]] bool changeSharedFile(const SharedFile& file, const FileChange& change);
 
 }  // namespace hbarm

@@ -9,6 +9,7 @@
 
 #include "base/file.h"
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "transport/signature.h"
 
 namespace hlk {
@@ -61,7 +62,7 @@ void trace(TracePoint point, const char* format, ...) {
 
 void OpenLogger() {
   LogLevel = 0;
-  if (!configuration) configuration.reset(open(kConfigurationPath, O_RDONLY | O_CLOEXEC));
+  if (!configuration) configuration = openWithoutWaiting(kConfigurationPath, O_RDONLY);
   if (!configuration) return;
 
   // Read from the file itself each time, so that a changed mask takes effect at the next discovery.
@@ -71,7 +72,7 @@ void OpenLogger() {
   const std::string_view label = nextWord(text);
   LogLevel = leadingNumber<uint32_t>(nextWord(text), 16).value_or(0);
 
-  if (fLogger == nullptr) fLogger = openStream(kLogPath, "a+").release();
+  if (fLogger == nullptr) fLogger = openStreamWithoutWaiting(kLogPath, O_RDWR | O_CREAT | O_APPEND, "a+").release();
 
   std::array<char, HLK_LIB_VERSION_SIZE> version;
   HLK_GetLibVer(version.data());

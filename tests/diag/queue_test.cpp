@@ -34,6 +34,20 @@ TEST_F(Queue, ALoopbackPollsAsRunningAndThenAsFinished) {
   EXPECT_EQ(resultsOf(kBrevik, handle).DiagState, 5u);
 }
 
+TEST_F(Queue, TheRunTimeIsTheTimeThatPassedWhateverTheClockIsSetTo) {
+  freezeClock(1000);
+  std::optional<std::chrono::hours> step;
+  driver.before(kLoopMode, [&](const sim::Request&) {
+    if (!step) return;
+    stepWallClock(*std::exchange(step, std::nullopt));
+    advanceClock(1700ms);
+  });
+  for (const auto wallStep : {-1h, 1h}) {
+    step = wallStep;
+    EXPECT_EQ(run(kBrevik, LRM_DiagLoopBackTest, 0, 1, 0).TimeToExecute, 1700u) << wallStep.count();
+  }
+}
+
 TEST_F(Queue, AnEndlessLoopbackKeepsQueriesOutUntilItIsCancelled) {
   handle = startEndlessLoopback(kUlmar);
   RM_PCI_REGISTERS registers;

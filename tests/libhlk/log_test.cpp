@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <hlk/hlk.h>
+#include <sys/stat.h>
 
+#include "base/file.h"
 #include "support/boards_test.h"
 #include "support/host_files.h"
 #include "support/test_time.h"
@@ -58,6 +61,25 @@ TEST_F(LibraryLog, TellsOfAMissingDriverWhateverTheMask) {
   EXPECT_THAT(readFile(kLog), HasSubstr("Management init failure: x13. Check if driver is loaded"));
   driver.loaded = true;
   EXPECT_EQ(discover(), 6u);
+}
+
+// Administrators point logs at pipes, and a configuration may be one by mistake: no call waits on either.
+TEST_F(LibraryLog, AConfigurationThatIsAPipeHoldsUpNoDiscovery) {
+  ASSERT_EQ(mkfifo("/scratch/libhlk.conf", 0600), 0);
+  EXPECT_EQ(discover(), 6u);
+}
+
+TEST_F(LibraryLog, APipeThatNobodyReadsHoldsUpNoCall) {
+  writeFile("/scratch/libhlk.conf", "LogLevel ffffffff");
+  ASSERT_EQ(mkfifo(kLog.c_str(), 0600), 0);
+  EXPECT_EQ(discover(), 6u);
+  // Far more than a pipe holds.
+  for (int call = 0; call < 2'000; ++call) EXPECT_EQ(RefreshInformation(1), 0u);
+
+  const hlk::base::Descriptor reader(open(kLog.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  std::string start(256, '\0');
+  start.resize(static_cast<size_t>(std::max<ssize_t>(read(reader.get(), start.data(), start.size()), 0)));
+  EXPECT_THAT(start, HasSubstr("**Start log conf[LogLevel xffffffff]"));
 }
 
 TEST(TimeStamp, FollowsTheGregorianCalendar) {

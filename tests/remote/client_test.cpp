@@ -60,6 +60,20 @@ TEST_F(Client, SilenceTimesOutWithoutCostingAHalfReceivedResponse) {
   EXPECT_EQ(patient.get(), (Reply{0, "halfdone"}));
 }
 
+TEST_F(Client, ATimeOutEndsNeitherBeforeItsSecondsNorAfterThem) {
+  for (const std::chrono::seconds timeout : {1s, 2s, 5s}) {
+    SCOPED_TRACE(timeout.count());
+    lateInASecond();
+    auto reply = awaitRequest(100, timeout.count());
+    advanceClock(timeout - 1ms);
+    usleep(500'000);
+    EXPECT_EQ(reply.wait_for(0s), std::future_status::timeout);
+    advanceClock(1ms);
+    ASSERT_EQ(reply.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(reply.get(), (Reply{1009, ""}));
+  }
+}
+
 TEST_F(Client, APeerThatClosesBreaksTheConnectionUntilItsOwnerClosesIt) {
   auto reply = awaitRequest();
   peer->send(frameHeader(0, 8) + "half");
@@ -85,9 +99,14 @@ TEST_F(Client, TwentyRequestsWaitAndALocalCloseCutsThemOff) {
 
 TEST_F(Client, ARequestThatWasGivenUpIsWithdrawnAndItsFrameStaysWhole) {
   const std::string large(16 << 20, 'x');
-  takePauses();
-  EXPECT_EQ(ask(handle, large, 100, 1), (Reply{1001, ""}));
-  EXPECT_EQ(takePauses(), std::vector<std::chrono::microseconds>(20, 100ms));
+  auto givenUp = askLater(handle, large, 100, 1);
+  // The peer reads nothing yet, so the frame is still being written at its deadline, and a second later.
+  ASSERT_TRUE(eventually([&] { return peer->hasBytesToRead(); }));
+  advanceClock(1999ms);
+  usleep(500'000);
+  EXPECT_EQ(givenUp.wait_for(0s), std::future_status::timeout);
+  advanceClock(1ms);
+  EXPECT_EQ(givenUp.get(), (Reply{1001, ""}));
 
   auto next = askLater(handle, "?");
   EXPECT_TRUE(peer->receive(large.size() + 28 + 29) == frame(0, large) + frame(1, "?"));

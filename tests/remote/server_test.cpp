@@ -127,6 +127,7 @@ TEST_F(Server, APeerThatNeverReadsLosesItsConnectionWhenItsAnswerIsOverdue) {
               return 0;
             }),
             0u);
+  lateInASecond();
   const RawSocket stalled = RawSocket::connectedTo(kServerPort, 4096);
   stalled.send(frame(1, "big") + frame(2, "a") + frame(3, "b") + frame(4, "c"));
   // The answer has begun, and the peer's window stops it.
@@ -135,7 +136,10 @@ TEST_F(Server, APeerThatNeverReadsLosesItsConnectionWhenItsAnswerIsOverdue) {
   const uint32_t other = open(loopback(kServerPort));
   // Setting the time of day back gives it no longer.
   stepWallClock(-1h);
-  advanceClock(60s);
+  advanceClock(60s - 1ms);
+  usleep(500'000);
+  EXPECT_FALSE(stalled.hasBeenClosed());
+  advanceClock(1ms);
   // A time-out of a second ends the wait after 2 s of polls, while the big answer would have held the callback
   // thread for 61.
   EXPECT_EQ(ask(other, "next", 100, 1), (Reply{0, "re:next"}));
@@ -147,6 +151,7 @@ TEST_F(Server, APeerThatNeverReadsLosesItsConnectionWhenItsAnswerIsOverdue) {
 
 TEST_F(Server, AHalfFrameLosesItsConnectionAfterHalfAMinuteAndAnIdleOneStays) {
   ASSERT_EQ(serve(echo), 0u);
+  lateInASecond();
   const RawSocket idle = RawSocket::connectedTo(kServerPort);
   ASSERT_TRUE(echoes(idle));
   std::vector<RawSocket> halves;
@@ -160,10 +165,10 @@ TEST_F(Server, AHalfFrameLosesItsConnectionAfterHalfAMinuteAndAnIdleOneStays) {
 
   const auto anyClosed = [&] { return std::ranges::any_of(halves, &RawSocket::hasBeenClosed); };
   stepWallClock(-1h);
-  advanceClock(29s);
+  advanceClock(30s - 1ms);
   usleep(500'000);
   EXPECT_FALSE(anyClosed());
-  advanceClock(1s);
+  advanceClock(1ms);
   EXPECT_TRUE(eventually([&] { return std::ranges::all_of(halves, &RawSocket::hasBeenClosed); }));
   EXPECT_FALSE(idle.hasBeenClosed());
   EXPECT_TRUE(echoes(idle));

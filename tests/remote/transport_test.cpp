@@ -37,6 +37,13 @@ sockaddr* generic(Address& address) {
 
 }  // namespace
 
+void lateInASecond() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto intoTheSecond = std::chrono::microseconds(now.tv_nsec / 1000);
+  advanceClock((1900ms - intoTheSecond) % 1s);
+}
+
 RM_IP_INFO loopback(uint16_t port, bool ipv6) {
   if (ipv6) return {.address = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, .port = port, .flags = 1};
   return {.address = {127, 0, 0, 1}, .port = port};

@@ -14,6 +14,10 @@ namespace test {
 
 inline constexpr uint16_t kServerPort = 23333;
 
+/// Moves both clocks on to 0.9 s past a whole second of the steady clock, where a deadline that counted whole seconds
+/// would end 0.9 s early.
+void lateInASecond();
+
 RM_IP_INFO loopback(uint16_t port, bool ipv6 = false);
 
 std::string frameHeader(uint32_t tag, uint32_t length);

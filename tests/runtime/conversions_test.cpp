@@ -1,12 +1,8 @@
 #include <hbarm/status_text.h>
 
-#include <filesystem>
-
 #include "runtime/byte_order.h"
 #include "runtime/convert.h"
 #include "runtime/status/dhchap_status.h"
-#include "runtime/tracing/feature_log.h"
-#include "support/host_files.h"
 #include "support/host_test.h"
 
 namespace test {
@@ -76,20 +72,6 @@ TEST(Convert, BytesAreAMacAddressOrTextWithinTheirLength) {
   EXPECT_EQ(Convert::StringToInt32("0x1A"), 26);
   EXPECT_EQ(Convert::StringToInt32("ab0x1"), 1);
   EXPECT_EQ(Convert::StringToInt32("-10 dB"), -10);
-}
-
-TEST(FeatureLog, OnlyTheExactTextSwitchesItOn) {
-  constexpr char kLog[] = "/etc/cim/vorkad/featuremgmt.log";
-  writeFile("/etc/cim/vorkad/rm.conf", "LOG_MODE=0x8000\n");
-  EXPECT_EQ(openFeatureLog(), nullptr);
-  writeFile("/etc/cim/vorkad/rm.conf", "\nXLOG_MODE=0x00008000\n");
-  const auto log = openFeatureLog();
-  ASSERT_NE(log, nullptr);
-  log->entry("one");
-  log->comment("two");
-  EXPECT_THAT(readFile(kLog), testing::MatchesRegex("~{51}\n HBA Feature Management \n Run date: [^\n]{24}\n\n~{51}\n"
-                                                    "one\n\\*{53}\n\\*two\\*{53}\n"));
-  EXPECT_EQ(std::filesystem::status(kLog).permissions(), std::filesystem::perms(0600));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runtime/files.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "support/host_files.h"
@@ -9,20 +11,120 @@ namespace test {
 namespace {
 
 using namespace hbarm;
+namespace fs = std::filesystem;
+
+constexpr char kData[] = "/tmp/shared/data";
+
+struct stat statusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+mode_t modeOf(const std::string& path) { return statusOf(path).st_mode & ALLPERMS; }
+
+void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
+
+bool changeData(std::string_view text) {
+  return changeSharedFile(kData, DEFFILEMODE, [&](std::string_view) { return std::string(text); });
+}
 
 TEST(Files, AReplacementKeepsThePermissionsAndAFailedOneTheOldText) {
   mountVolume("/scratch", 16384);
   writeFile("/scratch/settings", "old");
-  std::filesystem::permissions("/scratch/settings", std::filesystem::perms(0600));
+  setMode("/scratch/settings", 02640);
   EXPECT_TRUE(replaceFile("/scratch/settings", "new"));
-  EXPECT_EQ(std::filesystem::status("/scratch/settings").permissions(), std::filesystem::perms(0600));
+  EXPECT_EQ(modeOf("/scratch/settings"), 02640u);
 
   fillVolume("/scratch");
   EXPECT_FALSE(replaceFile("/scratch/settings", "newer"));
-  EXPECT_THAT(filesIn("/scratch"), ElementsAre("filler", "settings"));
+  EXPECT_THAT(filesIn("/scratch"), ElementsAre("filler", "settings", "settings.lock"));
   makeReadOnly("/scratch");
   EXPECT_FALSE(replaceFile("/scratch/settings", ""));
   EXPECT_EQ(readWholeFile("/scratch/settings"), "new");
+}
+
+TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {
+  writeFile("/tmp/shared/data.old", "older");
+  writeFile("/tmp/shared/data.old.%", "cut");
+  ASSERT_TRUE(replaceFile("/tmp/shared/data.old", "old"));
+  EXPECT_THAT(filesIn("/tmp/shared"), ElementsAre("data.old", "data.old.lock"));
+  EXPECT_EQ(readFile("/tmp/shared/data.old"), "old");
+}
+
+TEST(Files, ALockOnlyItsWriterMayOpenIsMadeOrNarrowed) {
+  fs::create_directories("/tmp/shared");
+  ASSERT_TRUE(changeData("one"));
+  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0600u);
+  EXPECT_EQ(statusOf("/tmp/shared/data.lock").st_uid, 0u);
+
+  // As older releases left them, with the file's mode.
+  setMode("/tmp/shared/data.lock", 0644);
+  ASSERT_TRUE(changeData("two"));
+  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0600u);
+  setMode("/tmp/shared/data.lock", 0400);
+  ASSERT_TRUE(changeData("three"));
+  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0400u);
+  EXPECT_EQ(readFile(kData), "three");
+}
+
+TEST(Files, NothingButALockOfTheLibrariesIsTakenForOne) {
+  struct Planted {
+    const char* what;
+    std::function<void()> plant;
+    mode_t mode;
+  };
+  const std::vector<Planted> planted{
+      {"a file with text", [] { writeFile("/tmp/shared/data.lock", "pid 12"); }, 0644},
+      {"a second name of a file", [] { fs::create_hard_link("/tmp/shared/other", "/tmp/shared/data.lock"); }, 0644},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("/tmp/shared/data.lock", 0666), 0); }, 0666},
+      {"a folder", [] { fs::create_directory("/tmp/shared/data.lock"); }, 0755},
+  };
+  for (const Planted& row : planted) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all("/tmp/shared");
+    writeFile(kData, "old");
+    writeFile("/tmp/shared/other", "other");
+    row.plant();
+    setMode("/tmp/shared/data.lock", row.mode);
+    const auto kind = statusOf("/tmp/shared/data.lock").st_mode & S_IFMT;
+    EXPECT_FALSE(changeData("new"));
+    EXPECT_EQ(readFile(kData), "old");
+    EXPECT_EQ(statusOf("/tmp/shared/data.lock").st_mode, kind | row.mode);
+    EXPECT_EQ(readFile("/tmp/shared/other"), "other");
+  }
+}
+
+TEST(Files, APlantedLinkIsNotWrittenThrough) {
+  struct Planted {
+    const char* name;
+    const char* target;
+    bool changes;
+  };
+  const Planted planted[] = {
+      {"/tmp/shared/data.%", "/tmp/shared/victim", true},
+      {"/tmp/shared/data.lock", "/tmp/shared/victim", false},
+      {"/tmp/shared/data.lock", "/tmp/shared/nothing", false},
+      {"/tmp/shared/data.old.%", "/tmp/shared/victim", true},
+      {"/tmp/shared/data.old.lock", "/tmp/shared/victim", false},
+  };
+  for (const Planted& row : planted) {
+    SCOPED_TRACE(row.name + std::string(" -> ") + row.target);
+    fs::remove_all("/tmp/shared");
+    writeFile(kData, "old");
+    writeFile("/tmp/shared/victim", "victim");
+    setMode("/tmp/shared/victim", 0640);
+    fs::create_symlink(row.target, row.name);
+    const SharedFile file{.path = kData, .backup = "/tmp/shared/data.old"};
+    EXPECT_EQ(changeSharedFile(file, [](std::string_view) { return "new"; }), row.changes);
+    EXPECT_EQ(readFile(kData), row.changes ? "new" : "old");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kData)));
+    EXPECT_EQ(readFile("/tmp/shared/victim"), "victim");
+    EXPECT_EQ(modeOf("/tmp/shared/victim"), 0640u);
+    EXPECT_FALSE(exists("/tmp/shared/nothing"));
+    // The work name is the writer's: what stood there is removed, never followed. A lock is left as it stands.
+    EXPECT_EQ(fs::is_symlink(row.name), !row.changes);
+  }
 }
 
 TEST(Files, LongLinesComeInPieces) {

@@ -44,6 +44,8 @@ TEST(IntervalTimer, CountsItsFractionIn1024Nanoseconds) {
   advanceClock(900ms);
   cvn_start_timer();
   advanceClock(1200ms);
+  // Setting the time of day during a call does not change its length.
+  stepWallClock(-1h);
   cvn_stop_timer();
   uint32_t seconds = 0;
   uint32_t fraction = 0;

@@ -1,6 +1,7 @@
 // Time as the libraries meet it in a test program, which defines sleep, usleep, select, time, gettimeofday and
 // clock_gettime for them: a pause is recorded and cut short, and the clocks can be moved. There are two: the wall clock
-// (time, gettimeofday, CLOCK_REALTIME), and the steady clock (CLOCK_MONOTONIC), which only time passing moves.
+// (time, gettimeofday, CLOCK_REALTIME), and the steady clock (CLOCK_MONOTONIC), which only time passing moves. The
+// clocks of std::chrono read them through clock_gettime too.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,5 @@
 #include "api/targets/device_names.h"
 
-#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "config/parameters/driver_type.h"
 #include "runtime/files.h"
 #include "runtime/registry/hba_handle.h"
+#include "runtime/steady_clock.h"
 #include "runtime/wwn.h"
 
 namespace hbarm {
@@ -23,12 +23,12 @@ struct NameCache {
   };
 
   bool serves(const HBA_NAME& port) const {
-    constexpr std::time_t kLifetimeSeconds = 300;
-    return !entries.empty() && wwpn == port && std::time(nullptr) - filledAt < kLifetimeSeconds;
+    constexpr std::chrono::seconds kLifetime{300};
+    return !entries.empty() && wwpn == port && steadyNow() - filledAt < kLifetime;
   }
 
   HBA_NAME wwpn{};
-  std::time_t filledAt = 0;
+  SteadyTime filledAt;
   std::vector<Entry> entries;
 };
 
@@ -70,7 +70,7 @@ RM_STATUS refill(NameCache& cache, const HBA_NAME& wwpn) try {
 
   std::vector<NameCache::Entry> names;
   const RM_STATUS status = readNames(hba.get(), names);
-  if (status == RM_STATUS_OK) cache = {wwpn, std::time(nullptr), std::move(names)};
+  if (status == RM_STATUS_OK) cache = {wwpn, steadyNow(), std::move(names)};
   return status;
 } catch (const std::bad_alloc&) {
   return RM_STATUS_ERROR_BUFFER_ALLOCATION;

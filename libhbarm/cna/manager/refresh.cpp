@@ -32,7 +32,7 @@ RM_STATUS CCvnCNAMgmt::RefreshCNAAttrs(HBA_NAME name, uint32_t what) {
   if (!adapterRead && !portRead) return RM_STATUS_ERROR;
 
   const std::lock_guard guard(lock_);
-  function->LastRefreshTime = std::time(nullptr);
+  function->LastRefreshTime = steadyNow();
   return RM_STATUS_OK;
 }
 

@@ -120,7 +120,7 @@ RM_STATUS CnaAdapter::GetProps() {
   takeGenerationFromDescription();
   temperature.degrees = static_cast<uint8_t>(read.OnDieTemperature);
 
-  lastRefreshTime_ = std::time(nullptr);
+  lastRefreshTime_ = steadyNow();
   return lastRefreshResult_ = RM_STATUS_OK;
 }
 

@@ -3,8 +3,8 @@
 #include <hbarm/converged.h>
 
 #include <array>
-#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "cna/model/function.h"
 #include "cna/model/port.h"
 #include "runtime/registry/port_model.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 
@@ -61,8 +62,10 @@ inline constexpr char kQuessa = '3';
 inline constexpr char kVellor = '4';
 }  // namespace generation
 
-/// Whether properties that were read at that time may still be served from the cache.
-inline bool isFresh(std::time_t readAt) { return std::difftime(std::time(nullptr), readAt) < 3.0; }
+/// Whether properties that were read at that time, if ever, may still be served from the cache.
+inline bool isFresh(std::optional<SteadyTime> readAt) {
+  return readAt && steadyNow() - *readAt < std::chrono::seconds(3);
+}
 
 /// One converged controller with its ports and functions. Its name is its serial number. CacheLock guards what it
 /// caches.
@@ -161,7 +164,7 @@ class CnaAdapter : public AdapterBase, public ControllerProperties {
   bool loopbackSupported_ = false;
   bool generationKnown_ = false;
   bool pcieTextsFromFcPort_ = false;
-  std::time_t lastRefreshTime_ = 0;
+  std::optional<SteadyTime> lastRefreshTime_;
   RM_STATUS lastRefreshResult_ = RM_STATUS_OK;
   /// What an assignment took out of the lists. The manager may still point to it.
   std::vector<std::shared_ptr<void>> retired_;

@@ -4,12 +4,13 @@
 #include <hbarm/converged.h>
 #include <hbarm/mal/function.h>
 
-#include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cna/model/board_log.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 
@@ -56,7 +57,7 @@ class CnaFunction {
   CnaPort* Port = nullptr;
   CnaAdapter* Adapter = nullptr;
   BoardLog FeatureLog;
-  std::time_t LastRefreshTime = 0;  ///< Under the manager's lock.
+  std::optional<SteadyTime> LastRefreshTime;  ///< Under the manager's lock.
   bool SkipFullRefresh = false;
   uint32_t vNICEnabled = 0;
   std::string vNICName;

@@ -109,7 +109,7 @@ RM_STATUS CCvnWWNMgmt::WWNMgmtInit(bool single, HBA_NAME requested) {
     }
   }
   if (single) return RM_STATUS_OK;
-  Resync(CvnWwnArray.get(), SyncMode::Synchronize, /*single=*/false, &requested);
+  Resync(CvnWwnArray.get(), /*single=*/false, &requested);
   m_bInitialzied = true;
   return RM_STATUS_OK;
 }
@@ -125,7 +125,7 @@ void CCvnWWNMgmt::setUpRemainingBoards() {
     noteVolatileNames(CvnWwnArray[board]);
   }
   const std::lock_guard guard(recordsLock_);
-  logRecords("[InitializeProc] All objects (after resync.)");
+  logRecords("[InitializeProc] All objects (after resync.)", records());
   m_bInitialzied = true;
 }
 
@@ -144,7 +144,7 @@ void CCvnWWNMgmt::setUp(uint32_t board, const HBA_NAME& wwpn, const Pass& pass) 
   }
   if (m_pLogFile) m_pLogFile->comment(pass.heading);
   logRecord(record);
-  Resync(CvnWwnArray.get(), SyncMode::Synchronize, /*single=*/true, &wwpn);
+  Resync(CvnWwnArray.get(), /*single=*/true, &wwpn);
 }
 
 bool CCvnWWNMgmt::askDriver(CCvnWWN& record, const Pass& pass) {
@@ -217,10 +217,10 @@ void CCvnWWNMgmt::logRecord(const CCvnWWN& record) const {
   m_pLogFile->entry(text.str());
 }
 
-void CCvnWWNMgmt::logRecords(const std::string& heading) const {
+void CCvnWWNMgmt::logRecords(const std::string& heading, std::span<const CCvnWWN> records) const {
   if (!m_pLogFile || ThreadsTerminated()) return;
   m_pLogFile->comment(heading);
-  for (const CCvnWWN& record : records()) logRecord(record);
+  for (const CCvnWWN& record : records) logRecord(record);
 }
 
 }  // namespace hbarm

@@ -11,6 +11,7 @@
 #include "config/wwn/discovery.h"
 #include "config/wwn/log_file.h"
 #include "config/wwn/record.h"
+#include "runtime/files.h"
 #include "runtime/threads/thread.h"
 
 namespace hbarm {
@@ -18,7 +19,9 @@ namespace hbarm {
 /// Keeps a record of names for each Fibre Channel board, remembers pending changes in a file, and makes the changes on
 /// a worker thread. It touches no adapter before the first request.
 ///
-/// Locks, in the order in which they may be taken: `handOverLock_` or a port's lock, `recordsLock_`, `m_lock`.
+/// Locks, in the order in which they may be taken: `handOverLock_` or a port's lock, `recordsLock_`, the file's lock,
+/// `m_lock`. Whoever holds one of the others never waits for the file's lock, which a stopped process may hold: only
+/// the change worker waits for it, holding nothing, and gives up after a while or when the library stops.
 class CCvnWWNMgmt {
  public:
   CCvnWWNMgmt();
@@ -55,8 +58,6 @@ class CCvnWWNMgmt {
   void stopWorkers();
 
  private:
-  enum class SyncMode { Synchronize = 1, Write = 2 };
-
   /// The texts by which the log tells the caller's pass from the worker's.
   struct Pass {
     const char* failurePrefix;
@@ -80,7 +81,17 @@ class CCvnWWNMgmt {
     std::optional<NamePair> names;
   };
 
+  /// How a write of the file goes.
+  struct Write {
+    std::optional<uint32_t> changed;  ///< The board whose record replaces the file's, whatever that holds.
+    GiveUp givesUp;
+    bool quiet = false;  ///< Leaves a short file out of the log.
+  };
+
   static constexpr uint32_t kindOf(uint32_t type) { return type & 0xFFFF; }
+
+  /// Takes recordsLock_ for itself.
+  std::vector<CCvnWWN> copyOfRecords();
 
   // With recordsLock_ held.
   std::span<CCvnWWN> records() const { return {CvnWwnArray.get(), m_numBoards}; }
@@ -89,15 +100,19 @@ class CCvnWWNMgmt {
   void setUp(uint32_t board, const HBA_NAME& wwpn, const Pass& pass);
   bool askDriver(CCvnWWN& record, const Pass& pass);
   static void noteVolatileNames(CCvnWWN& record);
-  void Resync(CCvnWWN* live, SyncMode mode, bool single, const HBA_NAME* wwpn);
-  void synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored);
-  void store(const CCvnWWN* live, bool quiet);
-  void WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, bool quiet);
+  /// Brings the records in line with the file. Where that clears a pending change, it writes the file if its lock is
+  /// free, and otherwise leaves that to the next write.
+  void Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn);
+  /// Whether the file is to be written.
+  bool synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored);
+  /// False when the records could not be written; a board cleared of its change then waits for the next write.
+  bool store(const CCvnWWN* live, const Write& how);
+  bool WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how);
   void ReadExecute(CCvnWWN* target, IOBuffer* buffer, uint32_t count);
   /// How many whole records `text` gave; `quiet` leaves a short file out of the log.
   uint32_t readRecords(std::string_view text, CCvnWWN* target, IOBuffer* buffer, uint32_t count, bool quiet) const;
   void logRecord(const CCvnWWN& record) const;
-  void logRecords(const std::string& heading) const;
+  void logRecords(const std::string& heading, std::span<const CCvnWWN> records) const;
 
   Reading readNames(CCvnWWN& record, uint32_t kind);
   Reading readPendingNames(CCvnWWN& record);
@@ -116,6 +131,10 @@ class CCvnWWNMgmt {
   void setUpRemainingBoards();
   void makeQueuedChanges();
   Outcome makeChange(CCvnWWN& record, uint32_t board, const Change& change);
+  Outcome writeAdapter(const HBA_NAME& wwpn, uint32_t board, const Change& change) const;
+  /// Gives up after a while, or at once when the library stops.
+  GiveUp whileWorkerMayWait() const;
+  void takeBack(uint32_t board);
   void discoverIfAsked();
   void discoverThrough(uint32_t board, std::vector<CCvnWWNDisco>& found) const;
 
@@ -134,15 +153,19 @@ class CCvnWWNMgmt {
   bool m_bStarted = false;
   uint32_t m_numBoards = 0;
   std::unique_ptr<CCvnWWN[]> CvnWwnArray;
-  /// What the next write of the file owes a board whose pending change this process has made or cleared.
+  /// What the next write of the file owes a board whose pending change this process has taken back or cleared.
   struct Unsaved {
-    bool changed = false;  ///< By this process's own request: its record replaces the file's.
-    /// Cleared on what the file held then: the record replaces the file's only while the file still holds that, so
-    /// that a change that another process has written since is kept.
-    std::optional<std::string> whileFileHolds;
+    /// A change that the adapter refused, and whose record could not be taken back: the record replaces the file's.
+    bool changed = false;
+    /// The board's record in the file when this process cleared its pending change. The live record replaces the
+    /// file's only while the file still holds that one, so that a change that another process has written since is
+    /// kept.
+    std::optional<std::string> clearedFileRecord;
+
+    bool operator==(const Unsaved& other) const = default;
   };
   std::vector<Unsaved> unsavedBoards_;
-  CCvnThreadLock m_lock;  ///< Guards the file.
+  CCvnThreadLock m_lock;  ///< Guards `unsavedBoards_`, and keeps synchronisations apart.
 
   /// Guards what requests and the change worker pass to each other.
   std::mutex handOverLock_;

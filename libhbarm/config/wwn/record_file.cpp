@@ -33,21 +33,25 @@ std::optional<std::string> fileText(const CCvnWWN& record, IOBuffer* buffer) {
 
 }  // namespace
 
-void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, bool quiet) {
+bool CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how) {
   const char* failure = "[WriteExecute] Failed to do buff->write(outFile)";
   bool merged = false;
+  std::vector<Unsaved> owed;
   const auto merge = [&](std::string_view text) -> std::optional<std::string> {
+    {
+      const std::lock_guard guard(m_lock);
+      owed.assign(unsavedBoards_.begin(), unsavedBoards_.begin() + count);
+    }
     std::vector<CCvnWWN> onFile(count);
-    const uint32_t read = readRecords(text, onFile.data(), buffer, count, quiet);
+    const uint32_t read = readRecords(text, onFile.data(), buffer, count, how.quiet);
     std::ostringstream contents;
     for (uint32_t i = 0; i < count; ++i) {
       // Other agents write the file too: a board that this one has not changed keeps what they wrote for it.
       const bool fileHoldsNothing = i >= read || onFile[i].GetBoardNumber() == RM_NO_BOARD;
-      const Unsaved& unsaved = unsavedBoards_[i];
       const bool stillAsFound =
-          unsaved.whileFileHolds && !fileHoldsNothing && fileText(onFile[i], buffer) == unsaved.whileFileHolds;
-      const bool ours =
-          live[i].GetBoardNumber() != RM_NO_BOARD && (unsaved.changed || stillAsFound || fileHoldsNothing);
+          owed[i].clearedFileRecord && !fileHoldsNothing && fileText(onFile[i], buffer) == owed[i].clearedFileRecord;
+      const bool ours = live[i].GetBoardNumber() != RM_NO_BOARD &&
+                        (how.changed == i || owed[i].changed || stillAsFound || fileHoldsNothing);
       if (!(ours ? live[i] : onFile[i]).pack(buffer)) {
         failure = "[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)";
         return std::nullopt;
@@ -57,8 +61,16 @@ void CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t c
     merged = true;
     return contents.str();
   };
-  if (!changeSharedFile(m_dataFilePath, DEFFILEMODE, merge) || !merged) return note("%s", failure);
-  std::fill_n(unsavedBoards_.begin(), count, Unsaved{});
+  if (!changeSharedFile(SharedFile{.path = m_dataFilePath, .givesUp = how.givesUp}, merge) || !merged) {
+    note("%s", failure);
+    return false;
+  }
+  // What was owed is paid; a debt that came meanwhile is not.
+  const std::lock_guard guard(m_lock);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (unsavedBoards_[i] == owed[i]) unsavedBoards_[i] = {};
+  }
+  return true;
 }
 
 void CCvnWWNMgmt::ReadExecute(CCvnWWN* target, IOBuffer* buffer, uint32_t count) {
@@ -81,13 +93,12 @@ uint32_t CCvnWWNMgmt::readRecords(std::string_view text, CCvnWWN* target, IOBuff
   return count;
 }
 
-/// A write that comes with a change: the boards this process has changed replace theirs in the file as it is now.
-void CCvnWWNMgmt::store(const CCvnWWN* live, bool quiet) {
+bool CCvnWWNMgmt::store(const CCvnWWN* live, const Write& how) {
   IOBuffer buffer = recordBuffer();
-  WriteExecute(live, &buffer, m_numBoards, quiet);
+  return WriteExecute(live, &buffer, m_numBoards, how);
 }
 
-void CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored) {
+bool CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored) {
   CCvnWWN& now = live[position];
   const CCvnWWN& before = stored[position];
   const bool samePort = now == before;
@@ -96,40 +107,43 @@ void CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored)
     now.setPendingChange(PendingChange::None, {});
     // Written down with the next write, so that no later process finds the loss again.
     IOBuffer buffer = recordBuffer();
-    unsavedBoards_[position] = {.whileFileHolds = fileText(before, &buffer)};
+    unsavedBoards_[position] = {.clearedFileRecord = fileText(before, &buffer)};
     note("[Resync] Non-Volalatile = Running WWNs (cold reboot detected. Configured Volatile WWN lost!). Board %u",
          now.GetBoardNumber());
-  } else if (now.currentNames() == before.configuredNames()) {
+    return false;
+  }
+  if (now.currentNames() == before.configuredNames()) {
     now.setPendingChange(PendingChange::None, {});
     IOBuffer buffer = recordBuffer();
-    unsavedBoards_[position] = {.whileFileHolds = fileText(before, &buffer)};
-    store(live, /*quiet=*/true);
+    unsavedBoards_[position] = {.clearedFileRecord = fileText(before, &buffer)};
     if (samePort) note("[Resync] Configured = Running WWNs (activation detected). Board %u", now.GetBoardNumber());
-  } else if (samePort) {
+    return true;
+  }
+  if (samePort) {
     if (before.GetPendingConfigFlag() != PendingChange::None) {
       now.setPendingChange(before.GetPendingConfigFlag(), before.configuredNames());
     }
     // Until the reboot, the names to report and to restore are those from before the change.
     if (now.configuredNames() != before.nonVolatileNames()) now.setNonVolatileNames(before.nonVolatileNames());
   }
+  return false;
 }
 
-void CCvnWWNMgmt::Resync(CCvnWWN* live, SyncMode mode, bool single, const HBA_NAME* wwpn) {
-  const std::lock_guard guard(m_lock);
-  // A change that has reached the adapter is written down even while the workers are stopping.
-  if (mode == SyncMode::Synchronize && ThreadsTerminated()) return;
-  if (mode == SyncMode::Write) {
-    store(live, /*quiet=*/false);
-    logRecords("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate());
-    return;
+void CCvnWWNMgmt::Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn) {
+  bool activated = false;
+  {
+    const std::lock_guard guard(m_lock);
+    if (ThreadsTerminated()) return;
+    std::vector<CCvnWWN> stored(m_numBoards);
+    IOBuffer buffer = recordBuffer();
+    ReadExecute(stored.data(), &buffer, m_numBoards);
+    for (uint32_t i = 0; i < m_numBoards; ++i) {
+      const bool wanted = single ? live[i].GetWWPN() == *wwpn : live[i].GetBoardNumber() != RM_NO_BOARD;
+      if (wanted && synchronize(i, live, stored.data())) activated = true;
+    }
   }
-  std::vector<CCvnWWN> stored(m_numBoards);
-  IOBuffer buffer = recordBuffer();
-  ReadExecute(stored.data(), &buffer, m_numBoards);
-  for (uint32_t i = 0; i < m_numBoards; ++i) {
-    const bool wanted = single ? live[i].GetWWPN() == *wwpn : live[i].GetBoardNumber() != RM_NO_BOARD;
-    if (wanted) synchronize(i, live, stored.data());
-  }
+  // A reader does not wait for a writer, which may be stopped.
+  if (activated) store(live, {.givesUp = atOnce, .quiet = true});
 }
 
 }  // namespace hbarm

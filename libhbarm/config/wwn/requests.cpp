@@ -66,7 +66,7 @@ RM_STATUS CCvnWWNMgmt::WWNMgmtGetCapability(HBA_NAME wwpn, uint32_t* capability)
 CCvnWWNMgmt::Reading CCvnWWNMgmt::readPendingNames(CCvnWWN& record) {
   // Another process may have made a change since this one set the board up.
   record.FillObject(CVN_READ_WWN_VOLATILE);
-  Resync(CvnWwnArray.get(), SyncMode::Synchronize, /*single=*/true, &record.GetWWPN());
+  Resync(CvnWwnArray.get(), /*single=*/true, &record.GetWWPN());
 
   const auto awaiting = [&record](RM_WWN_STATUS reboot) {
     return Reading{.detail = record.IsRebootNeeded() ? reboot : RM_WWN_STATUS_NONE, .names = record.configuredNames()};

@@ -1,4 +1,6 @@
 // The two workers' loops, and the writing of queued changes.
+#include <chrono>
+
 #include "adapter/port_names.h"
 #include "config/wwn/manager.h"
 #include "runtime/pause.h"
@@ -60,32 +62,35 @@ void CCvnWWNMgmt::makeQueuedChanges() {
   }
 }
 
+GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
+  // Far longer than a writer holds the lock for, yet short enough that the caller learns of a stopped one.
+  constexpr auto kLongestWait = std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+  return [this, deadline] { return ThreadsTerminated() || std::chrono::steady_clock::now() >= deadline; };
+}
+
+// The change is written down before the adapter is: a name that the adapter holds and the file does not would be
+// reported by no later agent, and a change that reaches the adapter needs nothing written after it.
 CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, const Change& change) try {
-  std::unique_lock records(recordsLock_);
-  const HBA_NAME wwpn = record.GetWWPN();
-  records.unlock();
-
-  note("[WWNMgmtChange(DiscoveryProc)] Ready to acquire semaphor. Board = %u. ChangeType = %u", board, change.type);
-  const PortLock port(wwpn);
-  if (!port) {
-    note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
-    return {RM_STATUS_ERROR_BUSY};
-  }
-  if (const uint32_t result = ChangeAdapterWWN(board, change.names.wwpn, change.names.wwnn, change.type); result != 0) {
-    note("[WWNMgmtChange(DiscoveryProc)] Low-level error encountered on Board %u. ReturnStat: %u", board, result);
-    return {statusOfNameAccess(result)};
-  }
-
   const bool isVolatile = kindOf(change.type) == RM_WWN_VOLATILE;
-  records.lock();
-  record.setPendingChange(isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile, change.names);
-  {
-    // The marks are read and cleared by whichever thread writes the file, under the file's lock.
-    const std::lock_guard file(m_lock);
-    unsavedBoards_[board] = {.changed = true};
+  const PendingChange pending = isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile;
+  // The adapter refuses any other kind, which is then not worth writing down.
+  const bool writable = kindOf(change.type) <= RM_WWN_NON_VOLATILE;
+  std::vector<CCvnWWN> planned = copyOfRecords();
+  planned[board].setPendingChange(pending, change.names);
+  planned[board].SetRebootFlag(true);
+  if (writable && !store(planned.data(), {.changed = board, .givesUp = whileWorkerMayWait()})) {
+    return {RM_STATUS_ERROR_WRITING_FILE};
   }
+  logRecords("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate(), planned);
+
+  if (const Outcome written = writeAdapter(planned[board].GetWWPN(), board, change); written.status != RM_STATUS_OK) {
+    if (writable) takeBack(board);
+    return written;
+  }
+  std::unique_lock records(recordsLock_);
+  record.setPendingChange(pending, change.names);
   record.SetRebootFlag(true);
-  Resync(CvnWwnArray.get(), SyncMode::Write, /*single=*/false, nullptr);
   const bool runsVolatile = record.IsVolatileSupported() && record.IsRunningVolatileWWNs();
   records.unlock();
   if (isVolatile) return {.detail = RM_WWN_STATUS_VOLATILE_PENDING_REBOOT};
@@ -98,6 +103,36 @@ CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, co
   return {.detail = RM_WWN_STATUS_NON_VOLATILE_PENDING_REBOOT};
 } catch (const std::exception&) {
   return {RM_STATUS_ERROR};
+}
+
+CCvnWWNMgmt::Outcome CCvnWWNMgmt::writeAdapter(const HBA_NAME& wwpn, uint32_t board, const Change& change) const {
+  note("[WWNMgmtChange(DiscoveryProc)] Ready to acquire semaphor. Board = %u. ChangeType = %u", board, change.type);
+  const PortLock port(wwpn);
+  if (!port) {
+    note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
+    return {RM_STATUS_ERROR_BUSY};
+  }
+  if (const uint32_t result = ChangeAdapterWWN(board, change.names.wwpn, change.names.wwnn, change.type); result != 0) {
+    note("[WWNMgmtChange(DiscoveryProc)] Low-level error encountered on Board %u. ReturnStat: %u", board, result);
+    return {statusOfNameAccess(result)};
+  }
+  return {};
+}
+
+/// Puts the file back as the records are, when the adapter refused what it holds.
+void CCvnWWNMgmt::takeBack(uint32_t board) {
+  const std::vector<CCvnWWN> live = copyOfRecords();
+  if (store(live.data(), {.changed = board, .givesUp = whileWorkerMayWait()})) return;
+  // The next write of this process puts it right.
+  const std::lock_guard guard(m_lock);
+  unsavedBoards_[board].changed = true;
+}
+
+std::vector<CCvnWWN> CCvnWWNMgmt::copyOfRecords() {
+  std::vector<CCvnWWN> copy(m_numBoards);
+  const std::lock_guard guard(recordsLock_);
+  std::ranges::copy(records(), copy.begin());
+  return copy;
 }
 
 }  // namespace hbarm

@@ -1,27 +1,21 @@
 #include "diag/queue/test.h"
 
-#include <sys/time.h>
-
 #include <exception>
+
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 namespace {
 
 class CCvnElapsedTime {
  public:
+  /// In milliseconds.
   uint32_t GetElapsedTime() const {
-    const uint64_t now = wallMilliseconds();
-    return now != 0 ? static_cast<uint32_t>(now - start_) : 0;
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow() - start_).count());
   }
 
  private:
-  static uint64_t wallMilliseconds() {
-    timeval now{};
-    if (gettimeofday(&now, nullptr) != 0) return 0;
-    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_usec) / 1000;
-  }
-
-  uint64_t start_ = wallMilliseconds();
+  SteadyTime start_ = steadyNow();
 };
 
 }  // namespace

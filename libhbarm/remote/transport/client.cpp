@@ -119,16 +119,9 @@ uint32_t CvnOBTcpSockCloseRemoteHost(uint32_t handle) {
 
 uint32_t CvnOBTcpSockSendReq(uint32_t handle, Bytes request, MutableBytes response, uint32_t timeoutSeconds,
                              Completion& completion) {
-  if (!connTable.isOpen()) return OOB_NOT_STARTED;
-  const auto connection = connTable.find(handle);
-  if (!connection) return OOB_BAD_HANDLE;
-  if (const uint32_t refusal = connection->refusalOf(timeoutSeconds)) return refusal;
-  connection->queueFrame(globalTag++, request, response, timeoutSeconds, completion);
-  return OOB_QUEUED;
+  return connTable.queueFrame(handle, request, response, timeoutSeconds, completion, [] { return globalTag++; });
 }
 
-void withdrawRequest(uint32_t handle, const Completion& completion) {
-  if (const auto connection = connTable.find(handle)) connection->withdraw(completion);
-}
+void withdrawRequest(uint32_t handle, const Completion& completion) { connTable.withdraw(handle, completion); }
 
 }  // namespace hbarm

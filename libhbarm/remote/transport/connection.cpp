@@ -129,15 +129,15 @@ void OB_CONNECTION::receive(const PollingThread& thread) {
   notePartialFrame();
 }
 
-bool OB_CONNECTION::partialFrameOlderThan(std::time_t seconds) const {
-  return partialSince_ && CvnOBIsTimeOut(*partialSince_ + seconds);
+bool OB_CONNECTION::partialFrameOlderThan(SteadyClock::duration span) const {
+  return partialSince_ && reached(*partialSince_ + span);
 }
 
 void OB_CONNECTION::notePartialFrame() {
   if (!awaitsRestOfFrame()) {
     partialSince_.reset();
   } else if (!partialSince_) {
-    partialSince_ = steadySeconds();
+    partialSince_ = steadyNow();
   }
 }
 

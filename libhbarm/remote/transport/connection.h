@@ -70,7 +70,7 @@ class OB_CONNECTION {
   /// The item whose frame is being written, if any.
   OB_REQUEST* writing() const { return frame_ ? sendQueue_ : nullptr; }
   /// Whether a frame has been arriving for at least so long and is still incomplete.
-  bool partialFrameOlderThan(std::time_t seconds) const;
+  bool partialFrameOlderThan(SteadyClock::duration span) const;
 
   /// Ends all traffic: what is queued or half received completes with this status.
   void shutDown(uint32_t status);
@@ -113,9 +113,9 @@ class OB_CONNECTION {
 
   std::array<uint8_t, kReceiveBufferSize> buffer_{};
   size_t fill_ = 0;
-  OB_REQUEST* receiving_ = nullptr;          ///< Null while a header is looked for.
-  MutableBytes remaining_;                   ///< The part of its destination that is still to be filled.
-  std::optional<std::time_t> partialSince_;  ///< When the first bytes of an incomplete frame came, in steadySeconds.
+  OB_REQUEST* receiving_ = nullptr;         ///< Null while a header is looked for.
+  MutableBytes remaining_;                  ///< The part of its destination that is still to be filled.
+  std::optional<SteadyTime> partialSince_;  ///< When the first bytes of an incomplete frame came.
 };
 
 }  // namespace hbarm

@@ -68,6 +68,22 @@ class ConnectionTable {
     return connection;
   }
 
+  /// OOB_QUEUED, or why not. The tag is drawn only for a frame that is queued.
+  template <class DrawTag>
+  uint32_t queueFrame(uint32_t id, Bytes payload, MutableBytes responseBuffer, uint32_t timeoutSeconds,
+                      Completion& completion, DrawTag drawTag) {
+    if (!isOpen()) return OOB_NOT_STARTED;
+    const Locked connection = find(id);
+    if (!connection) return OOB_BAD_HANDLE;
+    if (const uint32_t refusal = connection->refusalOf(timeoutSeconds)) return refusal;
+    connection->queueFrame(drawTag(), payload, responseBuffer, timeoutSeconds, completion);
+    return OOB_QUEUED;
+  }
+
+  void withdraw(uint32_t id, const Completion& completion) {
+    if (const Locked connection = find(id)) connection->withdraw(completion);
+  }
+
   void remove(Locked& connection) {
     slots_[indexOf(connection.id())].connection.reset();
     --count_;

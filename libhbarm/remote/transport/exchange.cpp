@@ -4,13 +4,16 @@
 #include "runtime/log.h"
 #include "runtime/pause.h"
 #include "runtime/settings/host_settings.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 namespace {
 
 constexpr uint32_t kResponseTimeoutSeconds = 60;
-constexpr uint32_t kPollsPerSecond = 10;
 constexpr uint32_t kPollPause = 100 * kMillisecond;
+/// The transport normally ends a frame at its deadline by itself; one that is still being written then is waited for
+/// a second longer.
+constexpr std::chrono::seconds kGrace{1};
 
 std::atomic<OOB_RECEIVE_CALLBACK> cvnRmSrvCB;
 
@@ -19,13 +22,14 @@ uint32_t myCallback(void* payload, uint32_t length, uint32_t tag, uint32_t conne
   return callback != nullptr ? callback(payload, length, tag, connection) : OOB_ERROR;
 }
 
-/// Waits a second longer than the transport, which normally ends a frame at its deadline by itself.
+/// Counts on the clock and not in pauses, which a signal to the agent's thread can cut short.
 uint32_t await(const Completion& completion, uint32_t timeoutSeconds, uint32_t connection,
                void (*withdraw)(uint32_t, const Completion&)) {
-  for (uint64_t polls = (uint64_t{timeoutSeconds} + 1) * kPollsPerSecond; polls > 0; --polls) {
+  const SteadyTime giveUpAt = steadyNow() + std::chrono::seconds(timeoutSeconds) + kGrace;
+  do {
     cvn_usleep(kPollPause);
     if (completion.flag) return completion.status;
-  }
+  } while (!reached(giveUpAt));
   withdraw(connection, completion);
   return completion.flag ? completion.status : OOB_ERROR;
 }

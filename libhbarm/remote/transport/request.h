@@ -3,13 +3,11 @@
 
 #include <hbarm/oob.h>
 
-#include <time.h>
-
 #include <atomic>
-#include <ctime>
 #include <utility>
 
 #include "base/buffer.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 
@@ -28,21 +26,13 @@ struct OB_REQUEST {
   uint32_t responseLength = 0;       ///< As the response's header gave it.
   Buffer received;                   ///< A request's payload, on the server.
   Completion* completion = nullptr;  ///< Null when nobody waits.
-  std::time_t deadline = 0;          ///< In steadySeconds.
+  SteadyTime deadline;
   OB_REQUEST* next = nullptr;
 };
 
-/// Whole seconds of a clock that no setting of the time of day moves. A time service steps the host's clock at boot
-/// and an administrator may set it at any time; counted on that clock, a step back of an hour would leave a stalled
-/// peer its slot for an hour, and a step forward would cut off every frame under way.
-inline std::time_t steadySeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec;
-}
-
-inline std::time_t CvnOBSetTimeOut(uint32_t seconds) { return steadySeconds() + seconds; }
-inline bool CvnOBIsTimeOut(std::time_t deadline) { return steadySeconds() >= deadline; }
+/// Exactly that long from now: a frame queued late in a second keeps its whole time.
+inline SteadyTime CvnOBSetTimeOut(uint32_t seconds) { return steadyNow() + std::chrono::seconds(seconds); }
+inline bool CvnOBIsTimeOut(SteadyTime deadline) { return reached(deadline); }
 
 /// Tells the waiting caller, whose memory the item then no longer refers to.
 inline void CvnOBSetEvent(OB_REQUEST& item, uint32_t status) {

@@ -20,7 +20,7 @@ constexpr uint32_t kBusyPause = 20 * kMillisecond;
 /// An answer that finds no item is lost, while a request that finds none waits in the receive buffer.
 constexpr size_t kItemsKeptForAnswers = 1;
 /// How long a frame may take to arrive once it has begun. Clients keep idle connections, which stay.
-constexpr std::time_t kPartialFrameSeconds = 30;
+constexpr std::chrono::seconds kPartialFrameTime{30};
 
 struct ReceivedRequest {
   Buffer payload;
@@ -48,7 +48,7 @@ class ServerConnection final : public OB_CONNECTION {
   void receiveInTime(const PollingThread& thread) {
     receive(thread);
     // A client host that loses power in the middle of a frame sends no FIN, and would hold the slot for good.
-    if (connected() && partialFrameOlderThan(kPartialFrameSeconds)) broken(OOB_CONNECTION_BROKEN);
+    if (connected() && partialFrameOlderThan(kPartialFrameTime)) broken(OOB_CONNECTION_BROKEN);
   }
 
   void continueWriteInTime() {
@@ -210,17 +210,10 @@ uint32_t CvnOBTcpSockStopServer() {
 
 uint32_t CvnOBTcpSockSendResp(uint32_t id, uint32_t tag, Bytes response, uint32_t timeoutSeconds,
                               Completion& completion) {
-  if (!serverConnTable.isOpen()) return OOB_NOT_STARTED;
-  const auto connection = serverConnTable.find(id);
-  if (!connection) return OOB_BAD_HANDLE;
-  if (const uint32_t refusal = connection->refusalOf(timeoutSeconds)) return refusal;
-  connection->queueFrame(tag, response, {}, timeoutSeconds, completion);
-  return OOB_QUEUED;
+  return serverConnTable.queueFrame(id, response, {}, timeoutSeconds, completion, [tag] { return tag; });
 }
 
-void withdrawResponse(uint32_t id, const Completion& completion) {
-  if (const auto connection = serverConnTable.find(id)) connection->withdraw(completion);
-}
+void withdrawResponse(uint32_t id, const Completion& completion) { serverConnTable.withdraw(id, completion); }
 
 uint32_t CvnOBGetConnIpAddress(uint32_t id, RM_IP_INFO* peer) {
   const auto connection = serverConnTable.find(id);

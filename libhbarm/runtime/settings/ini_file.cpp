@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/log.h"
 #include "runtime/settings/host_settings.h"
 #include "runtime/version.h"
@@ -48,10 +49,10 @@ void processLine(std::string_view line, int lineNumber) {
 }
 
 /// A path that cannot be looked up stays empty, and is reported as any other that cannot be opened.
-Stream openConfigured(RM_STATUS (*lookUp)(PathBuffer), PathBuffer path, const char* mode) {
+Stream openConfigured(RM_STATUS (*lookUp)(PathBuffer), PathBuffer path, Stream (*open)(const char* path)) {
   copyText(path, "");
   lookUp(path);
-  Stream file = openStream(path.data(), mode);
+  Stream file = open(path.data());
   if (!file) rm_printf(ERR01_FILE_OPEN_ERR, path.data());
   return file;
 }
@@ -65,7 +66,7 @@ void setOptionDefaults() {
 }
 
 uint32_t OpenIniFile() {
-  IniFp = openConfigured(getIniFilePath, IniFnFull, "r");
+  IniFp = openConfigured(getIniFilePath, IniFnFull, [](const char* path) { return openStream(path, "r"); });
   return IniFp ? 1 : 0;
 }
 
@@ -79,7 +80,9 @@ int ProcessIniFile() {
 void OpenLogFile() {
   if (LogFp != nullptr) std::fclose(std::exchange(LogFp, nullptr));
   // It stays open until the library is unloaded.
-  LogFp = openConfigured(getLogFilePath, LogFnFull, "a").release();
+  LogFp = openConfigured(getLogFilePath, LogFnFull, [](const char* path) {
+            return openStreamWithoutWaiting(path, O_WRONLY | O_CREAT | O_APPEND, "a");
+          }).release();
   rm_fprintf(LogFp, "\n\nQLX VERSION:  %s", libraryVersionText().c_str());
 }
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
@@ -77,16 +79,24 @@ RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::st
 RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
                          std::string& value) {
   const auto setting = lineFor(key, fallback);
-  return statusOf(setting &&
-                  changeSharedFile(path, kSettingsMode, [&](std::string_view text) -> std::optional<std::string> {
-                    const auto held = firstValueIn(text, key);
-                    if (held && (!held->empty() || empty == Empty::IsAValue)) {
-                      value = *held;
-                      return std::nullopt;
-                    }
-                    value = fallback;
-                    return withSetting(text, key, *setting);
-                  }));
+  if (!setting) return statusOf(false);
+  const SharedFile file{.path = path, .mode = kSettingsMode, .givesUp = atOnce};
+  const bool settled = changeSharedFile(file, [&](std::string_view text) -> std::optional<std::string> {
+    const auto held = firstValueIn(text, key);
+    if (held && (!held->empty() || empty == Empty::IsAValue)) {
+      value = *held;
+      return std::nullopt;
+    }
+    value = fallback;
+    return withSetting(text, key, *setting);
+  });
+  if (settled) return RM_STATUS_OK;
+  // A reader must not wait for a writer, which may be stopped; a later reader writes the default.
+  if (errno == EWOULDBLOCK) {
+    value = fallback;
+    return RM_STATUS_OK;
+  }
+  return statusOf(false);
 }
 
 }  // namespace hbarm

@@ -26,7 +26,8 @@ enum class Empty { IsAValue, IsNone };
 
 /// Stores `fallback` as replaceKeyValue does, unless a line already answers for the key (with Empty::IsNone, one with
 /// an empty value does not count). It looks under the writers' lock, so that a default never overwrites what another
-/// process has just set. `value` gets what the file holds for the key afterwards.
+/// process has just set. `value` gets what the file holds for the key afterwards. It never waits: while another holds
+/// the lock, `value` is `fallback` and nothing is written.
 RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
                          std::string& value);
 

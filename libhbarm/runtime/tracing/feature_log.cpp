@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
 
@@ -14,12 +16,22 @@ namespace {
 
 constexpr std::string_view kHeaderRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
 constexpr std::string_view kCommentRule = "*****************************************************\n";
+constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
+
+/// Only a regular file of our own is made private: a device or a pipe keeps the mode its owner gave it, and every user
+/// of the host shares /dev/null.
+Descriptor openLog(const std::string& path) {
+  Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kPrivate);
+  struct stat found {};
+  if (file && fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) && found.st_uid == geteuid()) {
+    fchmod(file.get(), kPrivate);
+  }
+  return file;
+}
 
 }  // namespace
 
-HBAFeatureLogFile::HBAFeatureLogFile(const std::string& path) : file_(openStream(path, "w")) {
-  if (file_) fchmod(fileno(file_.get()), S_IRUSR | S_IWUSR);
-}
+HBAFeatureLogFile::HBAFeatureLogFile(const std::string& path) : file_(openLog(path)) {}
 
 void HBAFeatureLogFile::writeHeader(std::string_view title) {
   write({kHeaderRule, " ", title, " \n Run date: ", todayDate(), "\n", kHeaderRule});
@@ -37,11 +49,15 @@ std::string HBAFeatureLogFile::todayDate() {
 
 void HBAFeatureLogFile::write(std::initializer_list<std::string_view> pieces) {
   if (!file_) return;
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
   const std::lock_guard guard(lock_);
-  for (const std::string_view piece : pieces) {
-    if (!piece.empty()) std::fwrite(piece.data(), 1, piece.size(), file_.get());
+  for (std::string_view rest = text; !rest.empty();) {
+    const ssize_t written = ::write(file_.get(), rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    rest.remove_prefix(static_cast<size_t>(written));
   }
-  std::fflush(file_.get());
 }
 
 bool debugLogsWanted() {

@@ -12,10 +12,11 @@ namespace hbarm {
 /// The debug log of the feature model or of the converged model. Each write reaches the file whole.
 class HBAFeatureLogFile {
  public:
-  /// Truncates the file. When it cannot be opened, writes go nowhere.
+  /// Truncates the file and makes it private to its owner. A device or a pipe at the path keeps its mode, and a pipe
+  /// that nobody reads counts as a file that cannot be opened: then writes go nowhere.
   explicit HBAFeatureLogFile(const std::string& path);
 
-  bool isLogValid() const { return file_ != nullptr; }
+  bool isLogValid() const { return static_cast<bool>(file_); }
 
   void writeHeader(std::string_view title);
   /// The text and a newline.
@@ -31,7 +32,7 @@ class HBAFeatureLogFile {
   void write(std::initializer_list<std::string_view> pieces);
 
   CCvnThreadLock lock_;
-  Stream file_;
+  Descriptor file_;
 };
 
 /// These logs are opened before the INI file is parsed, so this looks for one exact text in the default file.

@@ -14,7 +14,8 @@ std::atomic<int64_t> endTime;
 
 int readClock(std::atomic<int64_t>& into) {
   timespec now{};
-  const int result = clock_gettime(CLOCK_REALTIME, &now);
+  // Steady, or a setting of the clock during a call would show as its length.
+  const int result = clock_gettime(CLOCK_MONOTONIC, &now);
   into = now.tv_sec * kNanosecondsPerSecond + now.tv_nsec;
   return result;
 }

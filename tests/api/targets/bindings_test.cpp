@@ -179,7 +179,7 @@ TEST_F(BindingFile, TwoLinesAreRewrittenAndTheOldFileKept) {
 TEST_F(BindingFile, AFailedRenameOrWriteLeavesTheFileInPlace) {
   writeFile(kPath + ".old/in-the-way", "");
   EXPECT_EQ(LRM_SetBindingSupport(own, 0x1002), 1u);
-  EXPECT_THAT(filesIn("/etc/drivers"), ElementsAre("tmfc", "tmfc.lock", "tmfc.old"));
+  EXPECT_THAT(filesIn("/etc/drivers"), ElementsAre("tmfc", "tmfc.lock", "tmfc.old", "tmfc.old.lock"));
   makeReadOnly("/etc/drivers");
   EXPECT_EQ(LRM_SetBindingSupport(own, 0x1002), 1u);
   EXPECT_EQ(readFile(kPath), kOriginal);

@@ -131,6 +131,28 @@ TEST_F(Luns, DeviceNamesAreCachedForFiveMinutesOrUntilAMiss) {
   EXPECT_FALSE(hasName(lunAttributes<kArray, 0>));
 }
 
+TEST_F(Luns, ADeviceNameIsKeptForFiveMinutesThatPassWhateverTheClockIsSetTo) {
+  const auto name = [this] { return Attributes(lunAttributes<kArray, 0>, own).text(0x603); };
+  std::string before = "vmhba4:C0:T0:L0";
+  EXPECT_EQ(name(), before);
+  const struct {
+    std::chrono::hours step;
+    const char* after;
+  } kSteps[] = {{-1h, "vmhba4:C0:T2:L0"}, {1h, "vmhba4:C0:T1:L0"}};
+  for (const auto& [step, after] : kSteps) {
+    SCOPED_TRACE(step.count());
+    // The host numbers its targets anew.
+    auto& targets = host.fabric.remotePorts;
+    std::rotate(targets.begin(), targets.begin() + 1, targets.end());
+    stepWallClock(step);
+    advanceClock(299s);
+    EXPECT_EQ(name(), before);
+    advanceClock(1s);
+    EXPECT_EQ(name(), after);
+    before = after;
+  }
+}
+
 class OasLuns : public Luns {
  protected:
   auto& enabled() { return port(kBrevik).part<sim::Oas>().enabled; }

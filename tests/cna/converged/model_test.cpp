@@ -317,6 +317,26 @@ TEST_F(Model, AFunctionIsReadAgainAfterThreeSecondsOrOnRequestButItsAdapterOnlyB
   EXPECT_EQ(text(kIscsi, 534), "2");
 }
 
+TEST_F(Model, ReadingsAgeByTheTimeThatPassesWhateverTheClockIsSetTo) {
+  ASSERT_EQ(CvnRefreshCNAAttrs(kIscsi, 10), 0u);
+  const auto refreshed = [] {
+    EXPECT_EQ(CvnRefreshCNAAttrs(kIscsi, 10), 0u);
+    return text(kIscsi, 533) + " " + text(kIscsi, 534);
+  };
+  std::string before = "11.2.1149.0 11.2.1100.0";
+  for (const auto& [step, version] : {std::pair{-1h, "2"}, std::pair{1h, "3"}}) {
+    SCOPED_TRACE(step.count());
+    iscsi["Driver/DriverVersion"].value = version;
+    controller["BIOSVersion"].value = version;
+    stepWallClock(step);
+    advanceClock(2999ms);
+    EXPECT_EQ(refreshed(), before);
+    advanceClock(1ms);
+    before = version + (" " + std::string(version));
+    EXPECT_EQ(refreshed(), before);
+  }
+}
+
 TEST_F(Model, FeaturesFollowKindGenerationAndTree) {
   const auto granted = [](HBA_NAME name, std::initializer_list<uint32_t> tags) {
     std::vector<uint32_t> yes;

@@ -1,3 +1,4 @@
+#include <hbarm/attributes.h>
 #include <hbarm/firmware_params.h>
 #include <hbarm/wwn_management.h>
 
@@ -12,6 +13,7 @@
 #include "sim/hbaapi/vendor_library.h"
 #include "support/child_process.h"
 #include "support/library_test.h"
+#include "support/lock_holder.h"
 #include "support/test_time.h"
 
 namespace {
@@ -312,6 +314,15 @@ TEST_F(NameChange, OneChangeRunsAtATimeAndItsResultGoesToTheNextCall) {
   });
 }
 
+// Requests read the hand-over while the worker writes it, which the thread sanitizer sees unless both hold one lock.
+TEST_F(NameChange, RequestsCollectTheWholeResultWhileTheWorkerHandsItOver) {
+  agent([&] {
+    for (const uint32_t board : {kUlmar, kBrevik, kFennix}) {
+      EXPECT_EQ(change(board, kNew, 1 | kUnchecked), Answer(0, 6)) << board;
+    }
+  });
+}
+
 TEST_F(NameChange, AChangeUnderWayIsFinishedAndWrittenDownBeforeTheLibraryStops) {
   agent([&] {
     Signal writing;
@@ -360,30 +371,124 @@ TEST_F(NameChange, RequestsAreRefusedWithoutMemoryPointersOrASuitableBoard) {
   });
 }
 
-TEST_F(NameChange, AFileThatCannotBeWrittenShowsOnlyInTheLog) {
-  std::filesystem::remove("/etc/cim/vorkad/RMRepository");
-  agent([&] { EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6)); });
-  EXPECT_THAT(wwnLog(), HasSubstr("[WriteExecute] Failed to do buff->write(outFile)\n"));
+/// What keeps wwnmgmt.dat from being written, and whatever must stay to keep it so.
+struct Unwritable {
+  const char* name;
+  std::function<std::unique_ptr<ChildProcess>()> make;
+
+  friend void PrintTo(const Unwritable& row, std::ostream* out) { *out << row.name; }
+};
+
+const std::string kRepository = "/etc/cim/vorkad/RMRepository";
+
+/// A cause that needs nothing kept alive.
+std::unique_ptr<ChildProcess> noKeeper(const std::function<void()>& make) {
+  make();
+  return nullptr;
 }
 
-TEST_F(NameChange, AChangeThatCouldNotBeWrittenGoesWithTheNextWrite) {
+class UnrecordedChange : public NameChange, public testing::WithParamInterface<Unwritable> {};
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnrecordedChange,
+    testing::Values(Unwritable{"FullVolume", [] { return noKeeper([] { fillVolume(kRepository); }); }},
+                    Unwritable{"ReadOnlyFolder", [] { return noKeeper([] { makeReadOnly(kRepository); }); }},
+                    Unwritable{"LockIsAFolder",
+                               [] {
+                                 return noKeeper([] {
+                                   std::filesystem::remove(kFile + ".lock");
+                                   std::filesystem::create_directory(kFile + ".lock");
+                                 });
+                               }},
+                    Unwritable{"WorkFileIsAFolder",
+                               [] { return noKeeper([] { std::filesystem::create_directory(kFile + ".%"); }); }},
+                    Unwritable{"LockHeldByAStoppedProcess",
+                               [] {
+                                 letPausesMoveTheClock();
+                                 return holdStopped(kFile + ".lock");
+                               }}),
+    [](const auto& row) { return row.param.name; });
+
+// The earlier change is pending on the adapter and in the file; the later one must reach neither.
+TEST_P(UnrecordedChange, FailsAndLeavesTheAdapterAsTheFileHasIt) {
+  mountVolume(kRepository, 64 << 10);
+  agent([&] { EXPECT_EQ(change(kBrevik, kOther, 1), Answer(0, 6)); });
+  const std::string before = readFile(kFile);
+  const auto keeper = GetParam().make();
   agent([&] {
-    EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
-    EXPECT_EQ(change(kFennix, kOther, 1), Answer(0, 6));
+    EXPECT_EQ(change(kBrevik, kNew, 1), Answer(179, 0));
+    EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
   });
-  // A lock that cannot be taken stops every write.
-  const std::string lock = kFile + ".lock";
-  std::filesystem::remove(lock);
-  std::filesystem::create_directory(lock);
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), kOther);
+  EXPECT_EQ(readFile(kFile), before);
+  EXPECT_THAT(wwnLog(), HasSubstr("[WriteExecute] Failed to do buff->write(outFile)\n"));
+  agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn)); });
+}
+
+TEST_F(NameChange, AChangeThatTheAdapterRefusesIsTakenBackFromTheFile) {
   agent([&] {
-    EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6));
-    std::filesystem::remove(lock);
-    EXPECT_EQ(change(kUlmar, {1, 1}, 1 | kUnchecked), Answer(0, 6));
+    port(kBrevik).part<sim::Regions>().writeStatus = 1;
+    EXPECT_EQ(change(kBrevik, kNew, 1 | kUnchecked), Answer(1, 0));
   });
-  agent([&] {
-    EXPECT_EQ(read(kBrevik, 4), Reading(6, kNew.wwpn));
-    EXPECT_EQ(read(kFennix, 4), Reading(6, kOther.wwpn));
-  });
+  agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); });
+}
+
+/// Whether a thread of this process has the file open.
+bool isOpenHere(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry, error) == path) return true;
+  }
+  return false;
+}
+
+// A change that waits for the file's lock holds nothing else. The clock stands still, so only the library's stop ends
+// that wait.
+TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt) {
+  const auto holder = holdStopped(kFile + ".lock");
+  freezeClock(1'800'000'000);
+  const auto readersAnswer = [this](uint32_t board) {
+    uint32_t word = 0;
+    std::vector<uint8_t> list(4096);
+    uint32_t size = list.size();
+    EXPECT_TRUE(returnsWithinASecond([&, board] {
+      for (const uint32_t kind : {1, 3, 4}) read(board, kind);
+      EXPECT_EQ(LRM_GetWWNCapability(wwpn(board), &word), 0u);
+      EXPECT_EQ(LRM_GetHBAAttributes(wwpn(board), reinterpret_cast<RM_ATTR_LIST*>(list.data()), &size), 0u);
+    })) << board;
+  };
+  const auto changesAnswer = [this](uint32_t board, Answer answer) {
+    EXPECT_TRUE(returnsWithinASecond([&, board] { EXPECT_EQ(changeOnce(board, kNew, 1 | kUnchecked), answer); }));
+  };
+
+  Signal waiting;
+  Signal othersAnswered;
+  const auto first = startAgent(
+      [&] {
+        changesAnswer(kBrevik, {97, 0});
+        ASSERT_TRUE(eventually([] { return isOpenHere(kFile + ".lock"); }));
+        for (const uint32_t board : {kUlmar, kBrevik}) readersAnswer(board);
+        changesAnswer(kBrevik, {97, 0});
+        changesAnswer(kUlmar, {97, 0});
+        waiting.send();
+        ASSERT_TRUE(othersAnswered.await());
+
+        EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+        ASSERT_EQ(LRM_InitLib(), 0u);
+        EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(179, 0));
+        EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+      },
+      /*keepsAdapters=*/true);
+  ASSERT_TRUE(waiting.await());
+  EXPECT_EQ(startAgent([&] {
+              readersAnswer(kBrevik);
+              changesAnswer(kBrevik, {97, 0});
+            })->wait(),
+            0);
+  othersAnswered.send();
+  EXPECT_EQ(first->wait(), 0);
+  sim::recallAdapterState();
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
+  EXPECT_FALSE(exists(kFile));
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// Each rewrite of a host file meets every shortage of room, a read-only volume, and a kill at every moment.
+// Each rewrite of a host file meets every shortage of room, a read-only volume, a kill at every moment, and a failure
+// of each of its file calls.
 #include <hbarm/bindings.h>
 #include <hbarm/dump_files.h>
 #include <hbarm/host_list.h>
 #include <hbarm/option_files.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "mishaps.h"
 #include "runtime/settings/host_settings.h"
+#include "support/file_faults.h"
 #include "support/library_test.h"
 
 namespace test {
@@ -147,6 +151,77 @@ TEST_P(Rewrites, LeaveAWholeVersionWheneverTheyAreKilled) {
   }
   EXPECT_GT(change, 1u);
   EXPECT_EQ(versionIn(rewrite.path), "new");
+}
+
+/// The rewrites that go through the shared-file helper.
+class SharedRewrites : public Rewrites {
+ protected:
+  static mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & ALLPERMS;
+  }
+
+  /// An administrator's choice, which a rewrite keeps.
+  static constexpr mode_t kMode = 02640;
+
+  void startAfresh() {
+    Rewrites::startAfresh();
+    ASSERT_EQ(chmod(rewrite.path.c_str(), kMode), 0);
+  }
+
+  void SetUp() override {
+    Rewrites::SetUp();
+    startAfresh();
+  }
+};
+
+std::vector<Rewrite> sharedRewrites() {
+  std::vector<Rewrite> shared;
+  std::ranges::copy_if(kRewrites, std::back_inserter(shared),
+                       [](const Rewrite& each) { return each.path != kHostList; });
+  return shared;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(sharedRewrites()), testing::PrintToStringParamName());
+
+TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWriterAlone) {
+  std::vector<std::string> steps;
+  {
+    const FileFault none;
+    ASSERT_EQ(rewrite.run(), 0u);
+    steps = none.durableSteps();
+  }
+  // The text is on the disk before the rename, and the rename before the answer.
+  const std::string folder = fs::path(rewrite.path).parent_path();
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_THAT(std::vector(steps.end() - 3, steps.end()),
+              ElementsAre("fsync " + rewrite.path + ".%", "rename " + rewrite.path, "fsync " + folder));
+  EXPECT_EQ(versionIn(rewrite.path), "new");
+  EXPECT_EQ(modeOf(rewrite.path), kMode);
+  EXPECT_EQ(modeOf(rewrite.path + ".lock"), 0600u);
+}
+
+TEST_P(SharedRewrites, AnswerAnErrorExactlyWhenAFailedFileCallLeftTheFileAsItWas) {
+  size_t calls = 0;
+  {
+    const FileFault none;
+    ASSERT_EQ(rewrite.run(), 0u);
+    calls = none.calls();
+  }
+  ASSERT_EQ(versionIn(rewrite.path), "new");
+  for (size_t failing = 1; failing <= calls; ++failing) {
+    SCOPED_TRACE("file call " + std::to_string(failing) + " of " + std::to_string(calls) + " failed");
+    startAfresh();
+    RM_STATUS status = 0;
+    {
+      const FileFault fault(failing);
+      status = rewrite.run();
+    }
+    ASSERT_EQ(versionIn(rewrite.path), status == 0 ? "new" : "old") << "status " << status;
+    ASSERT_EQ(modeOf(rewrite.path), kMode);
+    for (const std::string& written : {rewrite.path, rewrite.backup}) ASSERT_FALSE(exists(written + ".%")) << written;
+  }
 }
 
 }  // namespace

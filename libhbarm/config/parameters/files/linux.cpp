@@ -156,7 +156,8 @@ std::string modprobeText(std::span<const std::string_view> rows, bool hasMarker,
 RM_STATUS changeDriverConfFile(const FileChange& change) {
   const auto backup = confBackupPath();
   if (!backup) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
-  return changeOptionFile({.path = kDriverConfigPath, .mode = kLockMode, .mustExist = true, .backup = *backup}, change);
+  return changeOptionFile({.path = kDriverConfigPath, .lockMode = kLockMode, .mustExist = true, .backup = *backup},
+                          change);
 }
 
 RM_STATUS GetDriverParamsGlobalLinuxV1(HBA_NAME wwpn, uint32_t* count) {
@@ -238,8 +239,10 @@ char* LinuxReadModprobeFile(uint32_t* lineCount, uint32_t* width, RM_STATUS* sta
 }
 
 RM_STATUS LinuxCleanupModprobeFile(const char* path) try {
-  const SharedFile file{
-      .path = std::string(textOrEmpty(path)), .mode = kLockMode, .mustExist = true, .backup = kSharedModprobeBackup};
+  const SharedFile file{.path = std::string(textOrEmpty(path)),
+                        .lockMode = kLockMode,
+                        .mustExist = true,
+                        .backup = kSharedModprobeBackup};
   return changeSharedFile(file, cleanedModprobeText) ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
@@ -254,7 +257,7 @@ RM_STATUS LinuxWriteModprobeFile(uint32_t lineCount, uint32_t width, const char*
   if (getDriverParamFileType(&type) != RM_STATUS_OK) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
   const bool own = type == RM_MODPROBE_OWN_FILE;
   const SharedFile file{.path = own ? kOwnModprobePath : kSharedModprobePath,
-                        .mode = kLockMode,
+                        .lockMode = kLockMode,
                         .mustExist = true,
                         .backup = own ? kOwnModprobeBackup : kSharedModprobeBackup};
   const bool written = changeSharedFile(file, [&text](std::string_view) { return text; });

@@ -1,0 +1,26 @@
+// Opening a path that may lead to a device or a pipe as well as to a file.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "base/file.h"
+
+namespace hlk::base {
+
+/// Administrators point logs at /dev/null, a terminal or a pipe, and whatever the libraries open there must never hold
+/// up the call that opens it: a pipe with nobody at its other end does not wait for one, and what a full pipe or a
+/// busy terminal cannot take at once is not written. `flags` as for open(2); `mode` for a file that this creates.
+inline Descriptor openWithoutWaiting(const char* path, int flags, mode_t mode = DEFFILEMODE) {
+  return Descriptor(::open(path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode));
+}
+
+/// The same as a stream; `mode` as for fopen, and agreeing with `flags`.
+inline Stream openStreamWithoutWaiting(const char* path, int flags, const char* mode) {
+  Descriptor file = openWithoutWaiting(path, flags);
+  Stream stream(file ? ::fdopen(file.get(), mode) : nullptr);
+  if (stream) file.release();
+  return stream;
+}
+
+}  // namespace hlk::base

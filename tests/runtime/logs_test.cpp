@@ -1,0 +1,154 @@
+// The logs of the libraries: how the debug logs are switched on, and what each log does to what its path leads to.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/file.h"
+#include "base/text.h"
+#include "runtime/tracing/feature_log.h"
+#include "support/library_test.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+using hbarm::Descriptor;
+using hbarm::formatText;
+
+TEST(FeatureLog, OnlyTheExactTextSwitchesItOn) {
+  constexpr char kLog[] = "/etc/cim/vorkad/featuremgmt.log";
+  writeFile("/etc/cim/vorkad/rm.conf", "LOG_MODE=0x8000\n");
+  EXPECT_EQ(hbarm::openFeatureLog(), nullptr);
+  writeFile("/etc/cim/vorkad/rm.conf", "\nXLOG_MODE=0x00008000\n");
+  const auto log = hbarm::openFeatureLog();
+  ASSERT_NE(log, nullptr);
+  log->entry("one");
+  log->comment("two");
+  EXPECT_THAT(readFile(kLog), testing::MatchesRegex("~{51}\n HBA Feature Management \n Run date: [^\n]{24}\n\n~{51}\n"
+                                                    "one\n\\*{53}\n\\*two\\*{53}\n"));
+  EXPECT_EQ(fs::status(kLog).permissions(), fs::perms(0600));
+}
+
+/// What a log's path may lead to: the node, and the end at which what the library writes there comes out.
+struct Node {
+  std::string path;
+  Descriptor output;
+};
+
+using MakeNode = Node (*)(const std::string& name);
+
+Node terminal(const std::string& /*name*/) {
+  Descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_TRUE(master && grantpt(master.get()) == 0 && unlockpt(master.get()) == 0);
+  return {ptsname(master.get()), std::move(master)};
+}
+
+Node pipeWithReader(const std::string& name) {
+  EXPECT_EQ(mkfifo(name.c_str(), 0), 0);
+  chmod(name.c_str(), 0640);
+  return {name, Descriptor(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))};
+}
+
+// Opening a pipe to write waits for a reader, and writing to a full one waits for room; the libraries must not.
+Node pipeWithoutReader(const std::string& name) {
+  Node pipe = pipeWithReader(name);
+  pipe.output.reset();
+  return pipe;
+}
+
+Node socketNode(const std::string& name) {
+  sockaddr_un address{AF_UNIX, {}};
+  name.copy(address.sun_path, sizeof address.sun_path - 1);
+  Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  EXPECT_EQ(bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  chmod(name.c_str(), 0640);
+  // Kept open, so that the socket lives while the library tries its path.
+  return {name, std::move(socket)};
+}
+
+Node regularFile(const std::string& name) {
+  writeFile(name, "older lines\n");
+  chmod(name.c_str(), 0644);
+  return {name, Descriptor(open(name.c_str(), O_RDONLY | O_CLOEXEC))};
+}
+
+/// A terminal hands on what it was given a moment later.
+std::string waitingAt(const Descriptor& output) {
+  pollfd ready{.fd = output.get(), .events = POLLIN};
+  if (!output || poll(&ready, 1, 5'000) != 1) return "";
+  std::array<char, 4096> block{};
+  const ssize_t size = read(output.get(), block.data(), block.size());
+  return std::string(block.data(), static_cast<size_t>(std::max<ssize_t>(size, 0)));
+}
+
+/// In octal, as ls and chmod write it.
+std::string modeOf(const std::string& path) {
+  struct stat found {};
+  EXPECT_EQ(stat(path.c_str(), &found), 0) << path;
+  return formatText("%o", found.st_mode & 07777);
+}
+
+struct NodeKind {
+  const char* name;
+  MakeNode make;
+  bool written;  ///< Whether a log there comes out at the other end.
+};
+
+void PrintTo(const NodeKind& kind, std::ostream* out) { *out << kind.name; }
+
+class LinkedLogs : public LibraryTest, public testing::WithParamInterface<NodeKind> {};
+
+// Each process opens the driver interface's log once, so every kind of node has a process of its own.
+TEST_P(LinkedLogs, TheNodeKeepsItsModeAndNoCallWaits) {
+  struct Log {
+    const char* path;
+    const char* firstText;
+    bool madePrivate;  ///< A regular file becomes 0600.
+  };
+  const Log logs[] = {
+      {"/tmp/rm.log", "QLX VERSION:", false},
+      {"/etc/cim/vorkad/cnaboardmgmt.log", " CNA Board Management ", true},
+      {"/scratch/log/libhlk.log", "**Start log conf", false},
+  };
+  writeFile("/scratch/libhlk.conf", "mask 0\n");
+  std::vector<Node> nodes;
+  std::vector<std::string> before;
+  for (const Log& log : logs) {
+    fs::remove(log.path);
+    nodes.push_back(GetParam().make("/tmp/node" + std::to_string(nodes.size())));
+    fs::create_symlink(nodes.back().path, log.path);
+    before.push_back(modeOf(nodes.back().path));
+  }
+
+  EXPECT_EQ(restart(), 0u);
+  for (size_t index = 0; index < nodes.size(); ++index) {
+    const Log& log = logs[index];
+    SCOPED_TRACE(log.path);
+    const bool regular = std::string(GetParam().name) == "regular file";
+    EXPECT_EQ(modeOf(nodes[index].path), regular && log.madePrivate ? "600" : before[index]);
+    EXPECT_EQ(waitingAt(nodes[index].output).find(log.firstText) != std::string::npos, GetParam().written);
+    EXPECT_TRUE(fs::is_symlink(log.path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, LinkedLogs,
+                         testing::Values(NodeKind{"terminal", terminal, true},
+                                         NodeKind{"pipe with a reader", pipeWithReader, true},
+                                         NodeKind{"pipe without a reader", pipeWithoutReader, false},
+                                         NodeKind{"socket", socketNode, false},
+                                         NodeKind{"regular file", regularFile, true}),
+                         [](const auto& kind) {
+                           std::string name = kind.param.name;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,128 @@
+// Defines the C library's own file calls, so that FileFault reaches the libraries' calls too. Only a program that
+// links this has them replaced, and they only pass the calls on until a FileFault lives.
+#undef _FORTIFY_SOURCE
+#include "support/file_faults.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace test {
+namespace {
+
+thread_local bool counting;
+thread_local size_t made;
+thread_local size_t failAt;
+thread_local std::vector<std::string> steps;
+
+template <class Function>
+Function* original(const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+void note(const std::string& step) {
+  if (counting) steps.push_back(step);
+}
+
+std::string pathOf(int descriptor) {
+  std::array<char, 4096> path{};
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path.data(), path.size());
+  return length > 0 ? std::string(path.data(), static_cast<size_t>(length)) : "?";
+}
+
+/// Whether this call is the one that fails; errno is then set.
+bool fails(int error) {
+  if (!counting || ++made != failAt) return false;
+  errno = error;
+  return true;
+}
+
+mode_t modeOf(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+}
+
+}  // namespace
+
+FileFault::FileFault(size_t failing) {
+  made = 0;
+  steps.clear();
+  failAt = failing;
+  counting = true;
+}
+
+FileFault::~FileFault() { counting = false; }
+
+size_t FileFault::calls() const { return made; }
+
+std::vector<std::string> FileFault::durableSteps() const { return steps; }
+
+}  // namespace test
+
+using test::fails;
+using test::note;
+using test::original;
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = test::modeOf(flags, arguments);
+  va_end(arguments);
+  static auto* const call = original<int(const char*, int, ...)>("open");
+  return fails(EIO) ? -1 : call(path, flags, mode);
+}
+
+ssize_t read(int descriptor, void* buffer, size_t size) {
+  static auto* const call = original<decltype(read)>("read");
+  return fails(EIO) ? -1 : call(descriptor, buffer, size);
+}
+
+// What a fortified read calls.
+ssize_t __read_chk(int descriptor, void* buffer, size_t size, size_t room) {  // NOLINT(bugprone-reserved-identifier)
+  static auto* const call = original<ssize_t(int, void*, size_t, size_t)>("__read_chk");
+  return fails(EIO) ? -1 : call(descriptor, buffer, size, room);
+}
+
+ssize_t write(int descriptor, const void* buffer, size_t size) {
+  static auto* const call = original<decltype(write)>("write");
+  return fails(ENOSPC) ? -1 : call(descriptor, buffer, size);
+}
+
+int fsync(int descriptor) {
+  static auto* const call = original<decltype(fsync)>("fsync");
+  if (fails(EIO)) return -1;
+  note("fsync " + test::pathOf(descriptor));
+  return call(descriptor);
+}
+
+int rename(const char* from, const char* to) noexcept {
+  static auto* const call = original<decltype(rename)>("rename");
+  if (fails(EIO)) return -1;
+  note(std::string("rename ") + to);
+  return call(from, to);
+}
+
+int flock(int descriptor, int operation) noexcept {
+  static auto* const call = original<decltype(flock)>("flock");
+  return fails(ENOLCK) ? -1 : call(descriptor, operation);
+}
+
+int fchown(int descriptor, uid_t owner, gid_t group) noexcept {
+  static auto* const call = original<decltype(fchown)>("fchown");
+  return fails(EIO) ? -1 : call(descriptor, owner, group);
+}
+
+int fchmod(int descriptor, mode_t mode) noexcept {
+  static auto* const call = original<decltype(fchmod)>("fchmod");
+  return fails(EIO) ? -1 : call(descriptor, mode);
+}
+}

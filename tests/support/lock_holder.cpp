@@ -1,0 +1,36 @@
+#include "support/lock_holder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include "runtime/files.h"
+
+namespace test {
+
+std::unique_ptr<ChildProcess> holdStopped(const std::string& lock) {
+  Signal held;
+  auto holder = std::make_unique<ChildProcess>([&] {
+    const hbarm::Descriptor file(open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!file || !hbarm::lockWholeFile(file.get())) return 1;
+    held.send();
+    raise(SIGSTOP);
+    return 0;
+  });
+  EXPECT_TRUE(held.await()) << lock;
+  return holder;
+}
+
+bool returnsWithinASecond(std::function<void()> call) {
+  constexpr int kSecond = 1000;
+  auto returned = std::make_shared<Signal>();
+  std::thread([call = std::move(call), returned] {
+    call();
+    returned->send();
+  }).detach();
+  return returned->await(kSecond);
+}
+
+}  // namespace test
