@@ -21,11 +21,16 @@ const struct {
   const char* name;
   Getter get;
   RM_STATUS refusal;
+  bool tellsSize = true;  ///< Whether the call writes back the size of the list it wrote.
 } kLists[] = {
-    {"hba", LRM_GetHBAAttributes, 191},     {"discovery", LRM_GetDiscoveryAttributes, 191},
-    {"port", LRM_GetPortAttributes, 1},     {"statistics", LRM_GetPortStatistics, 191},
-    {"server", LRM_GetServerAttributes, 1}, {"lun", silentLun, 1},
-    {"port state", portState, 191},
+    {"hba", LRM_GetHBAAttributes, 191},
+    {"discovery", LRM_GetDiscoveryAttributes, 191},
+    {"port", LRM_GetPortAttributes, 1},
+    {"statistics", LRM_GetPortStatistics, 191},
+    {"server", LRM_GetServerAttributes, 1},
+    {"lun", silentLun, 1},
+    // It takes its capacity by value.
+    {"port state", portState, 191, /*tellsSize=*/false},
 };
 
 using ShortBuffers = LibraryTest;
@@ -61,8 +66,7 @@ TEST_F(ShortBuffers, ABufferOf64KiBOrMoreHoldsTheSameList) {
     for (const uint32_t capacity : {65'535u, 65'536u, 70'000u}) {
       const Answer answer = ask(capacity);
       EXPECT_EQ(answer.status, 0u) << row.name << " " << capacity;
-      // The port state call takes its capacity by value and tells no size.
-      EXPECT_EQ(answer.size, reference.size == 4096 ? capacity : reference.size) << row.name << " " << capacity;
+      EXPECT_EQ(answer.size, row.tellsSize ? reference.size : capacity) << row.name << " " << capacity;
       EXPECT_TRUE(answer.buffer == reference.buffer) << row.name << " " << capacity;
     }
   }

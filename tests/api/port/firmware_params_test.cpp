@@ -1,6 +1,10 @@
 #include "api/port/firmware_param_table.h"
+
+#include <cstring>
+
 #include "sim/firmware/flash/flash_objects.h"
 #include "sim/firmware/settings.h"
+#include "support/failing_allocations.h"
 #include "support/library_test.h"
 
 namespace test {
@@ -119,6 +123,26 @@ TEST_F(FirmwareParams, ARefusedCongestionChangeWritesNothing) {
   portConfig() = sim::Data(12, 9);
   EXPECT_EQ(setCongestion("cgn-bw", 1), 1u);
   EXPECT_EQ(portConfig(), sim::Data(12, 9));
+}
+
+TEST_F(FirmwareParams, ACongestionCallWithoutRoomForTheObjectSaysSoAndTouchesNothing) {
+  portConfig() = sim::Data(1236, 9);
+  std::array<RM_FW_PARAM, 5> rows{};
+  ASSERT_EQ(GetFwParamCongestionDefaultInfo(rows.data(), 5), 0u);
+  const auto before = rows;
+  std::array<RM_STATUS, 2> statuses{};
+  size_t failures = 0;
+  {
+    const FailingAllocations failing({.size = 1236});
+    statuses = {CRM_GetCongestionParams(wwpn(kFennix), rows.data(), 5), setCongestion("cgn-bs", 7)};
+    failures = failing.failures();
+  }
+  EXPECT_THAT(statuses, ElementsAre(35, 35));
+  EXPECT_EQ(failures, 2u);
+  EXPECT_EQ(std::memcmp(rows.data(), before.data(), sizeof rows), 0);
+  EXPECT_EQ(portConfig(), sim::Data(1236, 9));
+  EXPECT_EQ(setCongestion("cgn-bs", 7), 0u);
+  EXPECT_EQ(portConfig()[9], 7);
 }
 
 TEST(FirmwareParamRows, TravelToAPeerWithoutTheirStatus) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/converged_test.h"
+#include "support/failing_allocations.h"
 
 namespace test {
 namespace {
@@ -81,6 +82,26 @@ TEST_F(Dumps, ACoreThatCannotGetItsFinalNameIsNoSuccess) {
   writeFile(std::string(base) + ".core/in-the-way", "");
   EXPECT_EQ(Dump_GenerateCoreDump(kNic, nullptr), 33u);
   EXPECT_EQ(Dump_RetrieveCoreDump(controller.tag, ""), 33u);
+}
+
+// Wherever the memory runs out, the caller is told and gets no half-built name.
+TEST_F(Dumps, ABaseNameWithoutMemoryIsNoName) {
+  for (size_t after = 0;; ++after) {
+    char base[256] = "untouched";
+    RM_STATUS status = 0;
+    {
+      const FailingAllocations failing({.after = after});
+      status = Dump_GenerateCnaFilenameBase("VK27000000", base);
+    }
+    if (status == 0) {
+      EXPECT_THAT(base, AllOf(testing::StartsWith("/"), HasSubstr("VK27000000"))) << after;
+      EXPECT_GT(after, 0u);
+      break;
+    }
+    // Where the dump directory's own name cannot be had, the directory counts as one that cannot be made.
+    ASSERT_THAT(status, testing::AnyOf(8u, 33u)) << after;
+    ASSERT_STREQ(base, "untouched") << after;
+  }
 }
 
 TEST_F(Dumps, ThePollerDumpsADeadControllerOnceAndStopsOnItsSignal) {

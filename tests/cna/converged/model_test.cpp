@@ -68,6 +68,17 @@ TEST_F(Model, AClearedManagerIsGoneAndTheNextOneEnumeratesAgain) {
   EXPECT_EQ(boardOf(secondLogical), 257u);
 }
 
+TEST_F(Model, ARestartedManagerEnumeratesAgainAndClaimsTheFcoeFunction) {
+  const HBA_NAME secondLogical = sim::toSnia(0x02564BC000020100);
+  iscsi.addInstance("LogicalHBA");
+  ASSERT_EQ(CvnInitCNAMgmt(1), 0u);
+  EXPECT_EQ(boardOf(kIscsi), 256u);
+  EXPECT_EQ(boardOf(secondLogical), 257u);
+  EXPECT_EQ(boardOf(kNic), 258u);
+  EXPECT_EQ(boardOf(fcoe()), kFcoeBoard);
+  EXPECT_TRUE(hbarm::CvnIsFCoEMapped(kFcoeBoard));
+}
+
 TEST_F(Model, TagsLeadToTheNodesOfTheTree) {
   const uint32_t secondLogical = iscsi.addInstance("LogicalHBA").tag;
   rediscover();

@@ -58,5 +58,44 @@ TEST_F(WwnRecord, ARecordNeedsABufferOneByteLongerThanItself) {
   EXPECT_FALSE(read == written || read != written);
 }
 
+// The manager's log shows each record in this form; every name has a value of its own, so a line that shows another
+// field, or none, is seen.
+TEST_F(WwnRecord, TheTextDumpShowsEachFieldOnItsOwnLine) {
+  CCvnWWN record;
+  const auto set = [&record](void (CCvnWWN::*setter)(HBA_NAME), uint8_t first) {
+    (record.*setter)(sim::toSnia(0x1000025357000000 | first));
+  };
+  record.SetBoardNumber(3);
+  set(&CCvnWWN::SetWWPN, 1);
+  set(&CCvnWWN::SetWWNN, 2);
+  record.SetPendingConfigFlag(hbarm::PendingChange::NonVolatile);
+  set(&CCvnWWN::SetConfiguredWWPN, 3);
+  set(&CCvnWWN::SetConfiguredWWNN, 4);
+  set(&CCvnWWN::SetNVWWPN, 5);
+  set(&CCvnWWN::SetNVWWNN, 6);
+  set(&CCvnWWN::SetOriginalWWPN, 7);
+  set(&CCvnWWN::SetOriginalWWNN, 8);
+  record.SetVolatileSupportFlag(true);
+  set(&CCvnWWN::SetVWWPN, 9);
+  set(&CCvnWWN::SetVWWNN, 10);
+  std::ostringstream text;
+  text << record;
+  EXPECT_EQ(text.str(),
+            "Board:         3\n"
+            "Current WWPN:  10:00:02:53:57:00:00:01\n"
+            "Current WWNN:  10:00:02:53:57:00:00:02\n"
+            "Config. Type:  2\n"
+            "Config. WWPN:  10:00:02:53:57:00:00:03\n"
+            "Config. WWNN:  10:00:02:53:57:00:00:04\n"
+            "Non-vol.WWPN:  10:00:02:53:57:00:00:05\n"
+            "Non-vol.WWNN:  10:00:02:53:57:00:00:06\n"
+            "Manufac.WWPN:  10:00:02:53:57:00:00:07\n"
+            "Manufac.WWNN:  10:00:02:53:57:00:00:08\n"
+            "Vol. Support:  true\n"
+            "Vol. Running:  false\n"
+            "Volat.  WWPN:  10:00:02:53:57:00:00:09\n"
+            "Volat.  WWNN:  10:00:02:53:57:00:00:0a\n");
+}
+
 }  // namespace
 }  // namespace test

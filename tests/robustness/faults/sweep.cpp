@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <hbarm/library.h>
-#include <sys/file.h>
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +13,7 @@
 #include "config/wwn/manager.h"
 #include "diag/queue/manager.h"
 #include "hardware_state.h"
+#include "runtime/files.h"
 #include "sim/driver/callback_table.h"
 #include "sim/firmware/flash/load_lists.h"
 #include "sim/hbaapi/vendor_library.h"
@@ -146,7 +146,7 @@ bool locksAreFree() {
   const std::string folder = "/etc/cim/vorkad/misc/";
   return std::ranges::all_of(filesIn(folder), [&](const std::string& name) {
     const hlk::Descriptor file(open((folder + name).c_str(), O_RDONLY));
-    return flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+    return hbarm::lockWholeFile(file.get(), hbarm::Wait::NotAtAll);
   });
 }
 

@@ -1,11 +1,14 @@
 #include "runtime/registry/features.h"
 
+#include <hbarm/converged.h>
+
 #include <future>
 
 #include "runtime/registry/feature_list.h"
 #include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/settings.h"
 #include "support/child_process.h"
+#include "support/failing_allocations.h"
 #include "support/library_test.h"
 #include "support/test_time.h"
 
@@ -154,6 +157,38 @@ TEST_F(Features, ACallerThatMeetsABuildPausesAndFindsNoPort) {
   };
   auto rival = std::async(std::launch::async, first);
   EXPECT_EQ(first() + rival.get(), 2u);
+}
+
+// Wherever the memory runs out, the answer says so and leaves the caller's untouched; the next call builds again.
+TEST_F(Features, AFirstBuildWithoutMemoryAnswersSo) {
+  const HBA_NAME fennix = wwpn(kFennix);
+  std::array<uint8_t, 4> built{};
+  ASSERT_EQ(CvnClearCNAMgmt(), 0u);
+  ASSERT_EQ(_IntGetHBAFeatureList(fennix, built.size(), built.data()), 0u);
+  for (size_t after = 0;; ++after) {
+    ASSERT_EQ(CvnClearCNAMgmt(), 0u);
+    uint32_t answer = 0xEE;
+    std::array<uint8_t, 4> answers{0xEE, 0xEE, 0xEE, 0xEE};
+    std::array<RM_STATUS, 2> statuses{};
+    {
+      const FailingAllocations failing({.after = after});
+      statuses = {_IntGetHBAFeature(fennix, 9, &answer), _IntGetHBAFeatureList(fennix, answers.size(), answers.data())};
+    }
+    if (statuses == std::array<RM_STATUS, 2>{0, 0}) {
+      EXPECT_EQ(answer, 1u);
+      EXPECT_EQ(answers, built);
+      EXPECT_GT(after, 0u);
+      break;
+    }
+    // The first call may have built the model before the memory ran out.
+    ASSERT_EQ(answer, statuses[0] == 0 ? 1u : 0xEEu) << after;
+    ASSERT_THAT(statuses, ElementsAre(testing::AnyOf(0u, 8u), 8u)) << after;
+    ASSERT_THAT(answers, Each(0xEE)) << after;
+    if (after == 0) {
+      ASSERT_EQ(_IntGetHBAFeatureList(fennix, answers.size(), answers.data()), 0u);
+      ASSERT_EQ(answers, built);
+    }
+  }
 }
 
 TEST_F(Features, TheFeatureLogShowsTheBuildAndTheAnswers) {

@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <hbarm/named_lock.h>
-#include <sys/file.h>
 
 #include <filesystem>
 #include <future>
 
 #include "base/file.h"
+#include "runtime/files.h"
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/wwn.h"
 #include "support/child_process.h"
@@ -27,7 +27,7 @@ class Locks : public LibraryTest {
   /// Whether another process would have to wait for this file of the port.
   bool fileIsLocked(uint32_t instance, const char* prefix = "hba_sflock_") {
     const std::string path = std::string("/etc/cim/vorkad/misc/") + prefix + hexText(wwpn(instance).wwn) + ".txt";
-    return flock(Descriptor(open(path.c_str(), O_RDWR)).get(), LOCK_EX | LOCK_NB) != 0;
+    return !lockWholeFile(Descriptor(open(path.c_str(), O_RDWR)).get(), Wait::NotAtAll);
   }
 
   std::vector<uint32_t> lockedPorts() {
@@ -124,9 +124,9 @@ TEST_F(Locks, ANamedLockExcludesOthersAndGivesUpAfterFiveTries) {
   ASSERT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
   const Descriptor theirs(open("/etc/cim/vorkad/misc/list.sem", O_RDWR));
   EXPECT_EQ(RM_acquireSemaphore(mine), 1u);
-  EXPECT_NE(flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(lockWholeFile(theirs.get(), Wait::NotAtAll));
   EXPECT_EQ(RM_releaseSemaphore(mine), 1u);
-  EXPECT_EQ(flock(theirs.get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_TRUE(lockWholeFile(theirs.get(), Wait::NotAtAll));
 
   RM_closeSemaphore(mine);
   takePauses();
