@@ -176,14 +176,7 @@ class SharedRewrites : public Rewrites {
   }
 };
 
-std::vector<Rewrite> sharedRewrites() {
-  std::vector<Rewrite> shared;
-  std::ranges::copy_if(kRewrites, std::back_inserter(shared),
-                       [](const Rewrite& each) { return each.path != kHostList; });
-  return shared;
-}
-
-INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(sharedRewrites()), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(kRewrites), testing::PrintToStringParamName());
 
 TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWriterAlone) {
   std::vector<std::string> steps;
