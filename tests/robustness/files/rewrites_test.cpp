@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 struct Rewrite {
   std::string name;
   std::string path;
-  std::string otherLine;  ///< Repeated in front, so that a write can fail part of the way.
+  /// Repeated in front, so that a write can fail part of the way. None for a file that holds only the line that
+  /// changes.
+  std::string otherLine;
   std::string oldEnd;
   std::string newEnd;
   RM_STATUS (*run)();
@@ -66,6 +68,8 @@ const Rewrite kRewrites[] = {
      [] { return hbarm::setMgmntHostIpAddress("10.0.0.2"); }},
     {"DumpDirectory", kConfiguration, "Other:1\n", "DumpDir:/old\n", "DumpDir:/vmfs/volumes/store\n",
      [] { return CRM_SetDumpDirectory("store"); }},
+    {"RetentionCount", "/etc/cim/vorkad/vorkadRMPref", "", "DumpFileRetentionCount:10\n", "DumpFileRetentionCount:7\n",
+     [] { return CRM_SetDumpRetentionCount(7); }},
     {"AddedHost", kHostList, "10.0.0.1 # a\n", "", kHostEntry,
      [] { return CRM_AddOrReplaceHostInHostFile("b", kAddress); }},
     {"MovedHost", kHostList, "10.0.0.1 # a\n", "10.0.0.9 # b\n", kHostEntry,
@@ -108,6 +112,7 @@ class Rewrites : public LibraryTest, public testing::WithParamInterface<Rewrite>
 
   /// The old text ends a byte short of its last page, so that one which grows needs another.
   std::string otherLines() const {
+    if (rewrite.otherLine.empty()) return "";
     const size_t size = 2 * kPage - 1 - rewrite.oldEnd.size();
     std::string lines(size % rewrite.otherLine.size(), ' ');
     while (lines.size() < size) lines += rewrite.otherLine;
