@@ -43,6 +43,10 @@ RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERR
 
 }  // namespace
 
+SharedFile settingsFile(const std::string& path) {
+  return {.path = path, .mode = kSettingsMode, .lockMode = kSettingsMode};
+}
+
 void createSettingsFile(const std::string& path) {
   // Without O_EXCL, so that a link whose file is missing gets it, as a writer would make it.
   const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kSettingsMode));
@@ -61,7 +65,7 @@ RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, 
 
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
+  return statusOf(setting && changeSharedFile(settingsFile(path), [&](std::string_view text) {
                     std::string changed(text);
                     appendLine(changed, *setting);
                     return FileEdit::replace(std::move(changed));
@@ -70,7 +74,7 @@ RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string
 
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
+  return statusOf(setting && changeSharedFile(settingsFile(path), [&](std::string_view text) {
                     return FileEdit::replace(withSetting(text, key, *setting));
                   }));
 }
@@ -79,7 +83,8 @@ RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::str
                          std::string& value) {
   const auto setting = lineFor(key, fallback);
   if (!setting) return statusOf(false);
-  const SharedFile file{.path = path, .mode = kSettingsMode, .givesUp = atOnce};
+  SharedFile file = settingsFile(path);
+  file.givesUp = atOnce;
   const ChangeResult settled = changeSharedFile(file, [&](std::string_view text) {
     const auto held = firstValueIn(text, key);
     if (held && (!held->empty() || empty == Empty::IsAValue)) {

@@ -56,6 +56,7 @@ RM_STATUS addModprobeOptions() {
 }
 
 constexpr char kConfiguration[] = "/etc/cim/vorkad/vorkadRMConfig";
+constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
 constexpr char kHostList[] = "/etc/cim/vorkad/hbahosts.lst";
 constexpr char kLinuxOptions[] = "/etc/driver/tmfc.conf";
 constexpr RM_IP_INFO kAddress{.address = {10, 0, 0, 2}};
@@ -68,7 +69,7 @@ const Rewrite kRewrites[] = {
      [] { return hbarm::setMgmntHostIpAddress("10.0.0.2"); }},
     {"DumpDirectory", kConfiguration, "Other:1\n", "DumpDir:/old\n", "DumpDir:/vmfs/volumes/store\n",
      [] { return CRM_SetDumpDirectory("store"); }},
-    {"RetentionCount", "/etc/cim/vorkad/vorkadRMPref", "", "DumpFileRetentionCount:10\n", "DumpFileRetentionCount:7\n",
+    {"RetentionCount", kPreferences, "", "DumpFileRetentionCount:10\n", "DumpFileRetentionCount:7\n",
      [] { return CRM_SetDumpRetentionCount(7); }},
     {"AddedHost", kHostList, "10.0.0.1 # a\n", "", kHostEntry,
      [] { return CRM_AddOrReplaceHostInHostFile("b", kAddress); }},
@@ -163,6 +164,14 @@ TEST_P(Rewrites, LeaveAWholeVersionWheneverTheyAreKilled) {
   EXPECT_EQ(versionIn(rewrite.path), "new");
 }
 
+/// The group writes the settings files too, and so may hold their locks, as far as the umask lets it; only root
+/// writes the others.
+mode_t lockModeOf(const std::string& path) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return (path == kConfiguration || path == kPreferences ? 0660 : 0600) & ~mask;
+}
+
 /// The rewrites that go through the shared-file helper.
 class SharedRewrites : public Rewrites {
  protected:
@@ -216,7 +225,7 @@ void failEachFileCall(const std::function<void()>& startAfresh, const std::funct
 
 INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(kRewrites), testing::PrintToStringParamName());
 
-TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWriterAlone) {
+TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWritersAlone) {
   std::vector<std::string> steps;
   {
     const FileFault none;
@@ -230,7 +239,7 @@ TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWriterAlone) {
               ElementsAre("fsync " + rewrite.path + ".%", "rename " + rewrite.path, "fsync " + folder));
   EXPECT_EQ(versionIn(rewrite.path), "new");
   EXPECT_EQ(modeOf(rewrite.path), kMode);
-  EXPECT_EQ(modeOf(rewrite.path + ".lock"), 0600u);
+  EXPECT_EQ(modeOf(rewrite.path + ".lock"), lockModeOf(rewrite.path));
 }
 
 TEST_P(SharedRewrites, AnswerAnErrorExactlyWhenAFailedFileCallLeftTheFileAsItWas) {
