@@ -1,8 +1,10 @@
 #include "runtime/settings/key_value_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
 
@@ -48,8 +50,11 @@ SharedFile settingsFile(const std::string& path) {
 }
 
 void createSettingsFile(const std::string& path) {
+  // What is there stays unopened: the path may lead to a pipe, which an open would wait on, or to a device.
+  struct stat found {};
+  if (stat(path.c_str(), &found) == 0) return;
   // Without O_EXCL, so that a link whose file is missing gets it, as a writer would make it.
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kSettingsMode));
+  const Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT, kSettingsMode);
 }
 
 RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
