@@ -111,13 +111,6 @@ bool written(Descriptor file, std::string_view contents) {
   return close(file.release()) == 0 && stored;
 }
 
-/// A path may lead to a pipe, which an open would wait on, or to a device, whose reading may never end: only a regular
-/// file is read.
-bool isRegularFile(int descriptor) {
-  struct stat found {};
-  return fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode);
-}
-
 std::optional<std::string> readAll(int descriptor) {
   if (!isRegularFile(descriptor)) return std::nullopt;
   std::string contents;
@@ -150,6 +143,11 @@ Replaced replace(const std::string& path, std::string_view contents, const std::
 }
 
 }  // namespace
+
+bool isRegularFile(int descriptor) {
+  struct stat found {};
+  return fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode);
+}
 
 bool lockWholeFile(int descriptor, Wait wait) {
   return flock(descriptor, wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;

@@ -15,6 +15,10 @@
 
 namespace hbarm {
 
+/// A path may lead to a pipe, which an open without O_NONBLOCK waits on, or to a device, whose reading may never end:
+/// the libraries read only regular files.
+bool isRegularFile(int descriptor);
+
 /// None when the file cannot be opened or read, or is not a regular file: a pipe is not waited on, nor a device read.
 std::optional<std::string> readWholeFile(const std::string& path);
 

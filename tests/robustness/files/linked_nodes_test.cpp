@@ -125,5 +125,14 @@ TEST_P(LinkedNodes, AreNeitherWaitedOnNorReplaced) {
   for (const char* settings : {kConfiguration, kPreferences}) EXPECT_EQ(fs::read_symlink(settings), node.path);
 }
 
+TEST_P(LinkedNodes, InTheIniFilesPlaceHoldUpNoStart) {
+  fs::remove(kConfiguration);
+  fs::remove("/etc/cim/vorkad/rm.conf");
+  fs::create_symlink(node.path, "/etc/cim/vorkad/rm.conf");
+  const struct stat before = statusOfNode();
+  EXPECT_TRUE(endsWithinASecond([this] { EXPECT_EQ(restart(), 0u); }));
+  EXPECT_EQ(statusOfNode().st_mode, before.st_mode);
+}
+
 }  // namespace
 }  // namespace test
