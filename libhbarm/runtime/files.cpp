@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/pause.h"
 
 namespace hbarm {
@@ -110,6 +111,26 @@ bool written(Descriptor file, std::string_view contents) {
   return close(file.release()) == 0 && stored;
 }
 
+std::optional<std::string> readAll(int descriptor) {
+  if (!isRegularFile(descriptor)) return std::nullopt;
+  std::string contents;
+  std::array<char, 4096> block;
+  for (;;) {
+    const ssize_t size = read(descriptor, block.data(), block.size());
+    if (size < 0 && errno == EINTR) continue;
+    if (size < 0) return std::nullopt;
+    if (size == 0) return contents;
+    contents.append(block.data(), static_cast<size_t>(size));
+  }
+}
+
+/// A change puts a new file in place of the one it read, so a path that leads to a device, a pipe, a socket or a
+/// folder, none of which the libraries made, is refused before a lock is made beside it.
+bool mayBeChanged(const std::string& path) {
+  struct stat found {};
+  return lstat(path.c_str(), &found) == 0 ? S_ISREG(found.st_mode) : errno == ENOENT;
+}
+
 enum class Replaced { No, Yes, NotOnDisk };
 
 Replaced replace(const std::string& path, std::string_view contents, const std::string& temporary) {
@@ -122,6 +143,11 @@ Replaced replace(const std::string& path, std::string_view contents, const std::
 }
 
 }  // namespace
+
+bool isRegularFile(int descriptor) {
+  struct stat found {};
+  return fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode);
+}
 
 bool lockWholeFile(int descriptor, Wait wait) {
   return flock(descriptor, wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;
@@ -145,17 +171,8 @@ std::string withLine(std::string_view text, std::string_view line,
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file) return std::nullopt;
-  std::string contents;
-  std::array<char, 4096> block;
-  for (;;) {
-    const ssize_t size = read(file.get(), block.data(), block.size());
-    if (size < 0 && errno == EINTR) continue;
-    if (size < 0) return std::nullopt;
-    if (size == 0) return contents;
-    contents.append(block.data(), static_cast<size_t>(size));
-  }
+  const Descriptor file = openWithoutWaiting(path.c_str(), O_RDONLY);
+  return file ? readAll(file.get()) : std::nullopt;
 }
 
 std::vector<std::string_view> linesOf(std::string_view text, size_t longest) {
@@ -221,13 +238,13 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   using enum ChangeResult::End;
   // A rename over a link would put a file in its place and leave what it leads to as it was.
   const auto file = linkedPath(shared.path);
-  if (!file) return {NotRead};
+  if (!file || !mayBeChanged(*file)) return {NotRead};
   const Descriptor lock = lockOf(*file, shared.lockMode, shared.givesUp);
   if (!lock) return {shared.givesUp && errno == EWOULDBLOCK ? Busy : NotRead};
-  if (!shared.mustExist && !Descriptor(open(file->c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, shared.mode))) {
-    return {NotRead};
-  }
-  const auto text = readWholeFile(*file);
+  // Under the lock, what is at the path now is what is read, and what the rename replaces.
+  const int creates = shared.mustExist ? 0 : O_CREAT;
+  const Descriptor existing = openWithoutWaiting(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);
+  const auto text = existing ? readAll(existing.get()) : std::nullopt;
   if (!text) return {NotRead};
   const FileEdit edit = change(*text);
   if (edit.fails()) return {Failed, edit.status()};

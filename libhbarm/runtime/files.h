@@ -15,7 +15,11 @@
 
 namespace hbarm {
 
-/// None when the file cannot be opened or read.
+/// A path may lead to a pipe, which an open without O_NONBLOCK waits on, or to a device, whose reading may never end:
+/// the libraries read only regular files.
+bool isRegularFile(int descriptor);
+
+/// None when the file cannot be opened or read, or is not a regular file: a pipe is not waited on, nor a device read.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 /// The lines of a text, each with its newline if it has one. A line longer than `longest` comes in pieces, as from
@@ -93,7 +97,7 @@ using FileChange = std::function<FileEdit(std::string_view text)>;
 struct ChangeResult {
   enum class End : uint8_t {
     Done,
-    NotRead,  ///< The file could not be found, locked or read, and the change was not asked.
+    NotRead,  ///< The file could not be found, locked or read, or is not a regular file, and the change was not asked.
     Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
     Failed,   ///< The change failed, with `status`.
     NotWritten,
@@ -115,7 +119,9 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
 /// path followed by ".%", and renames that over it as replaceFile does. A new text that is the old one keeps the file
 /// as it is. Readers take no lock: they see one whole version or the next. Done once the change is on the disk; any
-/// other end, a rename that may not outlive a power loss too, leaves the old text in place.
+/// other end, a rename that may not outlive a power loss too, leaves the old text in place. A path that leads to
+/// anything but a regular file (a device, a pipe, a socket, a folder) is neither waited on nor replaced: it ends
+/// NotRead, with nothing made beside it.
 ///
 /// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
 /// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a

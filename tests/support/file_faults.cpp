@@ -10,18 +10,23 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace test {
 namespace {
 
-thread_local bool counting;
-thread_local size_t made;
-thread_local size_t failAt;
-thread_local std::vector<std::string> steps;
+// A worker of the libraries may make its calls while the thread that armed the fault waits for it.
+std::atomic<bool> counting;
+std::mutex guard;
+size_t made;
+size_t failAt;
+std::vector<std::string> steps;
 
 template <class Function>
 Function* original(const char* name) {
@@ -29,6 +34,7 @@ Function* original(const char* name) {
 }
 
 void note(const std::string& step) {
+  const std::lock_guard held(guard);
   if (counting) steps.push_back(step);
 }
 
@@ -40,7 +46,11 @@ std::string pathOf(int descriptor) {
 
 /// Whether this call is the one that fails; errno is then set.
 bool fails(int error) {
-  if (!counting || ++made != failAt) return false;
+  if (!counting) return false;
+  {
+    const std::lock_guard held(guard);
+    if (!counting || ++made != failAt) return false;
+  }
   errno = error;
   return true;
 }
@@ -52,17 +62,27 @@ mode_t modeOf(int flags, va_list arguments) {
 }  // namespace
 
 FileFault::FileFault(size_t failing) {
+  const std::lock_guard held(guard);
   made = 0;
   steps.clear();
   failAt = failing;
   counting = true;
 }
 
-FileFault::~FileFault() { counting = false; }
+FileFault::~FileFault() {
+  const std::lock_guard held(guard);
+  counting = false;
+}
 
-size_t FileFault::calls() const { return made; }
+size_t FileFault::calls() const {
+  const std::lock_guard held(guard);
+  return made;
+}
 
-std::vector<std::string> FileFault::durableSteps() const { return steps; }
+std::vector<std::string> FileFault::durableSteps() const {
+  const std::lock_guard held(guard);
+  return steps;
+}
 
 }  // namespace test
 

@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/text.h"
 #include "base/unwaiting_open.h"
+#include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/settings/host_settings.h"
 #include "runtime/version.h"
@@ -66,7 +67,10 @@ void setOptionDefaults() {
 }
 
 uint32_t OpenIniFile() {
-  IniFp = openConfigured(getIniFilePath, IniFnFull, [](const char* path) { return openStream(path, "r"); });
+  IniFp = openConfigured(getIniFilePath, IniFnFull, [](const char* path) {
+    Stream file = openStreamWithoutWaiting(path, O_RDONLY, "r");
+    return file && isRegularFile(fileno(file.get())) ? std::move(file) : Stream();
+  });
   return IniFp ? 1 : 0;
 }
 

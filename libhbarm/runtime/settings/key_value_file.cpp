@@ -1,8 +1,10 @@
 #include "runtime/settings/key_value_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
 
@@ -43,9 +45,16 @@ RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERR
 
 }  // namespace
 
+SharedFile settingsFile(const std::string& path) {
+  return {.path = path, .mode = kSettingsMode, .lockMode = kSettingsMode};
+}
+
 void createSettingsFile(const std::string& path) {
+  // What is there stays unopened: the path may lead to a pipe, which an open would wait on, or to a device.
+  struct stat found {};
+  if (stat(path.c_str(), &found) == 0) return;
   // Without O_EXCL, so that a link whose file is missing gets it, as a writer would make it.
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kSettingsMode));
+  const Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT, kSettingsMode);
 }
 
 RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
@@ -61,7 +70,7 @@ RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, 
 
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
+  return statusOf(setting && changeSharedFile(settingsFile(path), [&](std::string_view text) {
                     std::string changed(text);
                     appendLine(changed, *setting);
                     return FileEdit::replace(std::move(changed));
@@ -70,7 +79,7 @@ RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string
 
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(path, kSettingsMode, [&](std::string_view text) {
+  return statusOf(setting && changeSharedFile(settingsFile(path), [&](std::string_view text) {
                     return FileEdit::replace(withSetting(text, key, *setting));
                   }));
 }
@@ -79,7 +88,8 @@ RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::str
                          std::string& value) {
   const auto setting = lineFor(key, fallback);
   if (!setting) return statusOf(false);
-  const SharedFile file{.path = path, .mode = kSettingsMode, .givesUp = atOnce};
+  SharedFile file = settingsFile(path);
+  file.givesUp = atOnce;
   const ChangeResult settled = changeSharedFile(file, [&](std::string_view text) {
     const auto held = firstValueIn(text, key);
     if (held && (!held->empty() || empty == Empty::IsAValue)) {

@@ -7,7 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/files.h"
+
 namespace hbarm {
+
+/// A settings file as changeSharedFile takes it: made with kSettingsMode when missing, and with its lock open to the
+/// same writers, since the group writes settings too.
+SharedFile settingsFile(const std::string& path);
 
 /// Copies what fits of the first matching line's value. RM_STATUS_ERROR_READING_RESOURCE when no line matches,
 /// RM_STATUS_ERROR_OPENING_RESOURCE when the file cannot be read; `out` is then empty.

@@ -4,15 +4,20 @@
 #include <hbarm/dump_files.h>
 #include <hbarm/host_list.h>
 #include <hbarm/option_files.h>
+#include <hbarm/wwn_management.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "config/wwn/manager.h"
 #include "mishaps.h"
 #include "runtime/settings/host_settings.h"
+#include "sim/firmware/flash/names.h"
+#include "sim/firmware/flash/retention.h"
 #include "support/file_faults.h"
 #include "support/library_test.h"
+#include "support/test_time.h"
 
 namespace test {
 namespace {
@@ -22,7 +27,9 @@ namespace fs = std::filesystem;
 struct Rewrite {
   std::string name;
   std::string path;
-  std::string otherLine;  ///< Repeated in front, so that a write can fail part of the way.
+  /// Repeated in front, so that a write can fail part of the way. None for a file that holds only the line that
+  /// changes.
+  std::string otherLine;
   std::string oldEnd;
   std::string newEnd;
   RM_STATUS (*run)();
@@ -49,6 +56,7 @@ RM_STATUS addModprobeOptions() {
 }
 
 constexpr char kConfiguration[] = "/etc/cim/vorkad/vorkadRMConfig";
+constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
 constexpr char kHostList[] = "/etc/cim/vorkad/hbahosts.lst";
 constexpr char kLinuxOptions[] = "/etc/driver/tmfc.conf";
 constexpr RM_IP_INFO kAddress{.address = {10, 0, 0, 2}};
@@ -61,6 +69,8 @@ const Rewrite kRewrites[] = {
      [] { return hbarm::setMgmntHostIpAddress("10.0.0.2"); }},
     {"DumpDirectory", kConfiguration, "Other:1\n", "DumpDir:/old\n", "DumpDir:/vmfs/volumes/store\n",
      [] { return CRM_SetDumpDirectory("store"); }},
+    {"RetentionCount", kPreferences, "", "DumpFileRetentionCount:10\n", "DumpFileRetentionCount:7\n",
+     [] { return CRM_SetDumpRetentionCount(7); }},
     {"AddedHost", kHostList, "10.0.0.1 # a\n", "", kHostEntry,
      [] { return CRM_AddOrReplaceHostInHostFile("b", kAddress); }},
     {"MovedHost", kHostList, "10.0.0.1 # a\n", "10.0.0.9 # b\n", kHostEntry,
@@ -103,6 +113,7 @@ class Rewrites : public LibraryTest, public testing::WithParamInterface<Rewrite>
 
   /// The old text ends a byte short of its last page, so that one which grows needs another.
   std::string otherLines() const {
+    if (rewrite.otherLine.empty()) return "";
     const size_t size = 2 * kPage - 1 - rewrite.oldEnd.size();
     std::string lines(size % rewrite.otherLine.size(), ' ');
     while (lines.size() < size) lines += rewrite.otherLine;
@@ -153,6 +164,14 @@ TEST_P(Rewrites, LeaveAWholeVersionWheneverTheyAreKilled) {
   EXPECT_EQ(versionIn(rewrite.path), "new");
 }
 
+/// The group writes the settings files too, and so may hold their locks, as far as the umask lets it; only root
+/// writes the others.
+mode_t lockModeOf(const std::string& path) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return (path == kConfiguration || path == kPreferences ? 0660 : 0600) & ~mask;
+}
+
 /// The rewrites that go through the shared-file helper.
 class SharedRewrites : public Rewrites {
  protected:
@@ -176,16 +195,37 @@ class SharedRewrites : public Rewrites {
   }
 };
 
-std::vector<Rewrite> sharedRewrites() {
-  std::vector<Rewrite> shared;
-  std::ranges::copy_if(kRewrites, std::back_inserter(shared),
-                       [](const Rewrite& each) { return each.path != kHostList; });
-  return shared;
+/// What a change of World Wide Names answers: the status and the detail.
+using NameAnswer = std::pair<RM_STATUS, RM_WWN_STATUS>;
+
+RM_STATUS statusOf(RM_STATUS status) { return status; }
+RM_STATUS statusOf(const NameAnswer& answer) { return answer.first; }
+
+/// Runs a writer without a failure, which must succeed, and then once for each file call that that run made, with
+/// that call failing, until a judgement fails. Each run starts afresh.
+template <class Answer>
+void failEachFileCall(const std::function<void()>& startAfresh, const std::function<Answer()>& run,
+                      const std::function<void(const Answer&)>& judge) {
+  size_t calls = 0;
+  for (size_t failing = 0; failing <= calls && !testing::Test::HasFatalFailure(); ++failing) {
+    SCOPED_TRACE(failing == 0 ? "no file call failed"
+                              : "file call " + std::to_string(failing) + " of " + std::to_string(calls) + " failed");
+    startAfresh();
+    std::optional<Answer> answer;
+    {
+      const FileFault fault(failing);
+      answer = run();
+      if (failing == 0) calls = fault.calls();
+    }
+    ASSERT_TRUE(failing > 0 || statusOf(*answer) == 0) << "status " << statusOf(*answer);
+    judge(*answer);
+  }
+  EXPECT_GT(calls, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(sharedRewrites()), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(kRewrites), testing::PrintToStringParamName());
 
-TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWriterAlone) {
+TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWritersAlone) {
   std::vector<std::string> steps;
   {
     const FileFault none;
@@ -199,29 +239,112 @@ TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWriterAlone) {
               ElementsAre("fsync " + rewrite.path + ".%", "rename " + rewrite.path, "fsync " + folder));
   EXPECT_EQ(versionIn(rewrite.path), "new");
   EXPECT_EQ(modeOf(rewrite.path), kMode);
-  EXPECT_EQ(modeOf(rewrite.path + ".lock"), 0600u);
+  EXPECT_EQ(modeOf(rewrite.path + ".lock"), lockModeOf(rewrite.path));
 }
 
 TEST_P(SharedRewrites, AnswerAnErrorExactlyWhenAFailedFileCallLeftTheFileAsItWas) {
-  size_t calls = 0;
-  {
-    const FileFault none;
-    ASSERT_EQ(rewrite.run(), 0u);
-    calls = none.calls();
-  }
-  ASSERT_EQ(versionIn(rewrite.path), "new");
-  for (size_t failing = 1; failing <= calls; ++failing) {
-    SCOPED_TRACE("file call " + std::to_string(failing) + " of " + std::to_string(calls) + " failed");
-    startAfresh();
-    RM_STATUS status = 0;
-    {
-      const FileFault fault(failing);
-      status = rewrite.run();
-    }
+  const auto judge = [this](RM_STATUS status) {
     ASSERT_EQ(versionIn(rewrite.path), status == 0 ? "new" : "old") << "status " << status;
     ASSERT_EQ(modeOf(rewrite.path), kMode);
     for (const std::string& written : {rewrite.path, rewrite.backup}) ASSERT_FALSE(exists(written + ".%")) << written;
+  };
+  failEachFileCall<RM_STATUS>([this] { startAfresh(); }, rewrite.run, judge);
+}
+
+/// A change of a port's World Wide Names, which the WWN worker writes down in the record file before the adapter.
+struct NameChange {
+  std::string name;
+  uint32_t type;
+  uint32_t pending;  ///< The kind of change that the port's record then holds.
+  RM_WWN_STATUS detail;
+  /// Where the adapter keeps names of that kind.
+  std::optional<sim::NamePair> (*held)(sim::Port& port);
+};
+
+void PrintTo(const NameChange& change, std::ostream* out) { *out << change.name; }
+
+const NameChange kNameChanges[] = {
+    {"NonVolatile", 1, 2, 6, sim::storedNames},
+    {"Volatile", 0, 1, 5, [](sim::Port& port) { return port.part<sim::Names>().volatilePair; }},
+};
+
+constexpr sim::NamePair kNewNames{0x2001025357AA0001, 0x2000025357AA0001};
+const std::string kRecords = "/etc/cim/vorkad/RMRepository/wwnmgmt.dat";
+
+class RecordedNameChanges : public LibraryTest, public testing::WithParamInterface<NameChange> {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    // Another agent's change is pending for another board, and stays so.
+    freshManager();
+    ASSERT_EQ(changeNames(kBrevik, {0x2001025357BB0001, 0x2000025357BB0001}, 1), NameAnswer(0, 6));
+    oldRecords = readFile(kRecords);
+    ASSERT_THAT(oldRecords, SizeIs(6 * 96));
+    newRecords = oldRecords;
+    const sim::Memory record(&newRecords[kUlmar * 96], 96);
+    record.setWwn(68, kNewNames.wwpn);
+    record.setWwn(76, kNewNames.wwnn);
+    record.setLe32(84, change.pending);
+    sim::retainAdapterState();
+    heldBefore = change.held(port(kUlmar));
+    ASSERT_NE(heldBefore, kNewNames);
   }
+
+  /// As an agent starts, with every board set up, so that the change alone makes file calls.
+  void startAfresh() {
+    sim::recallAdapterState();
+    writeFile(kRecords, oldRecords);
+    freshManager();
+    ASSERT_EQ(hbarm::gMainWWNMgmt.WWNMgmtInit(/*single=*/false, {}), 0u);
+  }
+
+  static void freshManager() {
+    std::destroy_at(&hbarm::gMainWWNMgmt);
+    std::construct_at(&hbarm::gMainWWNMgmt);
+  }
+
+  /// Asks until the change is collected.
+  NameAnswer changeNames(uint32_t board, sim::NamePair names, uint32_t type) {
+    NameAnswer answer;
+    const HBA_NAME portName = wwpn(board);
+    EXPECT_TRUE(eventually([&] {
+      answer.first = LRM_ChangeWWN(portName, sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), type, &answer.second);
+      return answer.first != 97;
+    }));
+    return answer;
+  }
+
+  std::string versionOfRecords() const {
+    const std::string records = readFile(kRecords);
+    if (records == oldRecords) return "old";
+    return records == newRecords ? "new" : "damaged";
+  }
+
+  const NameChange& change = GetParam();
+  std::string oldRecords;
+  std::string newRecords;
+  std::optional<sim::NamePair> heldBefore;
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, RecordedNameChanges, testing::ValuesIn(kNameChanges), testing::PrintToStringParamName());
+
+// The adapter is written only once the file holds the change, and what the file holds afterwards is the answer.
+// The adapter is written only once the file holds the change, and what the file holds afterwards is the answer.
+TEST_P(RecordedNameChanges, FailExactlyWhenAFailedFileCallLeftTheRecordsAndTheAdapterAsTheyWere) {
+  const auto judge = [this](const NameAnswer& answer) {
+    const bool changed = answer.first == 0;
+    if (changed) {
+      ASSERT_EQ(answer, NameAnswer(0, change.detail));
+    } else {
+      // A failed file call of the port's lock is a busy adapter.
+      ASSERT_THAT(answer, testing::AnyOf(NameAnswer(179, 0), NameAnswer(64, 0)));
+    }
+    ASSERT_EQ(versionOfRecords(), changed ? "new" : "old");
+    ASSERT_EQ(change.held(port(kUlmar)), changed ? kNewNames : heldBefore);
+    ASSERT_FALSE(exists(kRecords + ".%"));
+  };
+  failEachFileCall<NameAnswer>([this] { startAfresh(); },
+                               [this] { return changeNames(kUlmar, kNewNames, change.type); }, judge);
 }
 
 }  // namespace
