@@ -5,6 +5,7 @@
 #include "config/wwn/manager.h"
 #include "runtime/pause.h"
 #include "runtime/registry/adapter_locks.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 
@@ -65,8 +66,8 @@ void CCvnWWNMgmt::makeQueuedChanges() {
 GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
   // Far longer than a writer holds the lock for, yet short enough that the caller learns of a stopped one.
   constexpr auto kLongestWait = std::chrono::seconds(10);
-  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-  return [this, deadline] { return ThreadsTerminated() || std::chrono::steady_clock::now() >= deadline; };
+  const SteadyTime deadline = steadyNow() + kLongestWait;
+  return [this, deadline] { return ThreadsTerminated() || reached(deadline); };
 }
 
 // The change is written down before the adapter is: a name that the adapter holds and the file does not would be
