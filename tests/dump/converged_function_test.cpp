@@ -34,5 +34,29 @@ TEST_F(ConvergedDump, ABrevikFcoePortAddsTheReportToItsStoredDump) {
   EXPECT_THAT(dumpFiles(".bin"), SizeIs(2));
 }
 
+TEST_F(ConvergedDump, ANullArgumentAnswersItsErrorAndTouchesNothing) {
+  chooseDumpDirectory();
+  FILE* const untouched = stdin;
+  FILE *text = untouched, *dmp = untouched, *cee = untouched, *bin = untouched;
+  struct Case {
+    const char* story;
+    std::function<RM_STATUS()> call;
+    RM_STATUS expected;
+  };
+  for (const Case& c : {
+           Case{"no id", [&] { return Dump_CreateDumpFiles(nullptr, &text, &dmp, &cee, &bin, 0xFE05, 0); }, 33},
+           {"no text stream", [&] { return Dump_CreateDumpFiles("ID", nullptr, &dmp, &cee, &bin, 0xFE05, 0); }, 33},
+           {"no serial buffer", [&] { return Dump_GetQZSerialNumber(controller.tag, nullptr, 64); }, 4},
+           {"no serial buffer of a function", [] { return Dump_GetCNASerialNumber(kNic, nullptr, 1); }, 4},
+       }) {
+    EXPECT_EQ(c.call(), c.expected) << c.story;
+    EXPECT_THAT((std::array{text, dmp, cee, bin}), Each(untouched)) << c.story;
+    EXPECT_THAT(dumpFiles(), IsEmpty()) << c.story;
+  }
+  char serial[64]{};
+  ASSERT_EQ(Dump_GetQZSerialNumber(controller.tag, serial, 64), 0u);
+  EXPECT_STREQ(serial, "VK27000000");
+}
+
 }  // namespace
 }  // namespace test

@@ -2,6 +2,7 @@
 #include "runtime/registry/adapter_locks.h"
 #include "sim/firmware/flash/vpd.h"
 #include "sim/firmware/sli_config.h"
+#include "support/failing_allocations.h"
 
 namespace test {
 namespace {
@@ -97,6 +98,23 @@ TEST_F(StoredDump, ASerialNumberCannotSteerThePath) {
     EXPECT_THAT(dumpFiles(), AllOf(SizeIs(2), Each(StartsWith("simhost_NO_SERIAL_NUM_")))) << serial;
     Dump_DeleteDumpFiles(wwpn(0));
   }
+}
+
+TEST_F(StoredDump, TheDriversCallWithoutMemoryIsNoSuccess) {
+  store().store(sim::Data(8, 'a'));
+  for (const uint32_t board : {kBrevik, kUlmar}) {
+    RM_STATUS status = 0;
+    size_t failures = 0;
+    {
+      const FailingAllocations failing;
+      status = Dump_DriverDumpEpt(board, nullptr, 0);
+      failures = failing.failures();
+    }
+    EXPECT_EQ(status, 35u) << board;
+    EXPECT_GT(failures, 0u);
+  }
+  EXPECT_EQ(store().count(), 1u);
+  EXPECT_THAT(dumpFiles(), IsEmpty());
 }
 
 }  // namespace

@@ -156,6 +156,13 @@ TEST_F(Traffic, MappingsTellTheirSizeThenTheirLuns) {
   EXPECT_EQ(entry.be32(304), 0x01030010u);
   EXPECT_EQ(entry.be64(316), 5u);
 
+  driver.fail({.callback = 321, .times = 1});
+  std::memset(mapping.get(), 0, 8 + 5 * 560);
+  mapping->NumberOfEntries = 5;
+  EXPECT_EQ(HLK_GetFcpTargetMappingV2(0, &own, mapping.get()), 1u);
+  EXPECT_EQ(mapping->NumberOfEntries, 5u);
+  EXPECT_EQ(entry.text(0, 256), "");
+
   driver.after(321, [](const sim::Request& reply) { reply.setWord(12, 1500); });
   ListBuffer<HBA_FCPTARGETMAPPING, HBA_FCPSCSIENTRY> large(2000);
   large->NumberOfEntries = 2000;

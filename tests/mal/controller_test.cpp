@@ -69,6 +69,13 @@ TEST_F(Controller, VpdComesBackAsTheBytesThatWereSplit) {
   }
   length = 1536;
   EXPECT_EQ(MAL_GetFRUVPD(nic.tag, buffer.data(), &length), 251u);
+
+  for (const auto& [into, room] : {std::pair{static_cast<uint8_t*>(nullptr), &length}, {buffer.data(), nullptr}}) {
+    length = 1536;
+    EXPECT_EQ(MAL_GetVPD(nic.tag, into, room), 4u);
+    EXPECT_EQ(MAL_GetFRUVPD(controller.tag, into, room), 4u);
+    EXPECT_EQ(length, 1536u);
+  }
 }
 
 TEST_F(Controller, APassOverTheEventLogRefreshesItOnce) {

@@ -61,6 +61,13 @@ TEST_F(PortEnable, RefusalsLeaveThePortUp) {
   EXPECT_EQ(setEnabled(0, 0), std::pair(2u, 99));
 }
 
+TEST_F(PortEnable, AConvergedFunctionDoesNotTellWhetherItBoots) {
+  restartWith(sim::dravonFcoe());
+  uint8_t enabled = 99;
+  EXPECT_EQ(CRM_isBootEnabled(wwpn(0), &enabled), 2u);
+  EXPECT_EQ(enabled, 99);
+}
+
 TEST_F(PortEnable, UnreadableDriverInformationIsNoSuccess) {
   // The attribute lists before it need the driver too; only the lock's own log line marks the moment.
   setLogMode(0x1000);
