@@ -1,5 +1,6 @@
 #include "diag/procedures/in_use.h"
 #include "diag/procedures/procedures.h"
+#include "diag/queue/test_kinds.h"
 #include "diag_test.h"
 #include "runtime/registry/adapter_locks.h"
 #include "sim/traffic/loopback.h"
@@ -93,6 +94,19 @@ TEST_F(Queue, AFullQueueRefusesAndACancelledTestFreesItsSlotWithoutRunning) {
   LRM_DiagCancelDiagnostic(wwpn(kBrevik), running);
   EXPECT_EQ(outcomeOf(kBrevik, handle).ComplCycles, 4u);
   EXPECT_EQ(resultsOf(kBrevik, running + 9).ComplCycles, 0u);
+}
+
+// The queue answers a cancel of a cancelled test itself, but its worker may end a run between the queue's look at the
+// state and its cancel: that cancel finds the test cancelled.
+TEST_F(Queue, ACancelOfARunThatHasJustEndedCancelledLeavesItSo) {
+  hbarm::CCvnDiagPciLoopBackTest test(wwpn(kBrevik), {.cycles = 5});
+  test.SetBoardNumber(kBrevik);
+  ASSERT_TRUE(test.Cancel());
+  EXPECT_EQ(test.state(), 4u);
+  test.Run();
+  EXPECT_EQ(test.state(), 5u);
+  EXPECT_TRUE(test.Cancel());
+  EXPECT_THAT((std::array{test.state(), test.GetDiagResults().ComplCycles}), ElementsAre(5, 0));
 }
 
 TEST_F(Queue, HandlesBelongToOnePortAndOneSlot) {
