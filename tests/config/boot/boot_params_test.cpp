@@ -188,6 +188,11 @@ TEST_F(BootParams, ANullRecordWritesTheDefaults) {
   EXPECT_THAT(region(kBrevik, 8).bytes(0, 12), ElementsAre('N', 'E', 'P', 'O', 0, 0, 0, 0, 0, 4, 0, 0));
   EXPECT_THAT(regions(kUlmar).writes, ElementsAre(8, 9, 0, 8, 9));
   EXPECT_EQ(region(kUlmar, 8).u8(9), 0);
+  // The port's own names, the node name's first byte 0x20; on the older board each word reversed.
+  EXPECT_THAT(region(kFennix, 0).bytes(0, 20),
+              ElementsAre(0x10, 0, 2, 0x56, 0x4B, 0, 3, 0, 0x20, 0, 2, 0x56, 0x4B, 0, 3, 0, 0, 0, 0, 0));
+  EXPECT_THAT(region(kUlmar, 0).bytes(0, 20),
+              ElementsAre(0x56, 2, 0, 0x10, 0, 1, 0, 0x4B, 0x56, 2, 0, 0x20, 0, 1, 0, 0x4B, 0, 0, 0, 0));
 }
 
 TEST_F(BootParams, EfiDefaultsAreFilledWithTheIniFileByte) {
