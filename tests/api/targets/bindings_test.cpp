@@ -194,6 +194,11 @@ TEST_F(Bindings, TheByteOrderCopyReversesNumbersButNotNames) {
   EXPECT_EQ(copy.wwn(284), 0x51u);
   EXPECT_EQ(copy.be64(296), 0x0500u);
   EXPECT_EQ(entries[2].type, 0u);
+
+  // Two entries that fill the length exactly: the second is swapped too.
+  entries[1] = entries[0];
+  hbarm::SwapBindingData(&entries[2], &entries[0], 2 * 568);
+  for (const size_t copied : {2, 3}) EXPECT_EQ(sim::Memory(&entries[copied], 568).be32(264), 0x01020304u) << copied;
 }
 
 }  // namespace
