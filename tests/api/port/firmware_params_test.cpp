@@ -23,13 +23,17 @@ class FirmwareParams : public LibraryTest {
     return LRM_SetFwParam(wwpn(board), &row);
   }
 
-  /// "NAME minimum-maximum/default=current", with a status in place of a value that was not read.
   std::vector<std::string> list(uint32_t board) {
     std::array<RM_FW_PARAM, 9> rows{};
     uint32_t count = rows.size();
     EXPECT_EQ(LRM_GetFwParams(wwpn(board), rows.data(), &count), 0u);
+    return linesOf(std::span(rows).first(count));
+  }
+
+  /// "NAME minimum-maximum/default=current", with a status in place of a value that was not read.
+  static std::vector<std::string> linesOf(std::span<const RM_FW_PARAM> rows) {
     std::vector<std::string> lines;
-    for (const RM_FW_PARAM& row : std::span(rows).first(count)) {
+    for (const RM_FW_PARAM& row : rows) {
       std::ostringstream line;
       line << row.name << ' ' << row.minimum << '-' << row.maximum << '/' << row.defaultValue;
       line << (row.status == 0 ? "=" : " status ") << (row.status == 0 ? row.current : row.status);
@@ -107,12 +111,28 @@ TEST_F(FirmwareParams, ACongestionChangeTouchesOnlyItsOwnBytes) {
   EXPECT_EQ(setCongestion("cgn-mode", 1), 0u);
   std::array<RM_FW_PARAM, 5> rows{};
   ASSERT_EQ(GetFwParamCongestionDefaultInfo(rows.data(), 5), 0u);
-  EXPECT_EQ(rows[4].status, 890u);
+  EXPECT_THAT(linesOf(rows),
+              ElementsAre("CGN-MODE 0-2/0 status 890", "CGN-DRV-RESPONSE 0-1/0 status 890", "CGN-ACR 0-2/0 status 890",
+                          "CGN-BS 0-32/4 status 890", "CGN-BW 1-20/18 status 890"));
   ASSERT_EQ(CRM_GetCongestionParams(wwpn(kFennix), rows.data(), 5), 0u);
   std::vector<uint32_t> values;
   for (const RM_FW_PARAM& row : rows) values.push_back(row.status == 0 ? row.current : 999);
   EXPECT_THAT(values, ElementsAre(1, 0, 1, 7, 18));
   EXPECT_EQ(CRM_GetCongestionParams(wwpn(kUlmar), rows.data(), 5), 251u);
+}
+
+TEST_F(FirmwareParams, EachCongestionModeSetsItsOwnResponse) {
+  // Bytes 5 (mode), 7 (driver response), 8 (response level) and 12 (its scalar), after each mode in turn.
+  for (const auto& [mode, bytes] : {std::pair{4u, std::array{1, 1, 2, 30}},
+                                    {2, {1, 1, 0, 10}},
+                                    {1, {1, 0, 0, 10}},
+                                    {3, {1, 1, 1, 20}},
+                                    {0, {0, 1, 1, 20}}}) {
+    ASSERT_EQ(setCongestion("cgn-mode", mode), 0u);
+    EXPECT_THAT((std::array{portConfig()[5], portConfig()[7], portConfig()[8], portConfig()[12]}),
+                ElementsAreArray(bytes))
+        << mode;
+  }
 }
 
 TEST_F(FirmwareParams, ARefusedCongestionChangeWritesNothing) {
