@@ -64,6 +64,13 @@ TEST_F(Dcb, AWholeCeeRecordReadsBackAsItWasWritten) {
   EXPECT_THAT(wordsOf(read.TlvConfigured, 6), ElementsAre(2, 1, 1, 1, 0, 0));
   EXPECT_EQ(wordsOf(read.TlvConfigured.Entries), wordsOf(cee.TlvConfigured.Entries));
   EXPECT_EQ(wordsOf(read.TlvOperational.Entries), wordsOf(cee.TlvConfigured.Entries));
+  EXPECT_THAT(wordsOf(read.TlvOperational, 6), ElementsAre(2, 1, 0, 0, 0, 1));
+
+  // The operational view's flags are its own, not the configured ones.
+  dcbx["ApplicationTLVGroups/OperationalTLVSettings/OperationalMode"].value = "no";
+  dcbx["ApplicationTLVGroups/OperationalTLVSettings/Error"].value = "yes";
+  ASSERT_EQ(LRM_CNA_GetTLV(kNic, &read.TlvOperational, 0), 0u);
+  EXPECT_THAT(wordsOf(read.TlvOperational, 6), ElementsAre(2, 0, 0, 0, 1, 1));
 }
 
 TEST_F(Dcb, AnAggregateGoesOnAfterAFailureAndReportsTheLast) {
