@@ -109,6 +109,18 @@ TEST_F(KettorSettings, ABigEndianHostReversesWhatItSends) {
   EXPECT_EQ(params.FwType, 0x0100CDABu);
   CRM_KettorCmd_Loopback(0, 1, 2);
   EXPECT_THAT(asic().requests.back(), ElementsAre(0, 0, 0, 20, 0, 0, 0, 1, 0, 0, 0, 2));
+
+  // The log list comes in that host's order: its count, and the id, entries and entry size of each log. This
+  // machine's own order carries the request; from its delivery on, the library takes the host to be big-endian.
+  gHostEndian = 0;
+  asic().losesWhen = [](uint32_t) { return std::exchange(gHostEndian, 1) != 0; };
+  sim::Data logs(64);
+  ASSERT_EQ(CRM_KettorCmd_GetLogConfig(0, logs.data(), logs.size()), 0u);
+  const sim::Memory list(logs);
+  EXPECT_THAT((std::array{list.be16(4), list.be16(8), list.be16(10), list.be16(12), list.be16(36), list.be16(38),
+                          list.be16(40)}),
+              ElementsAre(2, 4, 3, 24, 9, 4, 24));
+  EXPECT_EQ(list.text(16, 20), "events");
 }
 
 }  // namespace
