@@ -43,6 +43,8 @@ TEST_F(ConvergedLists, AnIscsiFunctionHasBandwidthsButNoStatistics) {
   EXPECT_EQ(list.wwn(0x302), sim::fromSnia(kIscsi));
   EXPECT_EQ(list.text(0x358), "500 Mbit/sec");
   EXPECT_EQ(list.text(0x330), "2.5 Gbit/sec");
+  EXPECT_THAT((std::array{list.has(0x306) ? list.u32(0x306) : 0, list.has(0x322) ? list.u32(0x322) : 0}),
+              ElementsAre(2, 2));
   EXPECT_EQ(Attributes(LRM_GetPortStatistics, kIscsi).status, 251u);
 }
 
