@@ -47,11 +47,9 @@ TEST_F(PortLists, StaleDataThatNameNoPortAreNoAnswer) {
 }
 
 TEST_F(PortLists, AForcedSpeedReachesTheAdapterAsItsCode) {
-  const std::tuple<const char*, uint16_t, const char*> cases[] = {{"16", 17, "16 Gbit/sec"},
-                                                                  {"10", 16, "10 Gbit/sec"},
-                                                                  {"1", 1, "1 Gbit/sec"},
-                                                                  {"32 gbit/sec", 20, "32 Gbit/sec"},
-                                                                  {"Use Auto", 0xFFFF, "Auto Detect"}};
+  const std::tuple<const char*, uint16_t, const char*> cases[] = {
+      {"16", 17, "16 Gbit/sec"},          {"10", 16, "10 Gbit/sec"}, {"1", 1, "1 Gbit/sec"},
+      {"32 gbit/sec", 20, "32 Gbit/sec"}, {"64", 23, "64 Gbit/sec"}, {"Use Auto", 0xFFFF, "Auto Detect"}};
   for (const auto& [text, code, shown] : cases) {
     ASSERT_EQ(forceSpeed(text), 0u) << text;
     EXPECT_EQ(port(kBrevik).part<sim::PortSettings>().forcedSpeed, code);
