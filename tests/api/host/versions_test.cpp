@@ -39,6 +39,8 @@ TEST(Versions, TheSystemIsNamedByTheFirstFileThatExists) {
   EXPECT_EQ(system(), "VMware ");
   writeFile("/etc/vmware/esxupdate/esxupdate.conf", "Distribution = " + std::string(52, 'x') + "\nversion=5.50\n");
   EXPECT_EQ(system(), "VMware " + std::string(52, 'x'));
+  writeFile("/etc/vmware/esxupdate/esxupdate.conf", "Distribution = " + std::string(51, 'x') + "\nversion=5.50\n");
+  EXPECT_EQ(system(), "VMware " + std::string(51, 'x') + " 5.50");
   writeFile("/etc/vmware/ft-vmk-version", "product = ESXi\nVERSION = 6.7.0\nft-version = 9\n");
   EXPECT_EQ(system(), "VMware ESXi 6.7.0");
 }
@@ -54,6 +56,7 @@ TEST(Versions, ALinuxReleaseFileIsParsedInPlace) {
       {"SuSE-release", "Server 11\nVERSION = 11\nPATCHLEVEL = 4\n", "SL11.4"},
       {"redhat-release", "one two three four five release 6.10.1 (x)\n", "RH6.10"},
       {"redhat-release", "one two three four five release 12345.678\n", ""},
+      {"redhat-release", "one two three four five release 123.456\n", "RH123.456"},
       {"redhat-release", "XenServer 7\n", "XenSrv"},
       {"os-release", "NAME=\"ESXi\"\nPRETTY_NAME=\"no\"\nVERSION_ID=\"8.0\"\n", "ESXi 8.0 "},
       {"os-release", "NAME=Unquoted\nVERSION_ID=8\n", "Unquoted "},
