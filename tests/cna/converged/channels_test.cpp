@@ -49,8 +49,11 @@ TEST_F(Channels, AModeReadsBackUnlessAPortIsTooSlowForIt) {
 
 TEST_F(Channels, TheConfiguredModeDecidesWhichVlanShowsAndWhatMayChange) {
   channel(1)["vNICName"].value = " ";
-  for (const auto& [type, mask, vlan, inner] :
-       {std::tuple{"UMC", 12u, 102u, 0u}, {"NPAR", 24u, 102u, 0u}, {"vNIC1", 32u, 202u, 102u}, {"UFP", 0u, 202u, 0u}}) {
+  for (const auto& [type, mask, vlan, inner] : {std::tuple{"UMC", 12u, 102u, 0u},
+                                                {"NPAR", 24u, 102u, 0u},
+                                                {"vNIC1", 32u, 202u, 102u},
+                                                {"UFP", 0u, 202u, 0u},
+                                                {"none", 0u, 202u, 0u}}) {
     configure(type);
     ASSERT_EQ(LRM_GetChannelMgmtPortInfo(kNic, &info), 0u);
     const sim::Memory second = sim::Memory(&info, sizeof info).from(8 + 132);
