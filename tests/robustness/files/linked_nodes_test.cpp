@@ -36,8 +36,10 @@ Node pipeWithoutWriter() {
   return {"/tmp/nodes/pipe"};
 }
 
-// The simulated host's device nodes are the machine's own, which must come out of the test as they went in.
+// The simulated host's device nodes are the machine's own, which must come out of the test as they went in. One reads
+// as empty, the other never ends.
 Node nullDevice() { return {"/dev/null"}; }
+Node endlessDevice() { return {"/dev/zero"}; }
 
 Node socketNode() {
   const std::string path = "/tmp/nodes/socket";
@@ -54,10 +56,8 @@ Node folder() {
 }
 
 const NodeKind kNodes[] = {
-    {"Pipe", pipeWithoutWriter},
-    {"Device", nullDevice},
-    {"Socket", socketNode},
-    {"Folder", folder},
+    {"Pipe", pipeWithoutWriter}, {"Device", nullDevice}, {"EndlessDevice", endlessDevice},
+    {"Socket", socketNode},      {"Folder", folder},
 };
 
 /// Runs `story` in a process of its own, so that a call that hangs holds up nothing else. False unless the story
