@@ -4,6 +4,7 @@
 #include <hbarm/port_statistics.h>
 
 #include "runtime/registry/adapter_locks.h"
+#include "sim/driver/link.h"
 #include "sim/firmware/flash/regions.h"
 #include "sim/firmware/hardware.h"
 #include "sim/firmware/link/link_engine.h"
@@ -66,6 +67,17 @@ TEST_F(PortEnable, AConvergedFunctionDoesNotTellWhetherItBoots) {
   uint8_t enabled = 99;
   EXPECT_EQ(CRM_isBootEnabled(wwpn(0), &enabled), 2u);
   EXPECT_EQ(enabled, 99);
+}
+
+TEST_F(PortEnable, TheLinkStateIsTheDriversUnlessItCannotBeRead) {
+  port(kBrevik).part<sim::Link>().state = 6;
+  uint8_t state = 99;
+  ASSERT_EQ(CRM_GetLinkInfo(kBrevik, &state), 0u);
+  EXPECT_EQ(state, 6);
+  driver.fail({.callback = 138});
+  state = 99;
+  EXPECT_EQ(CRM_GetLinkInfo(kBrevik, &state), 1u);
+  EXPECT_EQ(state, 99);
 }
 
 TEST_F(PortEnable, UnreadableDriverInformationIsNoSuccess) {
