@@ -1,3 +1,6 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "firmware_test.h"
 #include "runtime/registry/adapter_locks.h"
 #include "support/test_time.h"
@@ -121,6 +124,29 @@ TEST_F(Verification, AnOemPlatformFallsBackOnTheTablesButNotForBootAreas) {
   EXPECT_EQ(judge(dwc, 0), std::pair(194u, 2));
   EXPECT_EQ(judge(dwc, 3), std::pair(0u, 2));
   EXPECT_EQ(judge(stored("fw.bwc", areaImage(bwcOf(kNewBootBios, 0xF100))), 3), std::pair(194u, 2));
+}
+
+// The adapter's list may fill its whole field without a terminator. Here the field ends where the readable memory
+// does, so that a read past it ends the test.
+TEST_F(Verification, AProgramTypeListThatFillsItsFieldIsReadNoFurther) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  char* const field = static_cast<char*>(pages) + page - 256;
+  const std::string dwc = stored("fw.dwc", areaImage(dwcOf({prgImage({kNewSli2})})));
+  for (const auto& [list, verdict] : {std::pair{std::string("T07:0X78"), 1}, {std::string("T02:0XEE"), 2}}) {
+    const std::string filled = list + std::string(256 - list.size(), ',');
+    filled.copy(field, 256);
+    Sra sra{};
+    std::array<uint8_t, 2> verified{};
+    const std::array statuses{RM_GetSra(dwc.c_str(), 0xF100, &sra, list.c_str(), &verified[0]),
+                              RM_GetSra(dwc.c_str(), 0xF100, &sra, field, &verified[1])};
+    EXPECT_EQ(statuses[1], statuses[0]) << list;
+    EXPECT_EQ(verified[1], verified[0]) << list;
+    EXPECT_EQ(verified[0], verdict) << list;
+  }
+  munmap(pages, 2 * page);
 }
 
 TEST_F(Verification, AUfiFileMustBeOfTheAdaptersGeneration) {
