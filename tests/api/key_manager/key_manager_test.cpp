@@ -87,6 +87,12 @@ TEST_F(KeyManager, ACreatedKeyIsListedAfterARetryWithItsAttributes) {
 TEST_F(KeyManager, AProvisionedLunIsListedDescribedAndMigrated) {
   ASSERT_EQ(LRM_ProvisionELun("lun-a"), 0u);
   EXPECT_EQ(LRM_ExportELunAssociation("lun-a", "/tmp/association"), 0u);
+  const std::string tooLong(128, 'n');
+  for (const auto& [lun, destination] :
+       {std::pair{"", "/tmp/refused"}, {tooLong.c_str(), "/tmp/refused"}, {"lun-a", nullptr}, {"lun-a", ""}}) {
+    EXPECT_EQ(LRM_ExportELunAssociation(lun, destination), 21u) << lun << " " << (destination ? destination : "null");
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/refused"));
   EXPECT_EQ(LRM_AssociateELun("lun-b", "/tmp/association"), 0u);
   EXPECT_EQ(LRM_UnprovisionELun("lun-a"), 0u);
   EXPECT_EQ(LRM_AssociateELun("", "/tmp/association"), 0u);
