@@ -55,6 +55,8 @@ TEST_F(ConvergedQueries, VpdModuleAndCountersComeFromThePropertyTree) {
   ASSERT_EQ(LRM_GetSffData(kNic, &module, &size), 0u);
   EXPECT_EQ(std::tie(module.summary.pageA0Valid, module.summary.Identifier), std::tuple(1, 3));
   EXPECT_STREQ(module.summary.VendorSN, "SERIAL 123456789");
+  // The upper half of page A2, where no field is brought into the host's order.
+  EXPECT_EQ(sim::Memory(module.pageA2, 256).bytes(128, 128), sim::Memory(cnaPort.bytes).bytes(256 + 128, 128));
 
   EXPECT_EQ(LRM_Clear10GBaseTCounter(kNic), 0u);
   refuse("ClearCounters", 1);
