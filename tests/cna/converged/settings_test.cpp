@@ -151,9 +151,13 @@ TEST_F(Settings, ErasingAsksForARestartExceptOnIscsi) {
 }
 
 TEST_F(Settings, TheEventLogReadsEmptyAndIsClearedOnTheController) {
-  _RM_CNA_EVENT_LOG log{.count = 4};
-  EXPECT_EQ(LRM_CNA_GetEventLog(kNic, &log), 0u);
-  EXPECT_EQ(log.count, 0u);
+  // No entry is read from the controller, so even a log without room holds them all.
+  for (const uint32_t room : {4, 0}) {
+    _RM_CNA_EVENT_LOG log{.count = room};
+    EXPECT_EQ(LRM_CNA_GetEventLog(kNic, &log), 0u) << room;
+    EXPECT_EQ(log.count, 0u);
+  }
+  _RM_CNA_EVENT_LOG log{};
   EXPECT_EQ(LRM_CNA_GetEventLog(kNoSuchPort, &log), 2u);
   EXPECT_EQ(LRM_CNA_ClearEventLog(kIscsi), 0u);
   EXPECT_THAT(controller["EventLog"].numbersOf("EventLogEntry"), IsEmpty());
