@@ -109,6 +109,21 @@ TEST_F(Queue, ACancelOfARunThatHasJustEndedCancelledLeavesItSo) {
   EXPECT_THAT((std::array{test.state(), test.GetDiagResults().ComplCycles}), ElementsAre(5, 0));
 }
 
+/// The processor time that the whole process has had.
+std::chrono::nanoseconds processTime() {
+  timespec spent{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+}
+
+TEST_F(Queue, AnIdleWorkerSleeps) {
+  run(kBrevik, LRM_DiagPciLoopBackTest, 1, 0);
+  const auto before = processTime();
+  std::this_thread::sleep_for(300ms);
+  // A worker that spun would take most of the time that passed; a sleeping one takes none of it.
+  EXPECT_LT(processTime() - before, 75ms);
+}
+
 TEST_F(Queue, HandlesBelongToOnePortAndOneSlot) {
   run(kBrevik, LRM_DiagPciLoopBackTest, 1, 0);
   rm_diag_results results{.DiagTest = 9};
