@@ -125,8 +125,8 @@ std::optional<std::string> linkedPath(const std::string& path);
 ///
 /// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
 /// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
-/// link. A lock of the libraries' own (an empty file of one name) that lets more than that mode does is narrowed to it;
-/// any other such file is refused.
+/// link, and only when it is a lock of the libraries' own: an empty file of one name. One that lets more than that
+/// mode does is narrowed to it.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change ends
