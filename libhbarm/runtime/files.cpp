@@ -94,20 +94,26 @@ Descriptor freshFile(const std::string& path, mode_t mode) {
   return Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
-/// The file that takes the place of `path` gets its owner, group and mode before it gets any text. A new one keeps the
-/// writer's, with the mode that fopen would give it.
-Descriptor workFileFor(const std::string& path, const std::string& temporary) {
+/// A file that is to take the place of another, and the mode that it then gets.
+struct WorkFile {
+  Descriptor file;
+  std::optional<mode_t> mode;
+};
+
+/// The file that takes the place of `path` gets its owner and group before it gets any text, and its mode once it has
+/// the text: a change of owner clears set-user-id and set-group-id, and so does a write by a writer that may not set
+/// them. A new one keeps the writer's, with the mode that fopen would give it.
+WorkFile workFileFor(const std::string& path, const std::string& temporary) {
   struct stat old {};
-  if (stat(path.c_str(), &old) != 0) return errno == ENOENT ? freshFile(temporary, DEFFILEMODE) : Descriptor();
+  if (stat(path.c_str(), &old) != 0) return {errno == ENOENT ? freshFile(temporary, DEFFILEMODE) : Descriptor()};
   Descriptor work = freshFile(temporary, S_IRUSR | S_IWUSR);
-  if (work && (fchown(work.get(), old.st_uid, old.st_gid) != 0 || fchmod(work.get(), old.st_mode & ALLPERMS) != 0)) {
-    return {};
-  }
-  return work;
+  if (work && fchown(work.get(), old.st_uid, old.st_gid) != 0) return {};
+  return {std::move(work), old.st_mode & ALLPERMS};
 }
 
-bool written(Descriptor file, std::string_view contents) {
-  const bool stored = writeAll(file.get(), contents) && synchronised(file.get());
+bool written(Descriptor file, std::string_view contents, std::optional<mode_t> mode = {}) {
+  const bool stored =
+      writeAll(file.get(), contents) && (!mode || fchmod(file.get(), *mode) == 0) && synchronised(file.get());
   return close(file.release()) == 0 && stored;
 }
 
@@ -134,8 +140,9 @@ bool mayBeChanged(const std::string& path) {
 enum class Replaced { No, Yes, NotOnDisk };
 
 Replaced replace(const std::string& path, std::string_view contents, const std::string& temporary) {
-  Descriptor work = workFileFor(path, temporary);
-  if (work && written(std::move(work), contents) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+  WorkFile work = workFileFor(path, temporary);
+  if (work.file && written(std::move(work.file), contents, work.mode) &&
+      std::rename(temporary.c_str(), path.c_str()) == 0) {
     return folderSynchronised(path) ? Replaced::Yes : Replaced::NotOnDisk;
   }
   unlink(temporary.c_str());

@@ -45,6 +45,18 @@ TEST(Files, AReplacementKeepsThePermissionsAndAFailedOneTheOldText) {
   EXPECT_EQ(readWholeFile("/scratch/settings"), "new");
 }
 
+TEST(Files, AChangeKeepsTheSetIdBitsThatAChangeOfOwnerClears) {
+  // A change of owner, and a write by a writer that may not set them, clear set-user-id, and set-group-id where the
+  // group may execute: the mode comes after both.
+  for (const mode_t mode : {02640, 02750, 04755}) {
+    SCOPED_TRACE(mode);
+    writeFile(kData, "old");
+    setMode(kData, mode);
+    ASSERT_TRUE(changeData(std::to_string(mode)));
+    EXPECT_EQ(modeOf(kData), mode);
+  }
+}
+
 TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {
   writeFile("/tmp/shared/data.old", "older");
   writeFile("/tmp/shared/data.old.%", "cut");
