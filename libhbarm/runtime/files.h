@@ -126,7 +126,8 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
 /// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
 /// link, and only when it is a lock of the libraries' own: an empty file of one name. One that lets more than that
-/// mode does is narrowed to it.
+/// mode does is narrowed to it. A lock that a clean-up removes is taken anew, and a change that was under way when it
+/// went is made again under the new one: `change` may be asked more than once, each time of the text then read.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change ends
