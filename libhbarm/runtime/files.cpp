@@ -324,9 +324,10 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     if (replaced == Replaced::Raced) continue;
     if (replaced != Replaced::NotOnDisk) return {replaced == Replaced::Yes ? Done : NotWritten};
     // A change that may not outlive a power loss is not made: the old text goes back, and the caller hears of a
-    // failure that is true now and after the power comes back.
-    std::ignore = replace(*file, *text, work, &lock);
-    return {NotWritten};
+    // failure that is true now and after the power comes back. When it cannot go back, the caller hears what the file
+    // holds.
+    const Replaced putBack = replace(*file, *text, work, &lock);
+    return {putBack == Replaced::Yes || putBack == Replaced::NotOnDisk ? NotWritten : NotDurable};
   }
   return {NotWritten};
 }

@@ -100,10 +100,14 @@ struct ChangeResult {
     NotRead,  ///< The file could not be found, locked or read, or is not a regular file, and the change was not asked.
     Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
     Failed,   ///< The change failed, with `status`.
-    NotWritten,
+    NotWritten,  ///< The new text could not be written, or may not outlive a power loss: the file holds the old one.
+    /// The new text is in place but may not outlive a power loss: the folder could not be synchronised, and the old
+    /// text could not be put back either.
+    NotDurable,
   };
 
-  explicit operator bool() const { return end == End::Done; }
+  /// Whether the file holds the new text.
+  explicit operator bool() const { return end == End::Done || end == End::NotDurable; }
 
   End end;
   RM_STATUS status = RM_STATUS_OK;
@@ -118,10 +122,10 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
 /// path followed by ".%", and renames that over it as replaceFile does. A new text that is the old one keeps the file
-/// as it is. Readers take no lock: they see one whole version or the next. Done once the change is on the disk; any
-/// other end, a rename that may not outlive a power loss too, leaves the old text in place. A path that leads to
-/// anything but a regular file (a device, a pipe, a socket, a folder) is neither waited on nor replaced: it ends
-/// NotRead, with nothing made beside it.
+/// as it is. Readers take no lock: they see one whole version or the next. Done once the change is on the disk;
+/// NotDurable when the new text is in place but may not outlive a power loss; any other end leaves the old text in
+/// place. A path that leads to anything but a regular file (a device, a pipe, a socket, a folder) is neither waited on
+/// nor replaced: it ends NotRead, with nothing made beside it.
 ///
 /// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
 /// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a

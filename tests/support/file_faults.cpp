@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -26,7 +27,9 @@ std::atomic<bool> counting;
 std::mutex guard;
 size_t made;
 size_t failAt;
+size_t failures;
 std::vector<std::string> steps;
+std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
 
 template <class Function>
 Function* original(const char* name) {
@@ -35,7 +38,9 @@ Function* original(const char* name) {
 
 void note(const std::string& step) {
   const std::lock_guard held(guard);
-  if (counting) steps.push_back(step);
+  if (!counting) return;
+  steps.push_back(step);
+  stepCalls.push_back(made);
 }
 
 std::string pathOf(int descriptor) {
@@ -49,7 +54,9 @@ bool fails(int error) {
   if (!counting) return false;
   {
     const std::lock_guard held(guard);
-    if (!counting || ++made != failAt) return false;
+    if (!counting) return false;
+    ++made;
+    if (failAt == 0 || made < failAt || made - failAt >= failures) return false;
   }
   errno = error;
   return true;
@@ -61,11 +68,13 @@ mode_t modeOf(int flags, va_list arguments) {
 
 }  // namespace
 
-FileFault::FileFault(size_t failing) {
+FileFault::FileFault(size_t failing, size_t count) {
   const std::lock_guard held(guard);
   made = 0;
   steps.clear();
+  stepCalls.clear();
   failAt = failing;
+  failures = count;
   counting = true;
 }
 
@@ -82,6 +91,12 @@ size_t FileFault::calls() const {
 std::vector<std::string> FileFault::durableSteps() const {
   const std::lock_guard held(guard);
   return steps;
+}
+
+size_t FileFault::callsUntil(const std::string& step) const {
+  const std::lock_guard held(guard);
+  const auto found = std::ranges::find(steps, step);
+  return found == steps.end() ? 0 : stepCalls[static_cast<size_t>(found - steps.begin())];
 }
 
 }  // namespace test
