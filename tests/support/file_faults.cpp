@@ -28,6 +28,7 @@ std::mutex guard;
 size_t made;
 size_t failAt;
 size_t failures;
+std::atomic<bool> unsynchronised;
 std::vector<std::string> steps;
 std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
 
@@ -99,6 +100,9 @@ size_t FileFault::callsUntil(const std::string& step) const {
   return found == steps.end() ? 0 : stepCalls[static_cast<size_t>(found - steps.begin())];
 }
 
+NothingToSynchronise::NothingToSynchronise() { unsynchronised = true; }
+NothingToSynchronise::~NothingToSynchronise() { unsynchronised = false; }
+
 }  // namespace test
 
 using test::fails;
@@ -135,6 +139,10 @@ ssize_t write(int descriptor, const void* buffer, size_t size) {
 int fsync(int descriptor) {
   static auto* const call = original<decltype(fsync)>("fsync");
   if (fails(EIO)) return -1;
+  if (test::unsynchronised) {
+    errno = EINVAL;
+    return -1;
+  }
   note("fsync " + test::pathOf(descriptor));
   return call(descriptor);
 }

@@ -30,4 +30,13 @@ class FileFault {
   size_t callsUntil(const std::string& step) const;
 };
 
+/// While one lives, every fsync does nothing and answers EINVAL, as on a file system that has nothing to synchronise.
+class NothingToSynchronise {
+ public:
+  NothingToSynchronise();
+  ~NothingToSynchronise();
+  NothingToSynchronise(const NothingToSynchronise&) = delete;
+  NothingToSynchronise& operator=(const NothingToSynchronise&) = delete;
+};
+
 }  // namespace test

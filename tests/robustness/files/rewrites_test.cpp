@@ -250,6 +250,12 @@ TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWritersAlone) {
   EXPECT_EQ(modeOf(rewrite.path + ".lock"), lockModeOf(rewrite.path));
 }
 
+TEST_P(SharedRewrites, SucceedWhereThereIsNothingToSynchronise) {
+  const NothingToSynchronise none;
+  EXPECT_EQ(rewrite.run(), 0u);
+  EXPECT_EQ(versionIn(rewrite.path), "new");
+}
+
 TEST_P(SharedRewrites, AnswerAnErrorExactlyWhenAFailedFileCallLeftTheFileAsItWas) {
   const auto judge = [this](RM_STATUS status) {
     ASSERT_EQ(versionIn(rewrite.path), status == 0 ? "new" : "old") << "status " << status;
