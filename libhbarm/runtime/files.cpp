@@ -315,9 +315,10 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     if (edit.fails()) return {Failed, edit.status()};
     // The backup keeps the text from before the last real change.
     if (edit.keeps() || edit.text() == *text) return {Done};
-    // Several files may keep their backups under one name, each under a lock of its own.
+    // Several files may keep their backups under one name, each under a lock of its own. A backup that is the file
+    // itself has nothing to keep: its lock is the one held here.
     const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
-    if (!shared.backup.empty() && !replaceFile(backup, *text)) return {NotWritten};
+    if (!shared.backup.empty() && linkedPath(backup) != file && !replaceFile(backup, *text)) return {NotWritten};
     // Only the holder of the lock writes the work file, so it needs no name of its own.
     const std::string work = *file + ".%";
     const Replaced replaced = replace(*file, edit.text(), work, &lock);

@@ -153,7 +153,7 @@ struct SharedFile {
   bool mustExist = false;
   /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
   /// backup beside the file that changes. It is written whole, by a replaceFile of its own, before the file is
-  /// replaced, and a backup that cannot be written stops the change.
+  /// replaced, and a backup that cannot be written stops the change. A backup that is the file itself is not written.
   std::string backup;
   GiveUp givesUp;
 };
