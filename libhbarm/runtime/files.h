@@ -134,8 +134,8 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// went is made again under the new one: `change` may be asked more than once, each time of the text then read.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
-/// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change ends
-/// Busy. Without one, a change waits until the lock is free.
+/// Asked while another holds the lock of a shared file, every 20 ms: true ends the wait, and the change ends Busy.
+/// Without one, a change waits until the lock is free.
 using GiveUp = std::function<bool()>;
 
 /// Takes the lock only when it is free at once.
