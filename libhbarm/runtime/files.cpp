@@ -36,10 +36,25 @@ bool folderSynchronised(const std::string& path) {
   return descriptor && synchronised(descriptor.get());
 }
 
+/// How often a writer takes a lock anew, or makes its change again, behind a clean-up that keeps removing the lock:
+/// one that removes it faster than a change is made is not outlasted.
+constexpr int kMostRaces = 1000;
+
+bool sameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// Whether `name` still leads to the open file: a clean-up may remove a lock, and the next writer then makes another.
+bool stillNamed(int descriptor, const std::string& name) {
+  struct stat opened {};
+  struct stat named {};
+  return fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && sameFile(opened, named);
+}
+
 /// Whoever holds a lock stops every writer of its file, so only those who may write the file may open it. A lock that
 /// is not a regular file is not ours and is never opened: a device may act on an open. The lock the libraries make
-/// holds nothing and has one name; one of them that others may open (older releases gave locks their file's mode) is
-/// narrowed, and any other file of a wider mode refused.
+/// holds nothing and has one name, and no other file is taken for one; one of them that others may open (older
+/// releases gave locks their file's mode) is narrowed.
 Descriptor openLock(const std::string& name, mode_t mode) {
   constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
@@ -54,38 +69,58 @@ Descriptor openLock(const std::string& name, mode_t mode) {
       return lock;
     }
     struct stat opened {};
-    if (fstat(lock.get(), &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) continue;
+    // No name: removed since it was opened.
+    if (fstat(lock.get(), &opened) != 0 || !sameFile(opened, named) || opened.st_nlink == 0) continue;
+    if (opened.st_nlink != 1 || opened.st_size != 0) return {};
     const mode_t permissions = opened.st_mode & ALLPERMS;
-    if ((permissions & ~mode) == 0) return lock;
-    if (opened.st_nlink != 1 || opened.st_size != 0 || fchmod(lock.get(), permissions & mode) != 0) return {};
+    if ((permissions & ~mode) != 0 && fchmod(lock.get(), permissions & mode) != 0) return {};
     return lock;
   }
   return {};
 }
 
-/// The lock of a shared file is a file of its own beside it, which nothing renames or deletes. A lock on the shared
-/// file itself would not hold: the rename puts a new file in its place, and whoever waited on the old one would then
-/// hold a lock that the next writer, who opens the new one, never meets. flock and not fcntl, since its lock belongs
-/// to the open file: threads of one process, each opening the lock file for itself, exclude each other as processes
-/// do, and closing some other descriptor of the file does not drop it. A signal does not end the wait: a writer that
-/// gave up would report a failed change for no reason but the signal. A writer that may give up polls, since flock
-/// has no time limit of its own.
-Descriptor lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
+/// A lock that a writer took, by which it knows whether it still keeps the others out.
+class HeldLock {
+ public:
+  HeldLock(Descriptor descriptor, std::string name) : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
+
+  explicit operator bool() const { return static_cast<bool>(descriptor_); }
+  /// False once a clean-up has removed the lock: a writer that came since may have made another and taken that.
+  bool stillHeld() const { return stillNamed(descriptor_.get(), name_); }
+
+ private:
+  Descriptor descriptor_;
+  std::string name_;
+};
+
+/// The lock of a shared file is a file of its own beside it, which nothing of ours renames or deletes. A lock on the
+/// shared file itself would not hold: the rename puts a new file in its place, and whoever waited on the old one would
+/// then hold a lock that the next writer, who opens the new one, never meets. The same befalls a lock that a clean-up
+/// removes, so a lock counts as taken only while its name still leads to it. flock and not fcntl, since its lock
+/// belongs to the open file: threads of one process, each opening the lock file for itself, exclude each other as
+/// processes do, and closing some other descriptor of the file does not drop it. A signal does not end the wait: a
+/// writer that gave up would report a failed change for no reason but the signal. A writer that may give up polls,
+/// since flock has no time limit of its own.
+HeldLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
   // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
   constexpr uint32_t kRetryPause = 20 * kMillisecond;
-  Descriptor lock = openLock(path + ".lock", mode);
-  if (!lock) return lock;
+  std::string name = path + ".lock";
   const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
-  while (!lockWholeFile(lock.get(), wait)) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return {};
-    if (givesUp()) {
-      errno = EWOULDBLOCK;
-      return {};
+  for (int race = 0; race < kMostRaces; ++race) {
+    Descriptor lock = openLock(name, mode);
+    if (!lock) return {{}, {}};
+    while (!lockWholeFile(lock.get(), wait)) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return {{}, {}};
+      if (givesUp()) {
+        errno = EWOULDBLOCK;
+        return {{}, {}};
+      }
+      cvn_usleep(kRetryPause);
     }
-    cvn_usleep(kRetryPause);
+    if (stillNamed(lock.get(), name)) return {std::move(lock), std::move(name)};
   }
-  return lock;
+  return {{}, {}};
 }
 
 /// Made anew, so that nothing planted at the name, a link above all, is written through.
@@ -94,20 +129,26 @@ Descriptor freshFile(const std::string& path, mode_t mode) {
   return Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
-/// The file that takes the place of `path` gets its owner, group and mode before it gets any text. A new one keeps the
-/// writer's, with the mode that fopen would give it.
-Descriptor workFileFor(const std::string& path, const std::string& temporary) {
+/// A file that is to take the place of another, and the mode that it then gets.
+struct WorkFile {
+  Descriptor file;
+  std::optional<mode_t> mode;
+};
+
+/// The file that takes the place of `path` gets its owner and group before it gets any text, and its mode once it has
+/// the text: a change of owner clears set-user-id and set-group-id, and so does a write by a writer that may not set
+/// them. A new one keeps the writer's, with the mode that fopen would give it.
+WorkFile workFileFor(const std::string& path, const std::string& temporary) {
   struct stat old {};
-  if (stat(path.c_str(), &old) != 0) return errno == ENOENT ? freshFile(temporary, DEFFILEMODE) : Descriptor();
+  if (stat(path.c_str(), &old) != 0) return {errno == ENOENT ? freshFile(temporary, DEFFILEMODE) : Descriptor()};
   Descriptor work = freshFile(temporary, S_IRUSR | S_IWUSR);
-  if (work && (fchown(work.get(), old.st_uid, old.st_gid) != 0 || fchmod(work.get(), old.st_mode & ALLPERMS) != 0)) {
-    return {};
-  }
-  return work;
+  if (work && fchown(work.get(), old.st_uid, old.st_gid) != 0) return {};
+  return {std::move(work), old.st_mode & ALLPERMS};
 }
 
-bool written(Descriptor file, std::string_view contents) {
-  const bool stored = writeAll(file.get(), contents) && synchronised(file.get());
+bool written(Descriptor file, std::string_view contents, std::optional<mode_t> mode = {}) {
+  const bool stored =
+      writeAll(file.get(), contents) && (!mode || fchmod(file.get(), *mode) == 0) && synchronised(file.get());
   return close(file.release()) == 0 && stored;
 }
 
@@ -131,15 +172,38 @@ bool mayBeChanged(const std::string& path) {
   return lstat(path.c_str(), &found) == 0 ? S_ISREG(found.st_mode) : errno == ENOENT;
 }
 
-enum class Replaced { No, Yes, NotOnDisk };
+/// Raced: another writer came in between, and nothing was renamed; the change is to be made again.
+enum class Replaced : uint8_t { No, Yes, NotOnDisk, Raced };
 
-Replaced replace(const std::string& path, std::string_view contents, const std::string& temporary) {
-  Descriptor work = workFileFor(path, temporary);
-  if (work && written(std::move(work), contents) && std::rename(temporary.c_str(), path.c_str()) == 0) {
-    return folderSynchronised(path) ? Replaced::Yes : Replaced::NotOnDisk;
+/// `lock`, when there is one, is the writer's. Once a clean-up has removed it, the next writer makes and takes another
+/// and begins its own change, and either of the two may make the work file anew or rename it at any moment. So a
+/// writer renames its work file only while it holds its lock and the work name leads to the file it wrote: neither
+/// another's text, nor its half, is renamed, nor another's change replaced behind its back.
+Replaced replace(const std::string& path, std::string_view contents, const std::string& temporary,
+                 const HeldLock* lock = nullptr) {
+  // The work name taken by another since it was made anew here, or the work file removed by another.
+  const auto raced = [lock](int error) {
+    return lock != nullptr && (error == EEXIST || error == ENOENT || !lock->stillHeld());
+  };
+  WorkFile work = workFileFor(path, temporary);
+  struct stat made {};
+  if (!work.file || fstat(work.file.get(), &made) != 0 || !written(std::move(work.file), contents, work.mode)) {
+    if (raced(errno)) return Replaced::Raced;
+    unlink(temporary.c_str());
+    return Replaced::No;
   }
-  unlink(temporary.c_str());
-  return Replaced::No;
+  struct stat named {};
+  const bool ours = lstat(temporary.c_str(), &named) == 0 && sameFile(made, named);
+  if (lock != nullptr && !(ours && lock->stillHeld())) {
+    if (ours) unlink(temporary.c_str());
+    return Replaced::Raced;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (raced(errno)) return Replaced::Raced;
+    unlink(temporary.c_str());
+    return Replaced::No;
+  }
+  return folderSynchronised(path) ? Replaced::Yes : Replaced::NotOnDisk;
 }
 
 }  // namespace
@@ -239,33 +303,45 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   // A rename over a link would put a file in its place and leave what it leads to as it was.
   const auto file = linkedPath(shared.path);
   if (!file || !mayBeChanged(*file)) return {NotRead};
-  const Descriptor lock = lockOf(*file, shared.lockMode, shared.givesUp);
-  if (!lock) return {shared.givesUp && errno == EWOULDBLOCK ? Busy : NotRead};
-  // Under the lock, what is at the path now is what is read, and what the rename replaces.
-  const int creates = shared.mustExist ? 0 : O_CREAT;
-  const Descriptor existing = openWithoutWaiting(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);
-  const auto text = existing ? readAll(existing.get()) : std::nullopt;
-  if (!text) return {NotRead};
-  const FileEdit edit = change(*text);
-  if (edit.fails()) return {Failed, edit.status()};
-  // The backup keeps the text from before the last real change.
-  if (edit.keeps() || edit.text() == *text) return {Done};
-  // Several files may keep their backups under one name, each under a lock of its own.
-  const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
-  if (!shared.backup.empty() && !replaceFile(backup, *text)) return {NotWritten};
-  // Only the holder of the lock writes the work file, so it needs no name of its own.
-  const std::string work = *file + ".%";
-  const Replaced replaced = replace(*file, edit.text(), work);
-  // A change that may not outlive a power loss is not made: the old text goes back, and the caller hears of a failure
-  // that is true now and after the power comes back.
-  if (replaced == Replaced::NotOnDisk) std::ignore = replace(*file, *text, work);
-  return {replaced == Replaced::Yes ? Done : NotWritten};
+  for (int race = 0; race < kMostRaces; ++race) {
+    const HeldLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
+    if (!lock) return {shared.givesUp && errno == EWOULDBLOCK ? Busy : NotRead};
+    // Under the lock, what is at the path now is what is read, and what the rename replaces.
+    const int creates = shared.mustExist ? 0 : O_CREAT;
+    const Descriptor existing = openWithoutWaiting(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);
+    const auto text = existing ? readAll(existing.get()) : std::nullopt;
+    if (!text) return {NotRead};
+    const FileEdit edit = change(*text);
+    if (edit.fails()) return {Failed, edit.status()};
+    // The backup keeps the text from before the last real change.
+    if (edit.keeps() || edit.text() == *text) return {Done};
+    // Several files may keep their backups under one name, each under a lock of its own. A backup that is the file
+    // itself has nothing to keep: its lock is the one held here.
+    const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
+    if (!shared.backup.empty() && linkedPath(backup) != file && !replaceFile(backup, *text)) return {NotWritten};
+    // Only the holder of the lock writes the work file, so it needs no name of its own.
+    const std::string work = *file + ".%";
+    const Replaced replaced = replace(*file, edit.text(), work, &lock);
+    if (replaced == Replaced::Raced) continue;
+    if (replaced != Replaced::NotOnDisk) return {replaced == Replaced::Yes ? Done : NotWritten};
+    // A change that may not outlive a power loss is not made: the old text goes back, and the caller hears of a
+    // failure that is true now and after the power comes back. When it cannot go back, the caller hears what the file
+    // holds.
+    const Replaced putBack = replace(*file, *text, work, &lock);
+    return {putBack == Replaced::Yes || putBack == Replaced::NotOnDisk ? NotWritten : NotDurable};
+  }
+  return {NotWritten};
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {
   // A crash leaves the work file behind, and the next replacement makes it anew.
-  const Descriptor lock = lockOf(path, kOwnerOnly);
-  return lock && replaceFile(path, contents, path + ".%");
+  for (int race = 0; race < kMostRaces; ++race) {
+    const HeldLock lock = lockOf(path, kOwnerOnly);
+    if (!lock) return false;
+    const Replaced replaced = replace(path, contents, path + ".%", &lock);
+    if (replaced != Replaced::Raced) return replaced == Replaced::Yes;
+  }
+  return false;
 }
 
 }  // namespace hbarm

@@ -100,10 +100,14 @@ struct ChangeResult {
     NotRead,  ///< The file could not be found, locked or read, or is not a regular file, and the change was not asked.
     Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
     Failed,   ///< The change failed, with `status`.
-    NotWritten,
+    NotWritten,  ///< The new text could not be written, or may not outlive a power loss: the file holds the old one.
+    /// The new text is in place but may not outlive a power loss: the folder could not be synchronised, and the old
+    /// text could not be put back either.
+    NotDurable,
   };
 
-  explicit operator bool() const { return end == End::Done; }
+  /// Whether the file holds the new text.
+  explicit operator bool() const { return end == End::Done || end == End::NotDurable; }
 
   End end;
   RM_STATUS status = RM_STATUS_OK;
@@ -118,19 +122,20 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// the file it leads to (linkedPath), and the link stays. Under a lock that every such change takes, beside that file,
 /// it reads the file (created empty with `mode` when missing), writes the change to the work file, which is the file's
 /// path followed by ".%", and renames that over it as replaceFile does. A new text that is the old one keeps the file
-/// as it is. Readers take no lock: they see one whole version or the next. Done once the change is on the disk; any
-/// other end, a rename that may not outlive a power loss too, leaves the old text in place. A path that leads to
-/// anything but a regular file (a device, a pipe, a socket, a folder) is neither waited on nor replaced: it ends
-/// NotRead, with nothing made beside it.
+/// as it is. Readers take no lock: they see one whole version or the next. Done once the change is on the disk;
+/// NotDurable when the new text is in place but may not outlive a power loss; any other end leaves the old text in
+/// place. A path that leads to anything but a regular file (a device, a pipe, a socket, a folder) is neither waited on
+/// nor replaced: it ends NotRead, with nothing made beside it.
 ///
 /// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
 /// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
-/// link. A lock of the libraries' own (an empty file of one name) that lets more than that mode does is narrowed to it;
-/// any other such file is refused.
+/// link, and only when it is a lock of the libraries' own: an empty file of one name. One that lets more than that
+/// mode does is narrowed to it. A lock that a clean-up removes is taken anew, and a change that was under way when it
+/// went is made again under the new one: `change` may be asked more than once, each time of the text then read.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
-/// Asked while another holds the lock of a shared file, a few times a second: true ends the wait, and the change ends
-/// Busy. Without one, a change waits until the lock is free.
+/// Asked while another holds the lock of a shared file, every 20 ms: true ends the wait, and the change ends Busy.
+/// Without one, a change waits until the lock is free.
 using GiveUp = std::function<bool()>;
 
 /// Takes the lock only when it is free at once.
@@ -148,7 +153,7 @@ struct SharedFile {
   bool mustExist = false;
   /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
   /// backup beside the file that changes. It is written whole, by a replaceFile of its own, before the file is
-  /// replaced, and a backup that cannot be written stops the change.
+  /// replaced, and a backup that cannot be written stops the change. A backup that is the file itself is not written.
   std::string backup;
   GiveUp givesUp;
 };

@@ -45,6 +45,18 @@ TEST(Files, AReplacementKeepsThePermissionsAndAFailedOneTheOldText) {
   EXPECT_EQ(readWholeFile("/scratch/settings"), "new");
 }
 
+TEST(Files, AChangeKeepsTheSetIdBitsThatAChangeOfOwnerClears) {
+  // A change of owner, and a write by a writer that may not set them, clear set-user-id, and set-group-id where the
+  // group may execute: the mode comes after both.
+  for (const mode_t mode : {02640, 02750, 04755}) {
+    SCOPED_TRACE(mode);
+    writeFile(kData, "old");
+    setMode(kData, mode);
+    ASSERT_TRUE(changeData(std::to_string(mode)));
+    EXPECT_EQ(modeOf(kData), mode);
+  }
+}
+
 TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {
   writeFile("/tmp/shared/data.old", "older");
   writeFile("/tmp/shared/data.old.%", "cut");
@@ -75,9 +87,19 @@ TEST(Files, NothingButALockOfTheLibrariesIsTakenForOne) {
     std::function<void()> plant;
     mode_t mode;
   };
+  const auto emptyWithTwoNames = [] {
+    writeFile("/tmp/shared/empty", "");
+    fs::create_hard_link("/tmp/shared/empty", "/tmp/shared/data.lock");
+  };
+  // A lock's own mode, or a wider one that a lock of the libraries would be narrowed from.
   const std::vector<Planted> planted{
       {"a file with text", [] { writeFile("/tmp/shared/data.lock", "pid 12"); }, 0644},
+      {"a file with text, of a lock's mode", [] { writeFile("/tmp/shared/data.lock", "pid 12"); }, 0600},
       {"a second name of a file", [] { fs::create_hard_link("/tmp/shared/other", "/tmp/shared/data.lock"); }, 0644},
+      {"a second name of a file, of a lock's mode",
+       [] { fs::create_hard_link("/tmp/shared/other", "/tmp/shared/data.lock"); }, 0600},
+      {"a second name of an empty file", emptyWithTwoNames, 0644},
+      {"a second name of an empty file, of a lock's mode", emptyWithTwoNames, 0600},
       {"a FIFO", [] { ASSERT_EQ(mkfifo("/tmp/shared/data.lock", 0666), 0); }, 0666},
       {"a folder", [] { fs::create_directory("/tmp/shared/data.lock"); }, 0755},
   };

@@ -1,5 +1,6 @@
 #include "support/child_process.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/wait.h>
@@ -43,6 +44,17 @@ bool Signal::await(int milliseconds) {
   pollfd sent{descriptor_, POLLIN, 0};
   eventfd_t one = 0;
   return poll(&sent, 1, milliseconds) == 1 && eventfd_read(descriptor_, &one) == 0;
+}
+
+bool endsWithinASecond(const std::function<void()>& story) {
+  constexpr int kSecond = 1000;
+  Signal ended;
+  ChildProcess child([&] {
+    story();
+    ended.send();
+    return testing::Test::HasFailure() ? 1 : 0;
+  });
+  return ended.await(kSecond) && child.wait() == 0;
 }
 
 }  // namespace test

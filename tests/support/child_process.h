@@ -40,4 +40,8 @@ class Signal {
   int descriptor_;
 };
 
+/// Runs `story` in a process of its own, so that a call that hangs holds up nothing else. False unless the story
+/// ended without a failure within a second of real time.
+bool endsWithinASecond(const std::function<void()>& story);
+
 }  // namespace test

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -26,7 +27,10 @@ std::atomic<bool> counting;
 std::mutex guard;
 size_t made;
 size_t failAt;
+size_t failures;
+std::atomic<bool> unsynchronised;
 std::vector<std::string> steps;
+std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
 
 template <class Function>
 Function* original(const char* name) {
@@ -35,7 +39,9 @@ Function* original(const char* name) {
 
 void note(const std::string& step) {
   const std::lock_guard held(guard);
-  if (counting) steps.push_back(step);
+  if (!counting) return;
+  steps.push_back(step);
+  stepCalls.push_back(made);
 }
 
 std::string pathOf(int descriptor) {
@@ -49,7 +55,9 @@ bool fails(int error) {
   if (!counting) return false;
   {
     const std::lock_guard held(guard);
-    if (!counting || ++made != failAt) return false;
+    if (!counting) return false;
+    ++made;
+    if (failAt == 0 || made < failAt || made - failAt >= failures) return false;
   }
   errno = error;
   return true;
@@ -61,11 +69,13 @@ mode_t modeOf(int flags, va_list arguments) {
 
 }  // namespace
 
-FileFault::FileFault(size_t failing) {
+FileFault::FileFault(size_t failing, size_t count) {
   const std::lock_guard held(guard);
   made = 0;
   steps.clear();
+  stepCalls.clear();
   failAt = failing;
+  failures = count;
   counting = true;
 }
 
@@ -83,6 +93,15 @@ std::vector<std::string> FileFault::durableSteps() const {
   const std::lock_guard held(guard);
   return steps;
 }
+
+size_t FileFault::callsUntil(const std::string& step) const {
+  const std::lock_guard held(guard);
+  const auto found = std::ranges::find(steps, step);
+  return found == steps.end() ? 0 : stepCalls[static_cast<size_t>(found - steps.begin())];
+}
+
+NothingToSynchronise::NothingToSynchronise() { unsynchronised = true; }
+NothingToSynchronise::~NothingToSynchronise() { unsynchronised = false; }
 
 }  // namespace test
 
@@ -120,6 +139,10 @@ ssize_t write(int descriptor, const void* buffer, size_t size) {
 int fsync(int descriptor) {
   static auto* const call = original<decltype(fsync)>("fsync");
   if (fails(EIO)) return -1;
+  if (test::unsynchronised) {
+    errno = EINVAL;
+    return -1;
+  }
   note("fsync " + test::pathOf(descriptor));
   return call(descriptor);
 }

@@ -2,18 +2,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace test {
 
+/// As many calls as there are: a disk that has broken for good.
+inline constexpr size_t kEveryLaterCall = SIZE_MAX;
+
 /// While one lives, the opens (open), reads, writes, fsyncs, renames, flocks, fchowns and fchmods that any thread
-/// makes are counted from 1, in the order in which they are made, and the `failing`-th fails (none with 0): a write
-/// with ENOSPC, a flock with ENOLCK, the others with EIO. The libraries' workers make file calls too, so the count is
-/// only repeatable while no thread but the one whose calls are meant makes any.
+/// makes are counted from 1, in the order in which they are made, and `count` calls from the `failing`-th on fail
+/// (none with 0): a write with ENOSPC, a flock with ENOLCK, the others with EIO. The libraries' workers make file calls
+/// too, so the count is only repeatable while no thread but the one whose calls are meant makes any.
 class FileFault {
  public:
-  explicit FileFault(size_t failing = 0);
+  explicit FileFault(size_t failing = 0, size_t count = 1);
   ~FileFault();
   FileFault(const FileFault&) = delete;
   FileFault& operator=(const FileFault&) = delete;
@@ -22,6 +26,17 @@ class FileFault {
   size_t calls() const;
   /// What reaches the disk, in order: "rename TO" for each rename, "fsync PATH" for each file or folder synchronised.
   std::vector<std::string> durableSteps() const;
+  /// How many calls had been made when the first of those steps was, itself included; 0 when none was.
+  size_t callsUntil(const std::string& step) const;
+};
+
+/// While one lives, every fsync does nothing and answers EINVAL, as on a file system that has nothing to synchronise.
+class NothingToSynchronise {
+ public:
+  NothingToSynchronise();
+  ~NothingToSynchronise();
+  NothingToSynchronise(const NothingToSynchronise&) = delete;
+  NothingToSynchronise& operator=(const NothingToSynchronise&) = delete;
 };
 
 }  // namespace test

@@ -218,6 +218,19 @@ TEST_F(LinuxFiles, TheModprobeWriterKeepsOptionsBehindTheMarker) {
   EXPECT_EQ(readFile(kModprobe), "alias x y\n");
 }
 
+TEST_F(LinuxFiles, TheModprobeCleanerKeepsTheOldTextAndEndsOnItsOwnBackup) {
+  constexpr char kBackup[] = "/etc/modprobe.conf.old";
+  const std::string marked = "alias x y\n# Vorkad tmfc options\n";
+  writeFile("/etc/modprobe.conf.new", marked);
+  EXPECT_EQ(LinuxCleanupModprobeFile("/etc/modprobe.conf.new"), 0u);
+  EXPECT_EQ(readFile("/etc/modprobe.conf.new"), "alias x y\n");
+  EXPECT_EQ(readFile(kBackup), marked);
+
+  // The backup is the file that changes, whose lock the change holds already.
+  EXPECT_TRUE(endsWithinASecond([&] { EXPECT_EQ(LinuxCleanupModprobeFile(kBackup), 0u); }));
+  EXPECT_EQ(readFile(kBackup), "alias x y\n");
+}
+
 TEST_F(OptionFiles, TheBackupLiesBesideTheFileThatChangesAndOnlyARealChangeMovesIt) {
   const auto writeTable = [](std::string_view text, const auto& write) {
     uint32_t count = 0;

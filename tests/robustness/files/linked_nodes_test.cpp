@@ -60,19 +60,6 @@ const NodeKind kNodes[] = {
     {"Socket", socketNode},      {"Folder", folder},
 };
 
-/// Runs `story` in a process of its own, so that a call that hangs holds up nothing else. False unless the story
-/// ended without a failure within a second of real time.
-bool endsWithinASecond(const std::function<void()>& story) {
-  constexpr int kSecond = 1000;
-  Signal ended;
-  ChildProcess child([&] {
-    story();
-    ended.send();
-    return testing::Test::HasFailure() ? 1 : 0;
-  });
-  return ended.await(kSecond) && child.wait() == 0;
-}
-
 class LinkedNodes : public LibraryTest, public testing::WithParamInterface<NodeKind> {
  protected:
   void SetUp() override {

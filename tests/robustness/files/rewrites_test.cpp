@@ -201,26 +201,34 @@ using NameAnswer = std::pair<RM_STATUS, RM_WWN_STATUS>;
 RM_STATUS statusOf(RM_STATUS status) { return status; }
 RM_STATUS statusOf(const NameAnswer& answer) { return answer.first; }
 
+/// The calls from which on a failure lasts in the sweep below: all that a run without a failure made, or fewer.
+using LastingFailures = std::function<size_t(const FileFault& run)>;
+
 /// Runs a writer without a failure, which must succeed, and then once for each file call that that run made, with
-/// that call failing, until a judgement fails. Each run starts afresh.
+/// that call failing, or every call from it on, until a judgement fails. Each run starts afresh.
 template <class Answer>
-void failEachFileCall(const std::function<void()>& startAfresh, const std::function<Answer()>& run,
-                      const std::function<void(const Answer&)>& judge) {
-  size_t calls = 0;
-  for (size_t failing = 0; failing <= calls && !testing::Test::HasFatalFailure(); ++failing) {
-    SCOPED_TRACE(failing == 0 ? "no file call failed"
-                              : "file call " + std::to_string(failing) + " of " + std::to_string(calls) + " failed");
-    startAfresh();
-    std::optional<Answer> answer;
-    {
-      const FileFault fault(failing);
-      answer = run();
-      if (failing == 0) calls = fault.calls();
+void failEachFileCall(
+    const std::function<void()>& startAfresh, const std::function<Answer()>& run,
+    const std::function<void(const Answer&)>& judge,
+    const LastingFailures& lasting = [](const FileFault& run) { return run.calls(); }) {
+  for (const size_t failures : {size_t{1}, kEveryLaterCall}) {
+    size_t calls = 0;
+    for (size_t failing = 0; failing <= calls && !testing::Test::HasFatalFailure(); ++failing) {
+      SCOPED_TRACE(failing == 0 ? "no file call failed"
+                                : "file call " + std::to_string(failing) + " of " + std::to_string(calls) +
+                                      (failures == 1 ? " failed" : " and every later one failed"));
+      startAfresh();
+      std::optional<Answer> answer;
+      {
+        const FileFault fault(failing, failures);
+        answer = run();
+        if (failing == 0) calls = failures == 1 ? fault.calls() : lasting(fault);
+      }
+      ASSERT_TRUE(failing > 0 || statusOf(*answer) == 0) << "status " << statusOf(*answer);
+      judge(*answer);
     }
-    ASSERT_TRUE(failing > 0 || statusOf(*answer) == 0) << "status " << statusOf(*answer);
-    judge(*answer);
+    EXPECT_GT(calls, 0u);
   }
-  EXPECT_GT(calls, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SharedRewrites, testing::ValuesIn(kRewrites), testing::PrintToStringParamName());
@@ -240,6 +248,12 @@ TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWritersAlone) {
   EXPECT_EQ(versionIn(rewrite.path), "new");
   EXPECT_EQ(modeOf(rewrite.path), kMode);
   EXPECT_EQ(modeOf(rewrite.path + ".lock"), lockModeOf(rewrite.path));
+}
+
+TEST_P(SharedRewrites, SucceedWhereThereIsNothingToSynchronise) {
+  const NothingToSynchronise none;
+  EXPECT_EQ(rewrite.run(), 0u);
+  EXPECT_EQ(versionIn(rewrite.path), "new");
 }
 
 TEST_P(SharedRewrites, AnswerAnErrorExactlyWhenAFailedFileCallLeftTheFileAsItWas) {
@@ -320,18 +334,8 @@ class RecordedNameChanges : public LibraryTest, public testing::WithParamInterfa
     return records == newRecords ? "new" : "damaged";
   }
 
-  const NameChange& change = GetParam();
-  std::string oldRecords;
-  std::string newRecords;
-  std::optional<sim::NamePair> heldBefore;
-};
-
-INSTANTIATE_TEST_SUITE_P(Each, RecordedNameChanges, testing::ValuesIn(kNameChanges), testing::PrintToStringParamName());
-
-// The adapter is written only once the file holds the change, and what the file holds afterwards is the answer.
-// The adapter is written only once the file holds the change, and what the file holds afterwards is the answer.
-TEST_P(RecordedNameChanges, FailExactlyWhenAFailedFileCallLeftTheRecordsAndTheAdapterAsTheyWere) {
-  const auto judge = [this](const NameAnswer& answer) {
+  /// The answer, the records and the adapter agree.
+  void judge(const NameAnswer& answer) {
     const bool changed = answer.first == 0;
     if (changed) {
       ASSERT_EQ(answer, NameAnswer(0, change.detail));
@@ -342,9 +346,44 @@ TEST_P(RecordedNameChanges, FailExactlyWhenAFailedFileCallLeftTheRecordsAndTheAd
     ASSERT_EQ(versionOfRecords(), changed ? "new" : "old");
     ASSERT_EQ(change.held(port(kUlmar)), changed ? kNewNames : heldBefore);
     ASSERT_FALSE(exists(kRecords + ".%"));
-  };
+  }
+
+  const NameChange& change = GetParam();
+  std::string oldRecords;
+  std::string newRecords;
+  std::optional<sim::NamePair> heldBefore;
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, RecordedNameChanges, testing::ValuesIn(kNameChanges), testing::PrintToStringParamName());
+
+// The adapter is written only once the file holds the change, and what the file holds afterwards is the answer.
+TEST_P(RecordedNameChanges, FailExactlyWhenAFailedFileCallLeftTheRecordsAndTheAdapterAsTheyWere) {
+  // A failure that lasts beyond the rename of the records lasts into the adapter write, whose port lock then fails
+  // once the records hold the change; that is not swept here.
+  const LastingFailures throughTheRename = [](const FileFault& run) { return run.callsUntil("rename " + kRecords); };
   failEachFileCall<NameAnswer>([this] { startAfresh(); },
-                               [this] { return changeNames(kUlmar, kNewNames, change.type); }, judge);
+                               [this] { return changeNames(kUlmar, kNewNames, change.type); },
+                               [this](const NameAnswer& answer) { judge(answer); }, throughTheRename);
+}
+
+TEST_P(RecordedNameChanges, AreMadeWhenTheRecordsHoldThemThoughTheirFolderCannotBeSynchronised) {
+  size_t renamed = 0;
+  startAfresh();
+  {
+    const FileFault none;
+    ASSERT_EQ(changeNames(kUlmar, kNewNames, change.type), NameAnswer(0, change.detail));
+    renamed = none.callsUntil("rename " + kRecords);
+  }
+  ASSERT_GT(renamed, 0u);
+  // The folder's open fails, and then the first call of putting the old records back.
+  startAfresh();
+  NameAnswer answer;
+  {
+    const FileFault fault(renamed + 1, 2);
+    answer = changeNames(kUlmar, kNewNames, change.type);
+  }
+  judge(answer);
+  EXPECT_EQ(versionOfRecords(), "new");
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ RM_STATUS checkChange(const DriverList& driver, std::string_view text, CheckedCh
 RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change) {
   const ChangeResult result = changeSharedFile(file, change);
   switch (result.end) {
-    case ChangeResult::End::Done: return RM_STATUS_OK;
+    case ChangeResult::End::Done:
+    case ChangeResult::End::NotDurable: return RM_STATUS_OK;
     case ChangeResult::End::NotRead:
     case ChangeResult::End::Busy: return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
     case ChangeResult::End::Failed: return result.status;

@@ -16,7 +16,8 @@ namespace {
 
 constexpr char kModprobeFolder[] = "/etc/modprobe.d";
 constexpr char kOwnModprobePath[] = "/etc/modprobe.d/cvn-tmfc.conf";
-/// Outside the folder, every file of which modprobe would read.
+/// Outside the folder, whose files ending in ".conf" modprobe reads: the lock and the work file beside the own file,
+/// "cvn-tmfc.conf.lock" and "cvn-tmfc.conf.%", are the only other names that the libraries put there.
 constexpr char kOwnModprobeBackup[] = "/etc/cvn-tmfc.conf.old";
 constexpr char kSharedModprobePath[] = "/etc/modprobe.conf";
 constexpr char kSharedModprobeBackup[] = "/etc/modprobe.conf.old";

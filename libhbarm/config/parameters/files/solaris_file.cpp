@@ -117,7 +117,9 @@ RM_STATUS SolarisFile::write() {
 
 RM_STATUS SolarisFile::change(const std::function<RM_STATUS(bool& write)>& edit) {
   return changeOptionFile(shared(), [&](std::string_view text) {
+    // Asked again of a newer text when a clean-up removed the lock meanwhile.
     rows.clear();
+    added.clear();
     for (const std::string_view line : linesOf(text)) rows.push_back({std::string(line)});
     bool write = true;
     if (const RM_STATUS status = edit(write)) return FileEdit::fail(status);

@@ -1,0 +1,148 @@
+// Writers of one shared file in three processes, while a clean-up keeps removing the file's lock.
+#include <arpa/inet.h>
+#include <hbarm/host_list.h>
+#include <hbarm/option_files.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <list>
+#include <regex>
+#include <thread>
+
+#include "base/text.h"
+#include "support/child_process.h"
+#include "support/library_test.h"
+
+namespace test {
+namespace {
+
+constexpr int kWriters = 3;
+
+/// Each writer makes a change of its own in each round; afterwards the file must show every writer's change of
+/// that round, and the lines that no writer touches.
+struct SharedWrites {
+  const char* name;
+  const char* path;  ///< Where the writers and readers find the file.
+  const char* lock;
+  std::string text;
+  RM_STATUS (*change)(int writer, int round);
+  /// What the file holds for the writer after its change of the round.
+  std::string (*line)(int writer, int round);
+  std::regex whole;
+  /// After each round.
+  size_t lines;
+};
+
+void PrintTo(const SharedWrites& writes, std::ostream* out) { *out << writes.name; }
+
+RM_IP_INFO hostAddress(int writer, int round) {
+  RM_IP_INFO address{};
+  const std::string text = "10." + std::to_string(writer + 1) + ".0." + std::to_string(round + 1);
+  EXPECT_EQ(inet_pton(AF_INET, text.c_str(), address.address), 1);
+  return address;
+}
+
+std::string hostName(int writer, int round) { return "p" + std::to_string(writer) + "r" + std::to_string(round); }
+
+/// Adds the writer's host of the round and removes that of the round before.
+RM_STATUS moveHost(int writer, int round) {
+  RM_STATUS status = CRM_AddOrReplaceHostInHostFile(hostName(writer, round).c_str(), hostAddress(writer, round));
+  if (round > 0)
+    status |= CRM_RemoveHostInHostFile(hostName(writer, round - 1).c_str(), hostAddress(writer, round - 1));
+  return status;
+}
+
+std::string hostLine(int writer, int round) {
+  const std::string address = "10." + std::to_string(writer + 1) + ".0." + std::to_string(round + 1);
+  return address + std::string(48 - address.size(), ' ') + "# " + hostName(writer, round) + "\n";
+}
+
+constexpr const char* kOptions[kWriters] = {"lun-queue-depth", "log-verbose", "poll-tmo"};
+constexpr const char* kOptionKeys[kWriters] = {"tmfc_lun_queue_depth", "tmfc_log_verbose", "tmfc_poll_tmo"};
+
+RM_STATUS setOption(int writer, int round) {
+  const std::string change = kOptions[writer] + ("=" + std::to_string(100 + round));
+  return SdpLinuxPermGlobalV1(nameOf(*sim::host().portAt(0)), change.c_str(), 0);
+}
+
+std::string optionLine(int writer, int round) {
+  return kOptionKeys[writer] + ("= " + std::to_string(100 + round)) + ";\n";
+}
+
+const SharedWrites kSharedWrites[] = {
+    {"HostList", "/etc/cim/vorkad/hbahosts.lst", "/etc/cim/vorkad/hbahosts.lst.lock", "10.9.9.9 # kept\n", moveHost,
+     hostLine, std::regex("10\\.9\\.9\\.9 # kept\n(10\\.[1-3]\\.0\\.[0-9]+ +# p[0-2]r[0-9]+\n)*"), 1 + kWriters},
+    {"LinuxOptions", "/etc/tmfc.conf", "/etc/driver/tmfc.conf.lock",
+     "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n", setOption, optionLine,
+     std::regex(
+         "tmfc_lun_queue_depth= ?[0-9]+;\ntmfc_automap=1;\ntmfc_log_verbose= ?[0-9]+;\ntmfc_poll_tmo= ?[0-9]+;\n"),
+     4},
+};
+
+class RemovedLocks : public LibraryTest, public testing::WithParamInterface<SharedWrites> {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    writeFile("/etc/driver/tmfc.conf", "");
+    std::filesystem::remove("/etc/tmfc.conf");
+    std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
+    writeFile(std::filesystem::weakly_canonical(writes.path), writes.text);
+  }
+
+  const SharedWrites& writes = GetParam();
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, RemovedLocks, testing::ValuesIn(kSharedWrites), testing::PrintToStringParamName());
+
+TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
+  constexpr int kRounds = 60;
+  // Each writer has a signal of its own to begin a round, so that none runs ahead into the next.
+  Signal go[kWriters];
+  Signal done;
+  std::list<ChildProcess> writers;
+  for (int index = 0; index < kWriters; ++index) {
+    writers.emplace_back([&, index] {
+      int failures = 0;
+      for (int round = 0; round < kRounds && go[index].await(); ++round) {
+        failures += writes.change(index, round) != 0;
+        done.send();
+      }
+      return failures;
+    });
+  }
+
+  std::atomic<int> cutReads = 0;
+  std::string cutRead;
+  int lost = 0;
+  {
+    // As a clean-up after a crash does, every few milliseconds.
+    const std::jthread cleanUp([&](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        unlink(writes.lock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    const std::jthread reader([&](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        const std::string text = readFile(writes.path);
+        if (!std::regex_match(text, writes.whole) && cutReads++ == 0) cutRead = text;
+      }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+      for (Signal& writer : go) writer.send();
+      for (int writer = 0; writer < kWriters; ++writer) ASSERT_TRUE(done.await()) << "round " << round;
+      const std::string text = readFile(writes.path);
+      for (int writer = 0; writer < kWriters; ++writer) lost += !hbarm::contains(text, writes.line(writer, round));
+      lost += static_cast<size_t>(std::ranges::count(text, '\n')) != writes.lines;
+    }
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(cutReads, 0) << "first: \"" << cutRead << '"';
+  for (ChildProcess& writer : writers) EXPECT_EQ(writer.wait(), 0);
+  const std::string text = readFile(writes.path);
+  EXPECT_TRUE(std::regex_match(text, writes.whole)) << text;
+}
+
+}  // namespace
+}  // namespace test
