@@ -37,9 +37,10 @@ bool folderSynchronised(const std::string& path) {
 }
 
 /// Whoever holds a lock stops every writer of its file, so only those who may write the file may open it. A lock that
-/// is not a regular file is not ours and is never opened: a device may act on an open. The lock the libraries make
-/// holds nothing and has one name; one of them that others may open (older releases gave locks their file's mode) is
-/// narrowed, and any other file of a wider mode refused.
+/// is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of another user's,
+/// who may have made it first in a folder that it may write, and would keep it to widen again. The lock the libraries
+/// make holds nothing and has one name; one of them that others may open (older releases gave locks their file's
+/// mode) is narrowed, and any other file of a wider mode refused.
 Descriptor openLock(const std::string& name, mode_t mode) {
   constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
@@ -55,6 +56,7 @@ Descriptor openLock(const std::string& name, mode_t mode) {
     }
     struct stat opened {};
     if (fstat(lock.get(), &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) continue;
+    if (opened.st_uid != geteuid()) return {};
     const mode_t permissions = opened.st_mode & ALLPERMS;
     if ((permissions & ~mode) == 0) return lock;
     if (opened.st_nlink != 1 || opened.st_size != 0 || fchmod(lock.get(), permissions & mode) != 0) return {};
