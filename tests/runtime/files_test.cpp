@@ -6,6 +6,7 @@
 
 #include "support/host_files.h"
 #include "support/host_test.h"
+#include "support/other_user.h"
 
 namespace test {
 namespace {
@@ -43,6 +44,19 @@ TEST(Files, AReplacementKeepsThePermissionsAndAFailedOneTheOldText) {
   makeReadOnly("/scratch");
   EXPECT_FALSE(replaceFile("/scratch/settings", ""));
   EXPECT_EQ(readWholeFile("/scratch/settings"), "new");
+}
+
+using OthersFile = WithOtherUser<testing::Test>;
+
+TEST_F(OthersFile, KeepsItsOwnerAndGroupThroughAReplacement) {
+  writeFile(kData, "old");
+  ASSERT_EQ(chown(kData, kOtherUser, kOtherGroup), 0);
+  setMode(kData, 0664);
+  ASSERT_TRUE(changeData("new"));
+  const struct stat replaced = statusOf(kData);
+  EXPECT_EQ(std::tuple(replaced.st_uid, replaced.st_gid, replaced.st_mode & ALLPERMS),
+            std::tuple(kOtherUser, kOtherGroup, 0664u));
+  EXPECT_EQ(readFile(kData), "new");
 }
 
 TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {

@@ -39,6 +39,18 @@ TEST(FeatureLog, OnlyTheExactTextSwitchesItOn) {
 }
 
 // Another user may have made the log before, and keeps it: only a fresh one is private.
+using OthersFeatureLog = WithOtherUser<testing::Test>;
+
+TEST_F(OthersFeatureLog, KeepsItsMode) {
+  constexpr char kLog[] = "/etc/cim/vorkad/featuremgmt.log";
+  writeFile("/etc/cim/vorkad/rm.conf", "LOG_MODE=0x00008000\n");
+  writeFile(kLog, "");
+  ASSERT_EQ(chown(kLog, kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(chmod(kLog, 0644), 0);
+  EXPECT_NE(hbarm::openFeatureLog(), nullptr);
+  EXPECT_EQ(fs::status(kLog).permissions(), fs::perms(0644));
+}
+
 constexpr char kProcessLog[] = "/tmp/rm.log";
 /// A file of root's that no one else may read.
 constexpr char kRootsOnly[] = "/etc/cim/vorkad/secret";
