@@ -19,16 +19,6 @@ namespace {
 // Some file systems have nothing to synchronise and say so with EINVAL.
 bool synchronised(int descriptor) { return fsync(descriptor) == 0 || errno == EINVAL; }
 
-bool writeAll(int descriptor, std::string_view contents) {
-  while (!contents.empty()) {
-    const ssize_t written = write(descriptor, contents.data(), contents.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    contents.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 /// A rename is only on the disk once the folder that holds the name is.
 bool folderSynchronised(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path();
@@ -149,6 +139,16 @@ Replaced replace(const std::string& path, std::string_view contents, const std::
 bool isRegularFile(int descriptor) {
   struct stat found {};
   return fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode);
+}
+
+bool writeAll(int descriptor, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t written = write(descriptor, contents.data(), contents.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    contents.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
 }
 
 bool lockWholeFile(int descriptor, Wait wait) {
