@@ -13,7 +13,6 @@
 #include "base/file.h"
 #include "base/text.h"
 #include "runtime/tracing/feature_log.h"
-#include "support/child_process.h"
 #include "support/library_test.h"
 #include "support/other_user.h"
 
@@ -52,8 +51,6 @@ TEST_F(OthersFeatureLog, KeepsItsMode) {
 }
 
 constexpr char kProcessLog[] = "/tmp/rm.log";
-/// A file of root's that no one else may read.
-constexpr char kRootsOnly[] = "/etc/cim/vorkad/secret";
 
 /// What stands at the process log's default path, which lies in a folder that every user may write.
 struct Planted {
@@ -67,13 +64,8 @@ class ProcessLogInTmp : public LibraryTest {
   void expectLogAfter(const Planted& row, bool byOtherUser) {
     SCOPED_TRACE(row.what);
     fs::remove(kProcessLog);
-    writeFile(kRootsOnly, "secret\n");
-    ASSERT_EQ(chmod(kRootsOnly, 0600), 0);
-    if (byOtherUser) {
-      ASSERT_EQ(ChildProcess(asOtherUser([&] { return (row.plant(), 0); })).wait(), 0);
-    } else {
-      row.plant();
-    }
+    makeRootsOnlyFile();
+    runAs(byOtherUser, row.plant);
     const std::string planted = readFile(kProcessLog);
 
     RM_STATUS status = 1;

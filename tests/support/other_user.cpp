@@ -1,9 +1,13 @@
 #include "support/other_user.h"
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+
+#include "support/child_process.h"
+#include "support/host_files.h"
 
 namespace test {
 namespace {
@@ -36,6 +40,16 @@ std::function<int()> asOtherUser(std::function<int()> body) {
     }
     return body();
   };
+}
+
+void runAs(bool otherUser, const std::function<void()>& work) {
+  if (!otherUser) return work();
+  EXPECT_EQ(ChildProcess(asOtherUser([&] { return (work(), testing::Test::HasFailure() ? 1 : 0); })).wait(), 0);
+}
+
+void makeRootsOnlyFile() {
+  writeFile(kRootsOnly, "secret\n");
+  EXPECT_EQ(chmod(kRootsOnly, 0600), 0);
 }
 
 }  // namespace test

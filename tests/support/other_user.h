@@ -21,6 +21,13 @@ std::string whyNoOtherUser();
 /// fails with 125 when it cannot become that user.
 std::function<int()> asOtherUser(std::function<int()> body);
 
+/// Runs `work` in this process as root, or in a child process as the other user.
+void runAs(bool otherUser, const std::function<void()>& work);
+
+/// A file of root's that no one else may read, holding "secret\n", for a test to show that nothing wrote it.
+inline constexpr char kRootsOnly[] = "/etc/cim/vorkad/secret";
+void makeRootsOnlyFile();
+
 /// A test that needs the other user, skipped where there is none.
 template <class Base>
 class WithOtherUser : public Base {

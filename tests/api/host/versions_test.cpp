@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "runtime/settings/repository.h"
-#include "support/child_process.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
 #include "support/other_user.h"
@@ -85,8 +84,6 @@ TEST(Repository, AnImportedFileArrivesWholeOrNotAtAll) {
 }
 
 constexpr char kRepository[] = "/tmp/RMRepository";
-/// A file of root's that no one else may read.
-constexpr char kRootsOnly[] = "/etc/cim/vorkad/secret";
 
 /// What may stand at the default repository's path, in a folder that every user may write.
 struct RepositoryFolder {
@@ -103,13 +100,8 @@ void makeRepository(mode_t mode) {
 void expectImportInto(const RepositoryFolder& row, bool byOtherUser) {
   SCOPED_TRACE(row.what);
   std::filesystem::remove_all(kRepository);
-  writeFile(kRootsOnly, "secret\n");
-  ASSERT_EQ(chmod(kRootsOnly, 0600), 0);
-  if (byOtherUser) {
-    ASSERT_EQ(ChildProcess(asOtherUser([&] { return (row.make(), 0); })).wait(), 0);
-  } else {
-    row.make();
-  }
+  makeRootsOnlyFile();
+  runAs(byOtherUser, row.make);
   std::string("/tmp/RMRepository/").copy(hbarm::clientRepository, 255);
   writeFile("/vmfs/volumes/image.all", "image");
   RM_STATUS status = 0;
