@@ -40,6 +40,14 @@ struct CloseStream {
 };
 using Stream = std::unique_ptr<std::FILE, CloseStream>;
 
+/// A stream on an open file, which it then owns; `mode` as for fopen, and agreeing with the file's. None, and the file
+/// closed, when no stream can be had.
+inline Stream streamOf(Descriptor file, const char* mode) {
+  Stream stream(file ? ::fdopen(file.get(), mode) : nullptr);
+  if (stream) file.release();
+  return stream;
+}
+
 /// Opens as fopen does, but no child of the agent inherits the file.
 inline Stream openStream(const char* path, const char* mode) {
   char closeOnExec[8];

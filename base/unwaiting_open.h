@@ -17,10 +17,7 @@ inline Descriptor openWithoutWaiting(const char* path, int flags, mode_t mode = 
 
 /// The same as a stream; `mode` as for fopen, and agreeing with `flags`.
 inline Stream openStreamWithoutWaiting(const char* path, int flags, const char* mode) {
-  Descriptor file = openWithoutWaiting(path, flags);
-  Stream stream(file ? ::fdopen(file.get(), mode) : nullptr);
-  if (stream) file.release();
-  return stream;
+  return streamOf(openWithoutWaiting(path, flags), mode);
 }
 
 }  // namespace hlk::base

@@ -11,7 +11,8 @@ RM_API RM_STATUS RM_GetAppInstallDirW(wchar_t* directory, uint32_t size);
 
 /* Copies a file into the repository, with the blanks of its name turned into '_'. On a read-only system it succeeds
  * and does nothing. RM_STATUS_ERROR when the file cannot be opened, RM_STATUS_ERROR_OPENING_RESOURCE when the copy
- * cannot be written. Null: path must not be null. */
+ * cannot be written, or when the repository is not a folder of the process's own user that no other user may change.
+ * Null: path must not be null. */
 RM_API RM_STATUS RM_ImportHBAFileA(const char* path);
 RM_API RM_STATUS RM_ImportHBAFileUNIX(const char* path);
 /* Succeeds and does nothing. Null: path must not be null. */

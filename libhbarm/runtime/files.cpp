@@ -19,16 +19,6 @@ namespace {
 // Some file systems have nothing to synchronise and say so with EINVAL.
 bool synchronised(int descriptor) { return fsync(descriptor) == 0 || errno == EINVAL; }
 
-bool writeAll(int descriptor, std::string_view contents) {
-  while (!contents.empty()) {
-    const ssize_t written = write(descriptor, contents.data(), contents.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    contents.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 /// A rename is only on the disk once the folder that holds the name is.
 bool folderSynchronised(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path();
@@ -52,8 +42,9 @@ bool stillNamed(int descriptor, const std::string& name) {
 }
 
 /// Whoever holds a lock stops every writer of its file, so only those who may write the file may open it. A lock that
-/// is not a regular file is not ours and is never opened: a device may act on an open. The lock the libraries make
-/// holds nothing and has one name, and no other file is taken for one; one of them that others may open (older
+/// is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of another user's,
+/// who may have made it first in a folder that it may write, and would keep it to widen again. The lock the libraries
+/// make holds nothing and has one name, and no other file is taken for one; one of them that others may open (older
 /// releases gave locks their file's mode) is narrowed.
 Descriptor openLock(const std::string& name, mode_t mode) {
   constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
@@ -71,7 +62,7 @@ Descriptor openLock(const std::string& name, mode_t mode) {
     struct stat opened {};
     // No name: removed since it was opened.
     if (fstat(lock.get(), &opened) != 0 || !sameFile(opened, named) || opened.st_nlink == 0) continue;
-    if (opened.st_nlink != 1 || opened.st_size != 0) return {};
+    if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
     const mode_t permissions = opened.st_mode & ALLPERMS;
     if ((permissions & ~mode) != 0 && fchmod(lock.get(), permissions & mode) != 0) return {};
     return lock;
@@ -211,6 +202,16 @@ Replaced replace(const std::string& path, std::string_view contents, const std::
 bool isRegularFile(int descriptor) {
   struct stat found {};
   return fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode);
+}
+
+bool writeAll(int descriptor, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t written = write(descriptor, contents.data(), contents.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    contents.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
 }
 
 bool lockWholeFile(int descriptor, Wait wait) {

@@ -19,6 +19,10 @@ namespace hbarm {
 /// the libraries read only regular files.
 bool isRegularFile(int descriptor);
 
+/// Writes all of `contents`, going on where a write stops short or a signal cuts it. False at the first write that
+/// fails or takes nothing, as one to a full pipe opened without waiting does.
+[[nodiscard]] bool writeAll(int descriptor, std::string_view contents);
+
 /// None when the file cannot be opened or read, or is not a regular file: a pipe is not waited on, nor a device read.
 std::optional<std::string> readWholeFile(const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include "support/host_files.h"
 #include "support/host_test.h"
+#include "support/other_user.h"
 
 namespace test {
 namespace {
@@ -55,6 +56,19 @@ TEST(Files, AChangeKeepsTheSetIdBitsThatAChangeOfOwnerClears) {
     ASSERT_TRUE(changeData(std::to_string(mode)));
     EXPECT_EQ(modeOf(kData), mode);
   }
+}
+
+using OthersFile = WithOtherUser<testing::Test>;
+
+TEST_F(OthersFile, KeepsItsOwnerAndGroupThroughAReplacement) {
+  writeFile(kData, "old");
+  ASSERT_EQ(chown(kData, kOtherUser, kOtherGroup), 0);
+  setMode(kData, 0664);
+  ASSERT_TRUE(changeData("new"));
+  const struct stat replaced = statusOf(kData);
+  EXPECT_EQ(std::tuple(replaced.st_uid, replaced.st_gid, replaced.st_mode & ALLPERMS),
+            std::tuple(kOtherUser, kOtherGroup, 0664u));
+  EXPECT_EQ(readFile(kData), "new");
 }
 
 TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {

@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "runtime/tracing/feature_log.h"
 #include "support/library_test.h"
+#include "support/other_user.h"
 
 namespace test {
 namespace {
@@ -34,6 +35,66 @@ TEST(FeatureLog, OnlyTheExactTextSwitchesItOn) {
   EXPECT_THAT(readFile(kLog), testing::MatchesRegex("~{51}\n HBA Feature Management \n Run date: [^\n]{24}\n\n~{51}\n"
                                                     "one\n\\*{53}\n\\*two\\*{53}\n"));
   EXPECT_EQ(fs::status(kLog).permissions(), fs::perms(0600));
+}
+
+// Another user may have made the log before, and keeps it: only a fresh one is private.
+using OthersFeatureLog = WithOtherUser<testing::Test>;
+
+TEST_F(OthersFeatureLog, KeepsItsMode) {
+  constexpr char kLog[] = "/etc/cim/vorkad/featuremgmt.log";
+  writeFile("/etc/cim/vorkad/rm.conf", "LOG_MODE=0x00008000\n");
+  writeFile(kLog, "");
+  ASSERT_EQ(chown(kLog, kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(chmod(kLog, 0644), 0);
+  EXPECT_NE(hbarm::openFeatureLog(), nullptr);
+  EXPECT_EQ(fs::status(kLog).permissions(), fs::perms(0644));
+}
+
+constexpr char kProcessLog[] = "/tmp/rm.log";
+
+/// What stands at the process log's default path, which lies in a folder that every user may write.
+struct Planted {
+  const char* what;
+  void (*plant)();
+  bool written;
+};
+
+class ProcessLogInTmp : public LibraryTest {
+ protected:
+  void expectLogAfter(const Planted& row, bool byOtherUser) {
+    SCOPED_TRACE(row.what);
+    fs::remove(kProcessLog);
+    makeRootsOnlyFile();
+    runAs(byOtherUser, row.plant);
+    const std::string planted = readFile(kProcessLog);
+
+    RM_STATUS status = 1;
+    EXPECT_EQ(consoleOf([&] { status = restart(); }), row.written ? "" : "\nFile Open Error:   file=/tmp/rm.log");
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(hbarm::LogFp != nullptr, row.written);
+    EXPECT_EQ(readFile(kRootsOnly), "secret\n");
+    EXPECT_EQ(readFile(kProcessLog), row.written ? planted + "\n\nQLX VERSION:  12.8.132.0 (VaDiz.DLL)" : planted);
+  }
+};
+
+TEST_F(ProcessLogInTmp, IsAFileOfItsOwnWithOneNameOrMadeAnew) {
+  const Planted rows[] = {
+      {"nothing", [] {}, true},
+      {"a file of its own", [] { writeFile(kProcessLog, "older\n"); }, true},
+      {"a link", [] { fs::create_symlink(kRootsOnly, kProcessLog); }, false},
+      {"a second name", [] { fs::create_hard_link(kRootsOnly, kProcessLog); }, false},
+  };
+  for (const Planted& row : rows) expectLogAfter(row, false);
+}
+
+using OthersProcessLog = WithOtherUser<ProcessLogInTmp>;
+
+TEST_F(OthersProcessLog, IsNotWritten) {
+  const Planted rows[] = {
+      {"a link", [] { fs::create_symlink(kRootsOnly, kProcessLog); }, false},
+      {"a file open to all", [] { writeFile(kProcessLog, "older\n"), chmod(kProcessLog, 0666); }, false},
+  };
+  for (const Planted& row : rows) expectLogAfter(row, true);
 }
 
 /// What a log's path may lead to: the node, and the end at which what the library writes there comes out.
@@ -113,16 +174,17 @@ TEST_P(LinkedLogs, TheNodeKeepsItsModeAndNoCallWaits) {
     bool madePrivate;  ///< A regular file becomes 0600.
   };
   const Log logs[] = {
-      {"/tmp/rm.log", "QLX VERSION:", false},
+      {"/var/log/rm.log", "QLX VERSION:", false},
       {"/etc/cim/vorkad/cnaboardmgmt.log", " CNA Board Management ", true},
       {"/scratch/log/libhlk.log", "**Start log conf", false},
   };
   writeFile("/scratch/libhlk.conf", "mask 0\n");
+  writeFile("/etc/cim/vorkad/vorkadRMConfig", "LogFilePath:/var/log/rm.log\n");
   std::vector<Node> nodes;
   std::vector<std::string> before;
   for (const Log& log : logs) {
     fs::remove(log.path);
-    nodes.push_back(GetParam().make("/tmp/node" + std::to_string(nodes.size())));
+    nodes.push_back(GetParam().make("/scratch/node" + std::to_string(nodes.size())));
     fs::create_symlink(nodes.back().path, log.path);
     before.push_back(modeOf(nodes.back().path));
   }

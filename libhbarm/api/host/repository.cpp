@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "base/buffer.h"
 #include "base/file.h"
 #include "base/text.h"
 #include "runtime/log.h"
+#include "runtime/other_users.h"
 
 namespace hbarm {
 namespace {
@@ -32,18 +34,24 @@ RM_STATUS readSource(const char* path, Buffer& contents) {
   return RM_STATUS_OK;
 }
 
+/// A download flashes what the repository holds, so only a folder that no other user may change takes an image. Its
+/// default lies in /tmp, where any user may have made it first.
 RM_STATUS writeCopy(const char* path, Bytes contents) {
   const std::string directory(trimBack(textOf(clientRepository), "/"));
   if (mkdir(directory.c_str(), kSettingsMode) != 0 && errno != EEXIST) {
     return importFailed("creating client repo", RM_STATUS_ERROR_OPENING_RESOURCE);
   }
-  Descriptor file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kSettingsMode));
+  const Descriptor repository = openOwnFolder(directory);
+  if (!repository) return importFailed("creating client repo", RM_STATUS_ERROR_OPENING_RESOURCE);
+  const std::string name = std::filesystem::path(path).filename();
+  Descriptor file(
+      openat(repository.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kSettingsMode));
   if (!file) return importFailed("opening fDst", RM_STATUS_ERROR_OPENING_RESOURCE);
   if (write(file.get(), contents.data(), contents.size()) == std::ssize(contents) && close(file.release()) == 0) {
     return RM_STATUS_OK;
   }
   // Half a firmware image must not wait in the repository for a download.
-  unlink(path);
+  unlinkat(repository.get(), name.c_str(), 0);
   return RM_STATUS_ERROR_OPENING_RESOURCE;
 }
 

@@ -5,6 +5,7 @@
 #include "base/unwaiting_open.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
+#include "runtime/other_users.h"
 #include "runtime/settings/host_settings.h"
 #include "runtime/version.h"
 
@@ -83,9 +84,9 @@ int ProcessIniFile() {
 
 void OpenLogFile() {
   if (LogFp != nullptr) std::fclose(std::exchange(LogFp, nullptr));
-  // It stays open until the library is unloaded.
+  // It stays open until the library is unloaded. Its default lies in /tmp, where any user may have been first.
   LogFp = openConfigured(getLogFilePath, LogFnFull, [](const char* path) {
-            return openStreamWithoutWaiting(path, O_WRONLY | O_CREAT | O_APPEND, "a");
+            return streamOf(openOwnFile(path, O_WRONLY | O_CREAT | O_APPEND, DEFFILEMODE), "a");
           }).release();
   rm_fprintf(LogFp, "\n\nQLX VERSION:  %s", libraryVersionText().c_str());
 }

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
+#include <tuple>
 
 #include "base/text.h"
 #include "base/unwaiting_open.h"
@@ -16,15 +16,14 @@ namespace {
 
 constexpr std::string_view kHeaderRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
 constexpr std::string_view kCommentRule = "*****************************************************\n";
-constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
 
 /// Only a regular file of our own is made private: a device or a pipe keeps the mode its owner gave it, and every user
 /// of the host shares /dev/null.
 Descriptor openLog(const std::string& path) {
-  Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kPrivate);
+  Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kOwnerOnly);
   struct stat found {};
   if (file && fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) && found.st_uid == geteuid()) {
-    fchmod(file.get(), kPrivate);
+    fchmod(file.get(), kOwnerOnly);
   }
   return file;
 }
@@ -52,12 +51,8 @@ void HBAFeatureLogFile::write(std::initializer_list<std::string_view> pieces) {
   std::string text;
   for (const std::string_view piece : pieces) text += piece;
   const std::lock_guard guard(lock_);
-  for (std::string_view rest = text; !rest.empty();) {
-    const ssize_t written = ::write(file_.get(), rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<size_t>(written));
-  }
+  // What a full pipe cannot take is dropped.
+  std::ignore = writeAll(file_.get(), text);
 }
 
 bool debugLogsWanted() {

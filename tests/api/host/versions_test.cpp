@@ -2,11 +2,14 @@
 #include <hbarm/repository.h>
 #include <hbarm/versions.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "runtime/settings/repository.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
+#include "support/other_user.h"
 
 namespace test {
 namespace {
@@ -81,6 +84,67 @@ TEST(Repository, AnImportedFileArrivesWholeOrNotAtAll) {
   writeFile("/tmp/big.all", std::string(100 << 10, 'x'));
   EXPECT_EQ(RM_ImportHBAFileA("/tmp/big.all"), 200u);
   EXPECT_THAT(filesIn("/small/repository"), ElementsAre("My_Image.all"));
+}
+
+constexpr char kRepository[] = "/tmp/RMRepository";
+
+/// What may stand at the default repository's path, in a folder that every user may write.
+struct RepositoryFolder {
+  const char* what;
+  void (*make)();
+  RM_STATUS answer;
+};
+
+void makeRepository(mode_t mode) {
+  std::filesystem::create_directory(kRepository);
+  EXPECT_EQ(chmod(kRepository, mode), 0);
+}
+
+void expectImportInto(const RepositoryFolder& row, bool byOtherUser) {
+  SCOPED_TRACE(row.what);
+  std::filesystem::remove_all(kRepository);
+  makeRootsOnlyFile();
+  runAs(byOtherUser, row.make);
+  std::string("/tmp/RMRepository/").copy(hbarm::clientRepository, 255);
+  writeFile("/vmfs/volumes/image.all", "image");
+  RM_STATUS status = 0;
+  const std::string console = consoleOf([&] { status = RM_ImportHBAFileUNIX("/vmfs/volumes/image.all"); });
+  EXPECT_EQ(status, row.answer);
+  EXPECT_EQ(readFile(kRootsOnly), "secret\n");
+  if (row.answer == 0) {
+    EXPECT_EQ(readFile("/tmp/RMRepository/image.all"), "image");
+  } else {
+    EXPECT_EQ(console, "RM_ImportHBAFileUNIX: error creating client repo\n");
+  }
+}
+
+TEST(Repository, InTmpOnlyAFolderOfItsOwnThatNoOneElseWritesTakesAFile) {
+  const RepositoryFolder rows[] = {
+      {"nothing", [] {}, 0},
+      {"its own", [] { makeRepository(0700); }, 0},
+      {"its own, without search", [] { makeRepository(0660); }, 0},
+      {"its own, open to its group", [] { makeRepository(0770); }, 200},
+      {"its own, open to all", [] { makeRepository(01777); }, 200},
+      {"a link to a folder of its own", [] { std::filesystem::create_directory_symlink("/scratch", kRepository); },
+       200},
+  };
+  for (const RepositoryFolder& row : rows) expectImportInto(row, false);
+  EXPECT_FALSE(exists("/scratch/image.all"));
+}
+
+using OthersRepository = WithOtherUser<testing::Test>;
+
+TEST_F(OthersRepository, TakesNoFile) {
+  const RepositoryFolder rows[] = {
+      {"empty", [] { std::filesystem::create_directory(kRepository); }, 200},
+      {"with a link at the file's name",
+       [] {
+         std::filesystem::create_directory(kRepository);
+         std::filesystem::create_symlink(kRootsOnly, "/tmp/RMRepository/image.all");
+       },
+       200},
+  };
+  for (const RepositoryFolder& row : rows) expectImportInto(row, true);
 }
 
 TEST(TargetStatistics, EachFieldIsReversedByItsOwnWidth) {
