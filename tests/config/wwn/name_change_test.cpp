@@ -1,20 +1,15 @@
 #include <hbarm/attributes.h>
 #include <hbarm/firmware_params.h>
-#include <hbarm/wwn_management.h>
 
 #include <filesystem>
 #include <new>
 #include <thread>
 
-#include "config/wwn/manager.h"
-#include "sim/firmware/flash/names.h"
+#include "adapter/port_names.h"
+#include "config/wwn/name_change.h"
 #include "sim/firmware/flash/regions.h"
-#include "sim/firmware/flash/retention.h"
 #include "sim/hbaapi/vendor_library.h"
-#include "support/child_process.h"
-#include "support/library_test.h"
 #include "support/lock_holder.h"
-#include "support/test_time.h"
 
 namespace {
 bool refuseArrays = false;
@@ -26,71 +21,6 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept {
 
 namespace test {
 namespace {
-
-using sim::NamePair;
-using Answer = std::pair<RM_STATUS, RM_WWN_STATUS>;
-using Reading = std::pair<RM_WWN_STATUS, sim::Wwn>;
-
-constexpr NamePair kNew{0x2001025357AA0001, 0x2000025357AA0001};
-constexpr NamePair kOther{0x2001025357BB0001, 0x2000025357BB0001};
-constexpr uint32_t kUnchecked = 0x80000000;
-const std::string kFile = "/etc/cim/vorkad/RMRepository/wwnmgmt.dat";
-
-/// The manager is never reset, so each life of the agent is a process of its own. This one only keeps the adapters.
-class NameChange : public LibraryTest {
- protected:
-  void SetUp() override { writeFile("/etc/cim/vorkad/rm.conf", "/ LOG_MODE=0x00008000\n"); }
-
-  /// The agent ends with its workers still running.
-  void agent(const std::function<void()>& story) {
-    EXPECT_EQ(startAgent(story, /*keepsAdapters=*/true)->wait(), 0);
-    sim::recallAdapterState();
-  }
-
-  /// An agent beside others. Without `keepsAdapters` what it writes to the adapters ends with it, since each process
-  /// holds a copy of them and the last to end would leave its copy to the next.
-  static std::unique_ptr<ChildProcess> startAgent(const std::function<void()>& story, bool keepsAdapters = false) {
-    return std::make_unique<ChildProcess>([&story, keepsAdapters]() -> int {
-      // As at load, but with the INI file in place.
-      std::destroy_at(&hbarm::gMainWWNMgmt);
-      std::construct_at(&hbarm::gMainWWNMgmt);
-      EXPECT_EQ(LRM_InitLib(), 0u);
-      story();
-      if (keepsAdapters) sim::retainAdapterState();
-      std::exit(HasFailure() ? 1 : 0);
-    });
-  }
-
-  static Answer untilDone(const std::function<RM_STATUS(RM_WWN_STATUS*)>& request) {
-    Answer answer;
-    EXPECT_EQ(request(&answer.second), 97u);
-    EXPECT_TRUE(eventually([&] { return (answer.first = request(&answer.second)) != 97; }));
-    return answer;
-  }
-  Answer changeOnce(uint32_t board, NamePair names, uint32_t type) {
-    Answer answer;
-    answer.first = LRM_ChangeWWN(wwpn(board), sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), type, &answer.second);
-    return answer;
-  }
-  Answer change(uint32_t board, NamePair names, uint32_t type) {
-    return untilDone([&](RM_WWN_STATUS* detail) {
-      return LRM_ChangeWWN(wwpn(board), sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), type, detail);
-    });
-  }
-  Answer restore(uint32_t board, uint32_t type) {
-    return untilDone([&](RM_WWN_STATUS* detail) { return LRM_RestoreWWN(wwpn(board), type, detail); });
-  }
-  /// The detail, and the port name if one was written.
-  Reading read(uint32_t board, uint32_t kind) {
-    HBA_NAME portName{};
-    HBA_NAME nodeName{};
-    RM_WWN_STATUS detail = 99;
-    EXPECT_EQ(LRM_ReadWWN(wwpn(board), kind, &portName, &nodeName, &detail), 0u);
-    return {detail, sim::fromSnia(portName)};
-  }
-  NamePair factory(uint32_t board) { return port(board).part<sim::Names>().factory; }
-  static std::string wwnLog() { return readFile("/etc/cim/vorkad/wwnmgmt.log"); }
-};
 
 class NameChangeOn : public NameChange, public testing::WithParamInterface<uint32_t> {
  protected:
@@ -267,10 +197,15 @@ TEST_P(ChangesOfTwoAgents, KeepBothPendingChanges) {
       EXPECT_EQ(record.wwn(68), names.wwpn) << board;
       EXPECT_EQ(record.le32(84), 2u) << board;
     }
-    agent([&] {
-      EXPECT_EQ(read(kUlmar, 4), Reading(6, kNew.wwpn));
-      EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
-    });
+    // Each agent's copy of the adapters ended with it, where the host's own adapters hold both changes.
+    EXPECT_EQ(startAgent([&] {
+                for (const auto& [board, names] : {std::pair(kUlmar, kNew), std::pair(kBrevik, kOther)}) {
+                  EXPECT_EQ(hbarm::ChangeAdapterWWN(board, sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), 1), 0u);
+                }
+                EXPECT_EQ(read(kUlmar, 4), Reading(6, kNew.wwpn));
+                EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
+              })->wait(),
+              0);
     if (HasFailure()) break;
   }
 }
@@ -432,15 +367,6 @@ TEST_F(NameChange, AChangeThatTheAdapterRefusesIsTakenBackFromTheFile) {
   agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); });
 }
 
-/// Whether a thread of this process has the file open.
-bool isOpenHere(const std::string& path) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(entry, error) == path) return true;
-  }
-  return false;
-}
-
 // A change that waits for the file's lock holds nothing else. The clock stands still, so only the library's stop ends
 // that wait.
 TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt) {
@@ -465,7 +391,7 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
   const auto first = startAgent(
       [&] {
         changesAnswer(kBrevik, {97, 0});
-        ASSERT_TRUE(eventually([] { return isOpenHere(kFile + ".lock"); }));
+        ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
         for (const uint32_t board : {kUlmar, kBrevik}) readersAnswer(board);
         changesAnswer(kBrevik, {97, 0});
         changesAnswer(kUlmar, {97, 0});
