@@ -87,6 +87,22 @@ TEST_F(NameChange, ANameThatTheFabricAssignsIsNoVolatileChange) {
   });
 }
 
+// The worker sets up every board but the one asked first, and must see that one runs volatile names: they would
+// outlive a warm reboot and hide the names of a non-volatile change.
+TEST_F(NameChange, ANonVolatileChangeClearsTheVolatileNamesOfABoardThatTheWorkerSetUp) {
+  port(kBrevik).part<sim::Names>().volatilePair = kNew;
+  sim::warmBoot(port(kBrevik));
+  agent([&] {
+    EXPECT_EQ(read(kUlmar, 3).first, 4u);
+    ASSERT_TRUE(logged("All objects"));
+    EXPECT_EQ(read(kBrevik, 3), Reading(3, kNew.wwpn));
+    EXPECT_EQ(change(kBrevik, kOther, 1), Answer(0, 6));
+  });
+  EXPECT_EQ(port(kBrevik).part<sim::Names>().volatilePair, std::nullopt);
+  sim::warmBoot(port(kBrevik));
+  EXPECT_EQ(port(kBrevik).wwpn, kOther.wwpn);
+}
+
 TEST_F(NameChange, AColdRebootLosesAVolatileChange) {
   agent([&] { EXPECT_EQ(change(kBrevik, kNew, 0), Answer(0, 5)); });
   sim::coldBoot(port(kBrevik));
@@ -415,6 +431,85 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
   sim::recallAdapterState();
   EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
   EXPECT_FALSE(exists(kFile));
+}
+
+struct Holding {
+  const char* name;
+  std::chrono::milliseconds length;
+  Answer answer;
+
+  friend void PrintTo(const Holding& row, std::ostream* out) { *out << row.name; }
+};
+
+class ChangeBehindAStoppedHolder : public NameChange, public testing::WithParamInterface<Holding> {};
+INSTANTIATE_TEST_SUITE_P(Lengths, ChangeBehindAStoppedHolder,
+                         testing::Values(Holding{"LetGoJustBeforeTenSeconds", 9'900ms, {0, 6}},
+                                         Holding{"HeldPastTenSeconds", 10'100ms, {179, 0}}),
+                         [](const auto& row) { return row.param.name; });
+
+// Only the clock moves the worker's wait along, and it ends only at its limit.
+TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
+  const auto [name, length, answer] = GetParam();
+  const bool letGo = answer.first == 0;
+  auto holder = holdStopped(kFile + ".lock");
+  Signal held, released;
+  const auto changer = startAgent([&] {
+    freezeClock(1'800'000'000);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+    ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
+    advanceClock(length);
+    // Long enough for the worker to try the lock many times.
+    std::this_thread::sleep_for(50ms);
+    if (letGo) {
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+      held.send();
+      ASSERT_TRUE(released.await());
+    }
+    Answer collected;
+    EXPECT_TRUE(eventually([&] { return (collected = changeOnce(kBrevik, kNew, 1 | kUnchecked)).first != 97; }));
+    EXPECT_EQ(collected, answer);
+  });
+  if (letGo) {
+    ASSERT_TRUE(held.await());
+    holder->kill();
+    released.send();
+  }
+  EXPECT_EQ(changer->wait(), 0);
+}
+
+class ReaderThatClearsAPendingChange;
+
+/// What makes a pending change stale before a reader's board set-up finds it, which then writes the file.
+struct Outdated {
+  const char* name;
+  void (ReaderThatClearsAPendingChange::*outdate)();
+
+  friend void PrintTo(const Outdated& row, std::ostream* out) { *out << row.name; }
+};
+
+class ReaderThatClearsAPendingChange : public NameChange, public testing::WithParamInterface<Outdated> {
+ public:
+  void activate() { sim::coldBoot(port(kBrevik)); }
+  void overwriteStoredNames() {
+    agent(
+        [] { EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(kOther.wwpn), sim::toSnia(kOther.wwnn), 1), 0u); });
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Causes, ReaderThatClearsAPendingChange,
+                         testing::Values(Outdated{"Activated", &ReaderThatClearsAPendingChange::activate},
+                                         Outdated{"Overwritten",
+                                                  &ReaderThatClearsAPendingChange::overwriteStoredNames}),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_P(ReaderThatClearsAPendingChange, OnlyTriesTheFilesLock) {
+  agent([&] { EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6)); });
+  (this->*GetParam().outdate)();
+  const auto holder = holdStopped(kFile + ".lock");
+  agent([&] {
+    freezeClock(1'800'000'000);
+    EXPECT_TRUE(returnsWithinASecond([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); }));
+  });
+  EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
 }
 
 }  // namespace
