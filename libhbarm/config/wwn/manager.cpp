@@ -109,7 +109,7 @@ RM_STATUS CCvnWWNMgmt::WWNMgmtInit(bool single, HBA_NAME requested) {
     }
   }
   if (single) return RM_STATUS_OK;
-  Resync(CvnWwnArray.get(), /*single=*/false, &requested);
+  Resync(CvnWwnArray.get(), /*single=*/false, &requested, /*justRead=*/true);
   m_bInitialzied = true;
   return RM_STATUS_OK;
 }
@@ -144,7 +144,7 @@ void CCvnWWNMgmt::setUp(uint32_t board, const HBA_NAME& wwpn, const Pass& pass) 
   }
   if (m_pLogFile) m_pLogFile->comment(pass.heading);
   logRecord(record);
-  Resync(CvnWwnArray.get(), /*single=*/true, &wwpn);
+  Resync(CvnWwnArray.get(), /*single=*/true, &wwpn, /*justRead=*/true);
 }
 
 bool CCvnWWNMgmt::askDriver(CCvnWWN& record, const Pass& pass) {

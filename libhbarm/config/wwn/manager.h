@@ -12,6 +12,7 @@
 #include "config/wwn/log_file.h"
 #include "config/wwn/record.h"
 #include "runtime/files.h"
+#include "runtime/registry/adapter_locks.h"
 #include "runtime/threads/thread.h"
 
 namespace hbarm {
@@ -20,8 +21,9 @@ namespace hbarm {
 /// a worker thread. It touches no adapter before the first request.
 ///
 /// Locks, in the order in which they may be taken: `handOverLock_` or a port's lock, `recordsLock_`, the file's lock,
-/// `m_lock`. Whoever holds one of the others never waits for the file's lock, which a stopped process may hold: only
-/// the change worker waits for it, holding nothing, and gives up after a while or when the library stops.
+/// `m_lock`; a port's lock is also tried, never waited for, by a board's set-up. Whoever holds one of the others never
+/// waits for the file's lock, which a stopped process may hold: only the change worker waits for it, holding nothing,
+/// and gives up after a while or when the library stops.
 class CCvnWWNMgmt {
  public:
   CCvnWWNMgmt();
@@ -88,7 +90,23 @@ class CCvnWWNMgmt {
     bool quiet = false;  ///< Leaves a short file out of the log.
   };
 
+  /// How a write of the file ended, and what it did to the record of the board that it changed.
+  struct Stored {
+    explicit operator bool() const { return static_cast<bool>(result); }
+
+    ChangeResult result;
+    std::string written;  ///< That board's record as the file holds it now.
+    /// What the file held for that board, or was owed; none where that was this process's own record.
+    std::optional<std::string> displaced;
+  };
+
+  /// What a synchronisation made of a board's pending change.
+  enum class Cleared : uint8_t { No, ForTheNextWrite, ForAWriteNow };
+
   static constexpr uint32_t kindOf(uint32_t type) { return type & 0xFFFF; }
+
+  /// A write of the file failed, or did not get its lock in time.
+  static constexpr char kNotWritten[] = "[WriteExecute] Failed to do buff->write(outFile)";
 
   /// Takes recordsLock_ for itself.
   std::vector<CCvnWWN> copyOfRecords();
@@ -101,13 +119,16 @@ class CCvnWWNMgmt {
   bool askDriver(CCvnWWN& record, const Pass& pass);
   static void noteVolatileNames(CCvnWWN& record);
   /// Brings the records in line with the file. Where that clears a pending change, it writes the file if its lock is
-  /// free, and otherwise leaves that to the next write.
-  void Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn);
-  /// Whether the file is to be written.
-  bool synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored);
-  /// False when the records could not be written; a board cleared of its change then waits for the next write.
-  bool store(const CCvnWWN* live, const Write& how);
-  bool WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how);
+  /// free, and otherwise leaves that to the next write. `justRead`: the records' names have just been read from the
+  /// adapters, and a pending change that they do not show is asked of the adapter again.
+  void Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn, bool justRead = false);
+  /// `ports` collects the locks of the ports whose change is found missing from the adapter; none where that is not
+  /// asked.
+  Cleared synchronize(uint32_t position, CCvnWWN* live, const CCvnWWN* stored, std::vector<HeldLock>* ports);
+  bool adapterLacks(const CCvnWWN& live, const CCvnWWN& stored, std::vector<HeldLock>& ports) const;
+  /// A board cleared of its change then waits for the next write.
+  Stored store(const CCvnWWN* live, const Write& how);
+  Stored WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how);
   void ReadExecute(CCvnWWN* target, IOBuffer* buffer, uint32_t count);
   /// How many whole records `text` gave; `quiet` leaves a short file out of the log.
   uint32_t readRecords(std::string_view text, CCvnWWN* target, IOBuffer* buffer, uint32_t count, bool quiet) const;
@@ -131,10 +152,19 @@ class CCvnWWNMgmt {
   void setUpRemainingBoards();
   void makeQueuedChanges();
   Outcome makeChange(CCvnWWN& record, uint32_t board, const Change& change);
-  Outcome writeAdapter(const HBA_NAME& wwpn, uint32_t board, const Change& change) const;
-  /// Gives up after a while, or at once when the library stops.
+  /// The port's lock, and the change recorded under it; the answer instead when it cannot be had.
+  struct Turn {
+    HeldLock port;
+    std::optional<Stored> recorded;
+    std::optional<Outcome> refusal;
+  };
+  Turn lockAndRecord(uint32_t board, const Change& change, PendingChange pending);
+  /// The worker's GiveUp (runtime/files.h) for the file's lock: it ends the wait once 10 s have passed since this call,
+  /// or at once when the library stops.
   GiveUp whileWorkerMayWait() const;
-  void takeBack(uint32_t board);
+  /// Puts back the record that the change displaced, while the file still holds the change; what another agent has
+  /// written since stays. `port` is the board's, held.
+  void takeBack(uint32_t board, const Stored& recorded, HeldLock& port);
   void discoverIfAsked();
   void discoverThrough(uint32_t board, std::vector<CCvnWWNDisco>& found) const;
 
@@ -153,16 +183,16 @@ class CCvnWWNMgmt {
   bool m_bStarted = false;
   uint32_t m_numBoards = 0;
   std::unique_ptr<CCvnWWN[]> CvnWwnArray;
-  /// What the next write of the file owes a board whose pending change this process has taken back or cleared.
+  /// What the next write of the file owes a board whose change this process has taken back, or whose pending change
+  /// it has cleared: while the file still holds the record `found` for it, another record in its place. A record that
+  /// another process has written since is kept.
   struct Unsaved {
-    /// A change that the adapter refused, and whose record could not be taken back: the record replaces the file's.
-    bool changed = false;
-    /// The board's record in the file when this process cleared its pending change. The live record replaces the
-    /// file's only while the file still holds that one, so that a change that another process has written since is
-    /// kept.
-    std::optional<std::string> clearedFileRecord;
-
     bool operator==(const Unsaved& other) const = default;
+    bool isOwedFor(const std::optional<std::string>& onFile) const { return found && found == onFile; }
+
+    std::optional<std::string> found;
+    /// None for this process's own record of the board.
+    std::optional<std::string> replacement;
   };
   std::vector<Unsaved> unsavedBoards_;
   CCvnThreadLock m_lock;  ///< Guards `unsavedBoards_`, and keeps synchronisations apart.

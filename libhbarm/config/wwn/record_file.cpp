@@ -1,9 +1,11 @@
 // The file through which a pending change outlives the process, and by which its activation or loss is noticed.
+#include <hlk/status.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <sstream>
 
+#include "adapter/port_names.h"
 #include "config/wwn/manager.h"
 #include "runtime/files.h"
 
@@ -31,11 +33,17 @@ std::optional<std::string> fileText(const CCvnWWN& record, IOBuffer* buffer) {
   return text.str();
 }
 
+/// A record from its text in the file; false when that is not whole.
+bool readText(const std::string& text, CCvnWWN& record, IOBuffer* buffer) {
+  std::istringstream in(text);
+  return buffer->read(in) && record.unpack(buffer);
+}
+
 }  // namespace
 
-bool CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how) {
-  constexpr char kNotWritten[] = "[WriteExecute] Failed to do buff->write(outFile)";
+CCvnWWNMgmt::Stored CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how) {
   std::vector<Unsaved> owed;
+  Stored stored;
   const auto merge = [&](std::string_view text) {
     {
       const std::lock_guard guard(m_lock);
@@ -43,38 +51,45 @@ bool CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t c
     }
     std::vector<CCvnWWN> onFile(count);
     const uint32_t read = readRecords(text, onFile.data(), buffer, count, how.quiet);
-    std::ostringstream contents;
+    std::string contents;
     for (uint32_t i = 0; i < count; ++i) {
-      // Other agents write the file too: a board that this one has not changed keeps what they wrote for it.
+      const bool setUp = live[i].GetBoardNumber() != RM_NO_BOARD;
       const bool fileHoldsNothing = i >= read || onFile[i].GetBoardNumber() == RM_NO_BOARD;
-      const bool stillAsFound =
-          owed[i].clearedFileRecord && !fileHoldsNothing && fileText(onFile[i], buffer) == owed[i].clearedFileRecord;
-      const bool ours = live[i].GetBoardNumber() != RM_NO_BOARD &&
-                        (how.changed == i || owed[i].changed || stillAsFound || fileHoldsNothing);
-      if (!(ours ? live[i] : onFile[i]).pack(buffer)) {
+      // What the file is to hold for the board, none for this process's record. Other agents write the file too: a
+      // board keeps what they wrote for it, unless this process owes it another record.
+      std::optional<std::string> kept = fileText(onFile[i], buffer);
+      if (setUp && owed[i].isOwedFor(kept)) {
+        kept = owed[i].replacement;
+      } else if (setUp && fileHoldsNothing) {
+        kept.reset();
+      }
+      if (setUp && how.changed == i) {
+        stored.displaced = std::exchange(kept, std::nullopt);
+      }
+      const std::optional<std::string> record = kept ? kept : fileText(live[i], buffer);
+      if (!record) {
         note("[WriteExecute] Failed to do CvnWwnArray[i].pack(buff)");
         return FileEdit::fail();
       }
-      if (!buffer->write(contents)) {
-        note("%s", kNotWritten);
-        return FileEdit::fail();
-      }
+      if (how.changed == i) stored.written = *record;
+      contents += *record;
     }
-    return FileEdit::replace(contents.str());
+    return FileEdit::replace(std::move(contents));
   };
-  const ChangeResult written = changeSharedFile(SharedFile{.path = m_dataFilePath, .givesUp = how.givesUp}, merge);
-  // The merge has said what failed in it.
-  if (written.end == ChangeResult::End::Failed) return false;
-  if (!written) {
+  stored.result = changeSharedFile(SharedFile{.path = m_dataFilePath, .givesUp = how.givesUp}, merge);
+  using enum ChangeResult::End;
+  // The merge has said what failed in it, and a lock that is busy is the caller's to judge.
+  if (stored.result.end == Failed || stored.result.end == Busy) return stored;
+  if (!stored) {
     note("%s", kNotWritten);
-    return false;
+    return stored;
   }
   // What was owed is paid; a debt that came meanwhile is not.
   const std::lock_guard guard(m_lock);
   for (uint32_t i = 0; i < count; ++i) {
     if (unsavedBoards_[i] == owed[i]) unsavedBoards_[i] = {};
   }
-  return true;
+  return stored;
 }
 
 void CCvnWWNMgmt::ReadExecute(CCvnWWN* target, IOBuffer* buffer, uint32_t count) {
@@ -97,57 +112,94 @@ uint32_t CCvnWWNMgmt::readRecords(std::string_view text, CCvnWWN* target, IOBuff
   return count;
 }
 
-bool CCvnWWNMgmt::store(const CCvnWWN* live, const Write& how) {
+CCvnWWNMgmt::Stored CCvnWWNMgmt::store(const CCvnWWN* live, const Write& how) {
   IOBuffer buffer = recordBuffer();
   return WriteExecute(live, &buffer, m_numBoards, how);
 }
 
-bool CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, CCvnWWN* stored) {
+// Every change holds its port's lock from its record to the end of its adapter command, so a change is asked of the
+// adapter only while that lock is free, and it stays held until the file is written: a change under way is then not
+// taken for one that never got there, and none begins meanwhile.
+bool CCvnWWNMgmt::adapterLacks(const CCvnWWN& live, const CCvnWWN& stored, std::vector<HeldLock>& ports) const {
+  const PendingChange pending = stored.GetPendingConfigFlag();
+  if (pending != PendingChange::Volatile && pending != PendingChange::NonVolatile) return false;
+  const bool isVolatile = pending == PendingChange::Volatile;
+  const NamePair expected = stored.configuredNames();
+  // The names that the set-up has just read show most changes on the adapter without asking again.
+  const bool seen = isVolatile ? live.IsVolatileValid() && live.volatileNames() == expected
+                               : live.IsNonVolatileValid() && live.nonVolatileNames() == expected;
+  if (seen) return false;
+  FreePortLock port(live.GetBoardNumber());
+  if (!port) return false;
+  NamePair held;
+  const uint32_t kind = isVolatile ? CVN_READ_WWN_VOLATILE : CVN_READ_WWN_NON_VOLATILE;
+  if (ReadAdapterWWN(live.GetBoardNumber(), kind, held.wwpn, held.wwnn) != HLK_OK || held == expected) return false;
+  ports.push_back(std::move(port));
+  return true;
+}
+
+CCvnWWNMgmt::Cleared CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, const CCvnWWN* stored,
+                                              std::vector<HeldLock>* ports) {
   CCvnWWN& now = live[position];
   const CCvnWWN& before = stored[position];
   const bool samePort = now == before;
 
   if (samePort && lostVolatileChange(now, before)) {
     now.setPendingChange(PendingChange::None, {});
-    // Written down with the next write, so that no later process finds the loss again.
-    IOBuffer buffer = recordBuffer();
-    unsavedBoards_[position] = {.clearedFileRecord = fileText(before, &buffer)};
     note("[Resync] Non-Volalatile = Running WWNs (cold reboot detected. Configured Volatile WWN lost!). Board %u",
          now.GetBoardNumber());
-    return false;
+    return Cleared::ForTheNextWrite;
   }
   if (now.currentNames() == before.configuredNames()) {
     now.setPendingChange(PendingChange::None, {});
-    IOBuffer buffer = recordBuffer();
-    unsavedBoards_[position] = {.clearedFileRecord = fileText(before, &buffer)};
     if (samePort) note("[Resync] Configured = Running WWNs (activation detected). Board %u", now.GetBoardNumber());
-    return true;
+    return Cleared::ForAWriteNow;
   }
-  if (samePort) {
-    if (before.GetPendingConfigFlag() != PendingChange::None) {
-      now.setPendingChange(before.GetPendingConfigFlag(), before.configuredNames());
-    }
-    // Until the reboot, the names to report and to restore are those from before the change.
-    if (now.configuredNames() != before.nonVolatileNames()) now.setNonVolatileNames(before.nonVolatileNames());
+  if (!samePort) return Cleared::No;
+  // A change that never reached the adapter (its process ended first, or its put-back was lost), or that another tool
+  // has overwritten, would otherwise be reported as pending for good, across cold boots too.
+  if (ports != nullptr && adapterLacks(now, before, *ports)) {
+    now.setPendingChange(PendingChange::None, {});
+    note("[Resync] Configured WWNs not on the adapter (pending change dropped). Board %u", now.GetBoardNumber());
+    return Cleared::ForAWriteNow;
   }
-  return false;
+  if (before.GetPendingConfigFlag() != PendingChange::None) {
+    now.setPendingChange(before.GetPendingConfigFlag(), before.configuredNames());
+  }
+  // Until the reboot, the names to report and to restore are those from before the change.
+  if (now.configuredNames() != before.nonVolatileNames()) now.setNonVolatileNames(before.nonVolatileNames());
+  return Cleared::No;
 }
 
-void CCvnWWNMgmt::Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn) {
-  bool activated = false;
+void CCvnWWNMgmt::Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn, bool justRead) {
+  // Made before the write and let go after it.
+  std::vector<HeldLock> ports;
+  bool writesNow = false;
   {
     const std::lock_guard guard(m_lock);
     if (ThreadsTerminated()) return;
     std::vector<CCvnWWN> stored(m_numBoards);
     IOBuffer buffer = recordBuffer();
     ReadExecute(stored.data(), &buffer, m_numBoards);
+    std::vector<std::optional<std::string>> onFile(m_numBoards);
+    for (uint32_t i = 0; i < m_numBoards; ++i) {
+      onFile[i] = fileText(stored[i], &buffer);
+      const Unsaved& owed = unsavedBoards_[i];
+      if (!owed.isOwedFor(onFile[i])) continue;
+      // What the next write puts there in its place is what this process goes by.
+      if (!owed.replacement || !readText(*owed.replacement, stored[i], &buffer)) stored[i] = live[i];
+    }
     for (uint32_t i = 0; i < m_numBoards; ++i) {
       const bool wanted = single ? live[i].GetWWPN() == *wwpn : live[i].GetBoardNumber() != RM_NO_BOARD;
-      if (wanted && synchronize(i, live, stored.data())) activated = true;
+      const Cleared cleared = wanted ? synchronize(i, live, stored.data(), justRead ? &ports : nullptr) : Cleared::No;
+      if (cleared == Cleared::No) continue;
+      // Written down with a write, so that no later process finds the change again.
+      unsavedBoards_[i] = {.found = onFile[i]};
+      writesNow |= cleared == Cleared::ForAWriteNow;
     }
   }
   // A reader does not wait for a writer, which may be stopped.
-  if (activated) store(live, {.givesUp = atOnce, .quiet = true});
+  if (writesNow) store(live, {.givesUp = atOnce, .quiet = true});
 }
 
 }  // namespace hbarm

@@ -71,23 +71,20 @@ GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
 }
 
 // The change is written down before the adapter is: a name that the adapter holds and the file does not would be
-// reported by no later agent, and a change that reaches the adapter needs nothing written after it.
+// reported by no later agent, and a change that reaches the adapter needs nothing written after it. Both happen under
+// the port's lock, so that a process that ends while it waits for the port leaves nothing behind, and the file holds a
+// change that the adapter lacks only during one adapter command, or when a refused change cannot be taken back: the
+// next set-up of the board drops such a change.
 CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, const Change& change) try {
   const bool isVolatile = kindOf(change.type) == RM_WWN_VOLATILE;
   const PendingChange pending = isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile;
-  // The adapter refuses any other kind, which is then not worth writing down.
-  const bool writable = kindOf(change.type) <= RM_WWN_NON_VOLATILE;
-  std::vector<CCvnWWN> planned = copyOfRecords();
-  planned[board].setPendingChange(pending, change.names);
-  planned[board].SetRebootFlag(true);
-  if (writable && !store(planned.data(), {.changed = board, .givesUp = whileWorkerMayWait()})) {
-    return {RM_STATUS_ERROR_WRITING_FILE};
-  }
-  logRecords("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate(), planned);
+  Turn turn = lockAndRecord(board, change, pending);
+  if (turn.refusal) return *turn.refusal;
 
-  if (const Outcome written = writeAdapter(planned[board].GetWWPN(), board, change); written.status != RM_STATUS_OK) {
-    if (writable) takeBack(board);
-    return written;
+  if (const uint32_t result = ChangeAdapterWWN(board, change.names.wwpn, change.names.wwnn, change.type); result != 0) {
+    note("[WWNMgmtChange(DiscoveryProc)] Low-level error encountered on Board %u. ReturnStat: %u", board, result);
+    if (turn.recorded) takeBack(board, *turn.recorded, turn.port);
+    return {statusOfNameAccess(result)};
   }
   std::unique_lock records(recordsLock_);
   record.setPendingChange(pending, change.names);
@@ -106,27 +103,55 @@ CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, co
   return {RM_STATUS_ERROR};
 }
 
-CCvnWWNMgmt::Outcome CCvnWWNMgmt::writeAdapter(const HBA_NAME& wwpn, uint32_t board, const Change& change) const {
+// Readers of the port wait for its lock, so the file's lock is only tried while the port is held: while another holds
+// the file's, the port is let go between tries.
+CCvnWWNMgmt::Turn CCvnWWNMgmt::lockAndRecord(uint32_t board, const Change& change, PendingChange pending) {
+  constexpr uint32_t kRetryPause = 20 * kMillisecond;
+  // The adapter refuses any other kind, which is then not worth writing down.
+  const bool writable = kindOf(change.type) <= RM_WWN_NON_VOLATILE;
+  const GiveUp givesUp = whileWorkerMayWait();
   note("[WWNMgmtChange(DiscoveryProc)] Ready to acquire semaphor. Board = %u. ChangeType = %u", board, change.type);
-  const PortLock port(wwpn);
-  if (!port) {
-    note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
-    return {RM_STATUS_ERROR_BUSY};
+  for (;;) {
+    Turn turn{.port = PortLock(board)};
+    if (!turn.port) {
+      note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
+      turn.refusal = Outcome{RM_STATUS_ERROR_BUSY};
+      return turn;
+    }
+    if (!writable) return turn;
+    // Taken only now, after a wait for the port, so that the file gets what this process knows by then.
+    std::vector<CCvnWWN> planned = copyOfRecords();
+    planned[board].setPendingChange(pending, change.names);
+    planned[board].SetRebootFlag(true);
+    Stored stored = store(planned.data(), {.changed = board, .givesUp = atOnce});
+    if (stored) {
+      logRecords("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate(), planned);
+      turn.recorded = std::move(stored);
+      return turn;
+    }
+    turn.port.release();
+    if (stored.result.end != ChangeResult::End::Busy || givesUp()) {
+      if (stored.result.end == ChangeResult::End::Busy) note("%s", kNotWritten);
+      turn.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
+      return turn;
+    }
+    cvn_usleep(kRetryPause);
   }
-  if (const uint32_t result = ChangeAdapterWWN(board, change.names.wwpn, change.names.wwnn, change.type); result != 0) {
-    note("[WWNMgmtChange(DiscoveryProc)] Low-level error encountered on Board %u. ReturnStat: %u", board, result);
-    return {statusOfNameAccess(result)};
-  }
-  return {};
 }
 
-/// Puts the file back as the records are, when the adapter refused what it holds.
-void CCvnWWNMgmt::takeBack(uint32_t board) {
+// While the port is held no other change of the board comes in between, but readers of the port must not wait for the
+// file: a wait lets go of it. A take-back that is not written in time is left to the next write of this process.
+void CCvnWWNMgmt::takeBack(uint32_t board, const Stored& recorded, HeldLock& port) {
+  {
+    const std::lock_guard guard(m_lock);
+    unsavedBoards_[board] = {.found = recorded.written, .replacement = recorded.displaced};
+  }
   const std::vector<CCvnWWN> live = copyOfRecords();
-  if (store(live.data(), {.changed = board, .givesUp = whileWorkerMayWait()})) return;
-  // The next write of this process puts it right.
-  const std::lock_guard guard(m_lock);
-  unsavedBoards_[board].changed = true;
+  if (store(live.data(), {.givesUp = atOnce}).result.end != ChangeResult::End::Busy) return;
+  port.release();
+  if (store(live.data(), {.givesUp = whileWorkerMayWait()}).result.end == ChangeResult::End::Busy) {
+    note("%s", kNotWritten);
+  }
 }
 
 std::vector<CCvnWWN> CCvnWWNMgmt::copyOfRecords() {

@@ -319,4 +319,14 @@ RM_STATUS releaseAllAdapterSemaphores(const HBA_NAME& wwpn) {
   return result;
 }
 
+RM_STATUS tryHbaSemaphoreByBoardNumber(uint32_t board) {
+  PortSemaphore* entry = entryOf(board);
+  if (entry == nullptr) return RM_STATUS_ERROR_INVALID_HANDLE;
+  if (pthread_mutex_trylock(&entry->mutex) != 0) return RM_STATUS_ERROR_BUSY;
+  // A long task holds the short-task file too.
+  if (lockWholeFile(entry->semaphore_handle.get(), Wait::NotAtAll)) return RM_STATUS_OK;
+  pthread_mutex_unlock(&entry->mutex);
+  return RM_STATUS_ERROR_BUSY;
+}
+
 }  // namespace hbarm

@@ -28,8 +28,11 @@ RM_STATUS acquireHbaSemaphoreLong(const HBA_NAME& wwpn);
 RM_STATUS releaseHbaSemaphoreLong(const HBA_NAME& wwpn);
 RM_STATUS acquireAllAdapterSemaphores(const HBA_NAME& wwpn);
 RM_STATUS releaseAllAdapterSemaphores(const HBA_NAME& wwpn);
+/// A port's short-task lock only when no thread or process holds it, in either mode; RM_STATUS_ERROR_BUSY otherwise,
+/// also when this thread holds it. Released as a short task.
+RM_STATUS tryHbaSemaphoreByBoardNumber(uint32_t board);
 
-/// One attempt to take a lock, which is released when the scope is left. Make one with the three classes below; any of
+/// One attempt to take a lock, which is released when the scope is left. Make one with the classes below; any of
 /// them can be moved into a plain HeldLock where the kind is chosen at run time.
 ///
 ///   const PortLock lock(board);
@@ -84,6 +87,13 @@ class PortLock : public HeldLock {
   explicit PortLock(uint32_t board)
       : HeldLock(board, acquireHbaSemaphoreByBoardNumber, releaseHbaSemaphoreByBoardNumber) {}
   explicit PortLock(const HBA_NAME& wwpn) : HeldLock(wwpn, acquireHbaSemaphore, releaseHbaSemaphore) {}
+};
+
+/// A port's short-task lock if it is free at once, for one who must not wait where it is.
+class FreePortLock : public HeldLock {
+ public:
+  explicit FreePortLock(uint32_t board)
+      : HeldLock(board, tryHbaSemaphoreByBoardNumber, releaseHbaSemaphoreByBoardNumber) {}
 };
 
 /// A port's long-task lock, for a download, reset, dump or test.

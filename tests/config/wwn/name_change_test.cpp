@@ -1,20 +1,15 @@
 #include <hbarm/attributes.h>
 #include <hbarm/firmware_params.h>
-#include <hbarm/wwn_management.h>
 
 #include <filesystem>
 #include <new>
 #include <thread>
 
-#include "config/wwn/manager.h"
-#include "sim/firmware/flash/names.h"
+#include "adapter/port_names.h"
+#include "config/wwn/name_change.h"
 #include "sim/firmware/flash/regions.h"
-#include "sim/firmware/flash/retention.h"
 #include "sim/hbaapi/vendor_library.h"
-#include "support/child_process.h"
-#include "support/library_test.h"
 #include "support/lock_holder.h"
-#include "support/test_time.h"
 
 namespace {
 bool refuseArrays = false;
@@ -26,71 +21,6 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept {
 
 namespace test {
 namespace {
-
-using sim::NamePair;
-using Answer = std::pair<RM_STATUS, RM_WWN_STATUS>;
-using Reading = std::pair<RM_WWN_STATUS, sim::Wwn>;
-
-constexpr NamePair kNew{0x2001025357AA0001, 0x2000025357AA0001};
-constexpr NamePair kOther{0x2001025357BB0001, 0x2000025357BB0001};
-constexpr uint32_t kUnchecked = 0x80000000;
-const std::string kFile = "/etc/cim/vorkad/RMRepository/wwnmgmt.dat";
-
-/// The manager is never reset, so each life of the agent is a process of its own. This one only keeps the adapters.
-class NameChange : public LibraryTest {
- protected:
-  void SetUp() override { writeFile("/etc/cim/vorkad/rm.conf", "/ LOG_MODE=0x00008000\n"); }
-
-  /// The agent ends with its workers still running.
-  void agent(const std::function<void()>& story) {
-    EXPECT_EQ(startAgent(story, /*keepsAdapters=*/true)->wait(), 0);
-    sim::recallAdapterState();
-  }
-
-  /// An agent beside others. Without `keepsAdapters` what it writes to the adapters ends with it, since each process
-  /// holds a copy of them and the last to end would leave its copy to the next.
-  static std::unique_ptr<ChildProcess> startAgent(const std::function<void()>& story, bool keepsAdapters = false) {
-    return std::make_unique<ChildProcess>([&story, keepsAdapters]() -> int {
-      // As at load, but with the INI file in place.
-      std::destroy_at(&hbarm::gMainWWNMgmt);
-      std::construct_at(&hbarm::gMainWWNMgmt);
-      EXPECT_EQ(LRM_InitLib(), 0u);
-      story();
-      if (keepsAdapters) sim::retainAdapterState();
-      std::exit(HasFailure() ? 1 : 0);
-    });
-  }
-
-  static Answer untilDone(const std::function<RM_STATUS(RM_WWN_STATUS*)>& request) {
-    Answer answer;
-    EXPECT_EQ(request(&answer.second), 97u);
-    EXPECT_TRUE(eventually([&] { return (answer.first = request(&answer.second)) != 97; }));
-    return answer;
-  }
-  Answer changeOnce(uint32_t board, NamePair names, uint32_t type) {
-    Answer answer;
-    answer.first = LRM_ChangeWWN(wwpn(board), sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), type, &answer.second);
-    return answer;
-  }
-  Answer change(uint32_t board, NamePair names, uint32_t type) {
-    return untilDone([&](RM_WWN_STATUS* detail) {
-      return LRM_ChangeWWN(wwpn(board), sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), type, detail);
-    });
-  }
-  Answer restore(uint32_t board, uint32_t type) {
-    return untilDone([&](RM_WWN_STATUS* detail) { return LRM_RestoreWWN(wwpn(board), type, detail); });
-  }
-  /// The detail, and the port name if one was written.
-  Reading read(uint32_t board, uint32_t kind) {
-    HBA_NAME portName{};
-    HBA_NAME nodeName{};
-    RM_WWN_STATUS detail = 99;
-    EXPECT_EQ(LRM_ReadWWN(wwpn(board), kind, &portName, &nodeName, &detail), 0u);
-    return {detail, sim::fromSnia(portName)};
-  }
-  NamePair factory(uint32_t board) { return port(board).part<sim::Names>().factory; }
-  static std::string wwnLog() { return readFile("/etc/cim/vorkad/wwnmgmt.log"); }
-};
 
 class NameChangeOn : public NameChange, public testing::WithParamInterface<uint32_t> {
  protected:
@@ -155,6 +85,22 @@ TEST_F(NameChange, ANameThatTheFabricAssignsIsNoVolatileChange) {
     EXPECT_EQ(change(kBrevik, kOther, 1), Answer(0, 6));
     EXPECT_EQ(read(kBrevik, 4), Reading(9, kOther.wwpn));
   });
+}
+
+// The worker sets up every board but the one asked first, and must see that one runs volatile names: they would
+// outlive a warm reboot and hide the names of a non-volatile change.
+TEST_F(NameChange, ANonVolatileChangeClearsTheVolatileNamesOfABoardThatTheWorkerSetUp) {
+  port(kBrevik).part<sim::Names>().volatilePair = kNew;
+  sim::warmBoot(port(kBrevik));
+  agent([&] {
+    EXPECT_EQ(read(kUlmar, 3).first, 4u);
+    ASSERT_TRUE(logged("All objects"));
+    EXPECT_EQ(read(kBrevik, 3), Reading(3, kNew.wwpn));
+    EXPECT_EQ(change(kBrevik, kOther, 1), Answer(0, 6));
+  });
+  EXPECT_EQ(port(kBrevik).part<sim::Names>().volatilePair, std::nullopt);
+  sim::warmBoot(port(kBrevik));
+  EXPECT_EQ(port(kBrevik).wwpn, kOther.wwpn);
 }
 
 TEST_F(NameChange, AColdRebootLosesAVolatileChange) {
@@ -267,10 +213,15 @@ TEST_P(ChangesOfTwoAgents, KeepBothPendingChanges) {
       EXPECT_EQ(record.wwn(68), names.wwpn) << board;
       EXPECT_EQ(record.le32(84), 2u) << board;
     }
-    agent([&] {
-      EXPECT_EQ(read(kUlmar, 4), Reading(6, kNew.wwpn));
-      EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
-    });
+    // Each agent's copy of the adapters ended with it, where the host's own adapters hold both changes.
+    EXPECT_EQ(startAgent([&] {
+                for (const auto& [board, names] : {std::pair(kUlmar, kNew), std::pair(kBrevik, kOther)}) {
+                  EXPECT_EQ(hbarm::ChangeAdapterWWN(board, sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), 1), 0u);
+                }
+                EXPECT_EQ(read(kUlmar, 4), Reading(6, kNew.wwpn));
+                EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
+              })->wait(),
+              0);
     if (HasFailure()) break;
   }
 }
@@ -432,15 +383,6 @@ TEST_F(NameChange, AChangeThatTheAdapterRefusesIsTakenBackFromTheFile) {
   agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); });
 }
 
-/// Whether a thread of this process has the file open.
-bool isOpenHere(const std::string& path) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(entry, error) == path) return true;
-  }
-  return false;
-}
-
 // A change that waits for the file's lock holds nothing else. The clock stands still, so only the library's stop ends
 // that wait.
 TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt) {
@@ -465,7 +407,7 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
   const auto first = startAgent(
       [&] {
         changesAnswer(kBrevik, {97, 0});
-        ASSERT_TRUE(eventually([] { return isOpenHere(kFile + ".lock"); }));
+        ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
         for (const uint32_t board : {kUlmar, kBrevik}) readersAnswer(board);
         changesAnswer(kBrevik, {97, 0});
         changesAnswer(kUlmar, {97, 0});
@@ -489,6 +431,85 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
   sim::recallAdapterState();
   EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
   EXPECT_FALSE(exists(kFile));
+}
+
+struct Holding {
+  const char* name;
+  std::chrono::milliseconds length;
+  Answer answer;
+
+  friend void PrintTo(const Holding& row, std::ostream* out) { *out << row.name; }
+};
+
+class ChangeBehindAStoppedHolder : public NameChange, public testing::WithParamInterface<Holding> {};
+INSTANTIATE_TEST_SUITE_P(Lengths, ChangeBehindAStoppedHolder,
+                         testing::Values(Holding{"LetGoJustBeforeTenSeconds", 9'900ms, {0, 6}},
+                                         Holding{"HeldPastTenSeconds", 10'100ms, {179, 0}}),
+                         [](const auto& row) { return row.param.name; });
+
+// Only the clock moves the worker's wait along, and it ends only at its limit.
+TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
+  const auto [name, length, answer] = GetParam();
+  const bool letGo = answer.first == 0;
+  auto holder = holdStopped(kFile + ".lock");
+  Signal held, released;
+  const auto changer = startAgent([&] {
+    freezeClock(1'800'000'000);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+    ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
+    advanceClock(length);
+    // Long enough for the worker to try the lock many times.
+    std::this_thread::sleep_for(50ms);
+    if (letGo) {
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+      held.send();
+      ASSERT_TRUE(released.await());
+    }
+    Answer collected;
+    EXPECT_TRUE(eventually([&] { return (collected = changeOnce(kBrevik, kNew, 1 | kUnchecked)).first != 97; }));
+    EXPECT_EQ(collected, answer);
+  });
+  if (letGo) {
+    ASSERT_TRUE(held.await());
+    holder->kill();
+    released.send();
+  }
+  EXPECT_EQ(changer->wait(), 0);
+}
+
+class ReaderThatClearsAPendingChange;
+
+/// What makes a pending change stale before a reader's board set-up finds it, which then writes the file.
+struct Outdated {
+  const char* name;
+  void (ReaderThatClearsAPendingChange::*outdate)();
+
+  friend void PrintTo(const Outdated& row, std::ostream* out) { *out << row.name; }
+};
+
+class ReaderThatClearsAPendingChange : public NameChange, public testing::WithParamInterface<Outdated> {
+ public:
+  void activate() { sim::coldBoot(port(kBrevik)); }
+  void overwriteStoredNames() {
+    agent(
+        [] { EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(kOther.wwpn), sim::toSnia(kOther.wwnn), 1), 0u); });
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Causes, ReaderThatClearsAPendingChange,
+                         testing::Values(Outdated{"Activated", &ReaderThatClearsAPendingChange::activate},
+                                         Outdated{"Overwritten",
+                                                  &ReaderThatClearsAPendingChange::overwriteStoredNames}),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_P(ReaderThatClearsAPendingChange, OnlyTriesTheFilesLock) {
+  agent([&] { EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6)); });
+  (this->*GetParam().outdate)();
+  const auto holder = holdStopped(kFile + ".lock");
+  agent([&] {
+    freezeClock(1'800'000'000);
+    EXPECT_TRUE(returnsWithinASecond([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); }));
+  });
+  EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "sim/firmware/flash/names.h"
 #include "sim/firmware/flash/regions.h"
 #include "support/library_test.h"
 
@@ -33,6 +34,38 @@ TEST_F(WwnRecord, OnlyTheLastReadIsReportedAndFactoryNamesStandInForStoredOnes) 
   port(kUlmar).part<sim::Mailboxes>().fail({.command = 2, .driverStatus = 0x0BAD0004});
   EXPECT_EQ(record.FillObject(99), 149u);
   EXPECT_FALSE(record.IsVolatileValid());
+}
+
+struct Training {
+  const char* name;
+  bool runsStoredNames;
+  bool probeRefused;
+  bool supported;
+
+  friend void PrintTo(const Training& row, std::ostream* out) { *out << row.name; }
+};
+
+class VolatileTraining : public LibraryTest, public testing::WithParamInterface<Training> {};
+INSTANTIATE_TEST_SUITE_P(Cases, VolatileTraining,
+                         testing::Values(Training{"ProbeTaken", true, false, true},
+                                         Training{"ProbeRefused", true, true, false},
+                                         Training{"OtherNamesRunning", false, true, true}),
+                         [](const auto& row) { return row.param.name; });
+
+// On a port that runs its stored names, only a write of volatile names shows whether it takes them; a port that runs
+// other names is running volatile ones.
+TEST_P(VolatileTraining, FindsWhetherThePortTakesVolatileNames) {
+  const auto [name, runsStoredNames, probeRefused, supported] = GetParam();
+  CCvnWWN record;
+  record.SetAdapterAddress(kBrevik, wwpn(kBrevik));
+  record.SetWWNN(sim::toSnia(port(kBrevik).wwnn));
+  ASSERT_EQ(record.FillObject(1), 0u);
+  if (!runsStoredNames) record.SetWWPN(sim::toSnia(0x2001025357AA0001));
+  if (probeRefused) port(kBrevik).part<sim::Mailboxes>().fail({.command = 0x32});
+  EXPECT_EQ(record.VolatileTraining(), 0u);
+  EXPECT_EQ(record.IsVolatileSupported(), supported);
+  EXPECT_EQ(record.IsVolatileValid(), !runsStoredNames);
+  EXPECT_EQ(port(kBrevik).part<sim::Names>().volatilePair, std::nullopt);
 }
 
 TEST_F(WwnRecord, ARecordNeedsABufferOneByteLongerThanItself) {

@@ -119,6 +119,25 @@ TEST_F(Locks, UnknownPortsAreRefusedEachInItsWay) {
   EXPECT_EQ(releaseHbaSemaphoreByBoardNumber(256), 3u);
 }
 
+TEST_F(Locks, AFreePortLockIsTakenOnlyWhenNoThreadOrProcessHoldsThePort) {
+  {
+    const PortLock held(kBrevik);
+    EXPECT_EQ(FreePortLock(kBrevik).status(), 64u);
+    EXPECT_EQ(std::async(std::launch::async, [] { return FreePortLock(kBrevik).status(); }).get(), 64u);
+  }
+  ChildProcess other(longTaskOn(kBrevik));
+  ASSERT_TRUE(holding.await());
+  EXPECT_EQ(FreePortLock(kBrevik).status(), 64u);
+  EXPECT_TRUE(FreePortLock(kBrevik + 1));
+  finish.send();
+  EXPECT_EQ(other.wait(), 0);
+
+  const FreePortLock taken(kBrevik);
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(fileIsLocked(kBrevik));
+  EXPECT_EQ(FreePortLock(6).status(), 3u);
+}
+
 TEST_F(Locks, ANamedLockExcludesOthersAndGivesUpAfterFiveTries) {
   int mine = -1;
   ASSERT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
