@@ -201,16 +201,11 @@ using NameAnswer = std::pair<RM_STATUS, RM_WWN_STATUS>;
 RM_STATUS statusOf(RM_STATUS status) { return status; }
 RM_STATUS statusOf(const NameAnswer& answer) { return answer.first; }
 
-/// The calls from which on a failure lasts in the sweep below: all that a run without a failure made, or fewer.
-using LastingFailures = std::function<size_t(const FileFault& run)>;
-
 /// Runs a writer without a failure, which must succeed, and then once for each file call that that run made, with
 /// that call failing, or every call from it on, until a judgement fails. Each run starts afresh.
 template <class Answer>
-void failEachFileCall(
-    const std::function<void()>& startAfresh, const std::function<Answer()>& run,
-    const std::function<void(const Answer&)>& judge,
-    const LastingFailures& lasting = [](const FileFault& run) { return run.calls(); }) {
+void failEachFileCall(const std::function<void()>& startAfresh, const std::function<Answer()>& run,
+                      const std::function<void(const Answer&)>& judge) {
   for (const size_t failures : {size_t{1}, kEveryLaterCall}) {
     size_t calls = 0;
     for (size_t failing = 0; failing <= calls && !testing::Test::HasFatalFailure(); ++failing) {
@@ -222,7 +217,7 @@ void failEachFileCall(
       {
         const FileFault fault(failing, failures);
         answer = run();
-        if (failing == 0) calls = failures == 1 ? fault.calls() : lasting(fault);
+        if (failing == 0) calls = fault.calls();
       }
       ASSERT_TRUE(failing > 0 || statusOf(*answer) == 0) << "status " << statusOf(*answer);
       judge(*answer);
@@ -358,12 +353,9 @@ INSTANTIATE_TEST_SUITE_P(Each, RecordedNameChanges, testing::ValuesIn(kNameChang
 
 // The adapter is written only once the file holds the change, and what the file holds afterwards is the answer.
 TEST_P(RecordedNameChanges, FailExactlyWhenAFailedFileCallLeftTheRecordsAndTheAdapterAsTheyWere) {
-  // A failure that lasts beyond the rename of the records lasts into the adapter write, whose port lock then fails
-  // once the records hold the change; that is not swept here.
-  const LastingFailures throughTheRename = [](const FileFault& run) { return run.callsUntil("rename " + kRecords); };
   failEachFileCall<NameAnswer>([this] { startAfresh(); },
                                [this] { return changeNames(kUlmar, kNewNames, change.type); },
-                               [this](const NameAnswer& answer) { judge(answer); }, throughTheRename);
+                               [this](const NameAnswer& answer) { judge(answer); });
 }
 
 TEST_P(RecordedNameChanges, AreMadeWhenTheRecordsHoldThemThoughTheirFolderCannotBeSynchronised) {
