@@ -19,7 +19,7 @@ namespace hbarm {
 /// the libraries read only regular files.
 bool isRegularFile(int descriptor);
 
-/// None when the file cannot be opened or read, or is not a regular file: a pipe is not waited on, nor a device read.
+/// None when the file cannot be opened or read, or is not a regular file: a pipe is not waited on, nor a device opened.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 /// The lines of a text, each with its newline if it has one. A line longer than `longest` comes in pieces, as from
