@@ -46,7 +46,7 @@ std::string withLine(std::string_view text, std::string_view line,
 enum class Wait { UntilFree, NotAtAll };
 
 /// An exclusive flock of the whole file, which belongs to the open file: threads of one process that each opened it
-/// exclude each other as processes do. One try: a signal that interrupts the wait makes it fail.
+/// exclude each other as processes do. A signal does not end the wait.
 [[nodiscard]] bool lockWholeFile(int descriptor, Wait wait = Wait::UntilFree);
 [[nodiscard]] bool unlockWholeFile(int descriptor);
 
