@@ -313,7 +313,9 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   if (!file || !mayBeChanged(*file)) return {NotRead};
   for (int race = 0; race < kMostRaces; ++race) {
     const HeldLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
-    if (!lock) return {shared.givesUp && errno == EWOULDBLOCK ? Busy : NotRead};
+    if (!lock && shared.givesUp && errno == EWOULDBLOCK) return {Busy};
+    // Beside a file that is there, what fails is a write of it, and the writer answers so.
+    if (!lock) return {access(file->c_str(), F_OK) == 0 ? NotWritten : NotRead};
     // Under the lock, what is at the path now is what is read, and what the rename replaces.
     const int creates = shared.mustExist ? 0 : O_CREAT;
     const Descriptor existing = openWithoutWaiting(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);

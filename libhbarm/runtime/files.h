@@ -97,7 +97,7 @@ using FileChange = std::function<FileEdit(std::string_view text)>;
 struct ChangeResult {
   enum class End : uint8_t {
     Done,
-    NotRead,  ///< The file could not be found, locked or read, or is not a regular file, and the change was not asked.
+    NotRead,  ///< The file could not be found or read, or is not a regular file, and the change was not asked.
     Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
     Failed,   ///< The change failed, with `status`.
     NotWritten,  ///< The new text could not be written, or may not outlive a power loss: the file holds the old one.

@@ -294,6 +294,26 @@ TEST_F(OptionFiles, TheBackupLiesBesideTheFileThatChangesAndOnlyARealChangeMoves
   }
 }
 
+TEST_F(OptionFiles, ALockThatIsNoLockFailsTheChangeAsAFileThatCannotBeWritten) {
+  const struct {
+    const char* name;
+    const char* path;
+    std::function<RM_STATUS()> change;
+  } cases[] = {
+      {"Linux", "/etc/driver/tmfc.conf", [this] { return SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=16", 0); }},
+      {"Solaris", "/kernel/drv/tmfc.conf", [this] { return SdpSolarisPermGlobal(wwpn(0), "lun-queue-depth=16", 0); }},
+  };
+  std::filesystem::create_directories("/etc/driver");
+  std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    writeFile(row.path, "a=1;\n");
+    std::filesystem::create_directory(row.path + std::string(".lock"));
+    EXPECT_EQ(row.change(), 159u);
+    EXPECT_EQ(readFile(row.path), "a=1;\n");
+  }
+}
+
 class SolarisFiles : public OptionFiles {
  protected:
   static constexpr char kConf[] = "/kernel/drv/tmfc.conf";
