@@ -100,7 +100,9 @@ struct ChangeResult {
     NotRead,  ///< The file could not be found or read, or is not a regular file, and the change was not asked.
     Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
     Failed,   ///< The change failed, with `status`.
-    NotWritten,  ///< The new text could not be written, or may not outlive a power loss: the file holds the old one.
+    /// The lock could not be had beside a file that is there, or the new text could not be written or may not
+    /// outlive a power loss: the file holds the old one.
+    NotWritten,
     /// The new text is in place but may not outlive a power loss: the folder could not be synchronised, and the old
     /// text could not be put back either.
     NotDurable,
