@@ -110,7 +110,6 @@ HeldLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}
     Descriptor lock = openLock(name, mode);
     if (!lock) return {{}, {}};
     while (!lockWholeFile(lock.get(), wait)) {
-      if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) return {{}, {}};
       if (givesUp()) {
         errno = EWOULDBLOCK;
