@@ -123,7 +123,11 @@ RM_API RM_STATUS _IntDiagDownloadFW(HBA_NAME wwpn, const char* path, uint32_t fl
 
 /* ---- Results ----
  *
- * RM_STATUS_ERROR_DIAG_IN_PROGRESS while the test is queued or runs, RM_STATUS_ERROR_DIAG_NO_TEST for a bad handle. */
+ * RM_STATUS_ERROR_DIAG_IN_PROGRESS while the test is queued, runs or is paused; a test that is being cancelled answers
+ * 0 with DiagState RM_DIAG_STATE_CANCELING until it has stopped. RM_STATUS_ERROR_DIAG_NO_TEST for a bad handle.
+ * LRM_DiagGetResults, LRM_DiagGetResultsFTR, LRM_GetDiagLBPortStats and LRM_DiagCancelDiagnostic take no lock of the
+ * port, but wait while the port's worker waits for the port's long-task lock to start a queued test;
+ * LRM_DiagGetResultsDPort takes the port's lock. */
 
 /* The record is filled while the test runs, too. Null: results must not be null. */
 RM_API RM_STATUS LRM_DiagGetResults(HBA_NAME wwpn, uint32_t handle, rm_diag_results* results);

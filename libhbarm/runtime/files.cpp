@@ -101,7 +101,6 @@ HeldLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}
     Descriptor lock = openLock(name, mode);
     if (!lock) return {{}, {}};
     while (!lockWholeFile(lock.get(), wait)) {
-      if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) return {{}, {}};
       if (givesUp()) {
         errno = EWOULDBLOCK;
@@ -215,7 +214,12 @@ bool writeAll(int descriptor, std::string_view contents) {
 }
 
 bool lockWholeFile(int descriptor, Wait wait) {
-  return flock(descriptor, wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;
+  const int operation = wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
+  // An agent's handler installed without SA_RESTART cuts the wait at every signal.
+  while (flock(descriptor, operation) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 
 bool unlockWholeFile(int descriptor) { return flock(descriptor, LOCK_UN) == 0; }
@@ -236,6 +240,9 @@ std::string withLine(std::string_view text, std::string_view line,
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
+  // A device may act on an open itself; the check after the open catches what is put in place meanwhile.
+  struct stat found {};
+  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return std::nullopt;
   const Descriptor file = openWithoutWaiting(path.c_str(), O_RDONLY);
   return file ? readAll(file.get()) : std::nullopt;
 }
@@ -306,7 +313,9 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   if (!file || !mayBeChanged(*file)) return {NotRead};
   for (int race = 0; race < kMostRaces; ++race) {
     const HeldLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
-    if (!lock) return {shared.givesUp && errno == EWOULDBLOCK ? Busy : NotRead};
+    if (!lock && shared.givesUp && errno == EWOULDBLOCK) return {Busy};
+    // Beside a file that is there, what fails is a write of it, and the writer answers so.
+    if (!lock) return {access(file->c_str(), F_OK) == 0 ? NotWritten : NotRead};
     // Under the lock, what is at the path now is what is read, and what the rename replaces.
     const int creates = shared.mustExist ? 0 : O_CREAT;
     const Descriptor existing = openWithoutWaiting(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);

@@ -23,7 +23,7 @@ bool isRegularFile(int descriptor);
 /// fails or takes nothing, as one to a full pipe opened without waiting does.
 [[nodiscard]] bool writeAll(int descriptor, std::string_view contents);
 
-/// None when the file cannot be opened or read, or is not a regular file: a pipe is not waited on, nor a device read.
+/// None when the file cannot be opened or read, or is not a regular file: a pipe is not waited on, nor a device opened.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 /// The lines of a text, each with its newline if it has one. A line longer than `longest` comes in pieces, as from
@@ -50,7 +50,7 @@ std::string withLine(std::string_view text, std::string_view line,
 enum class Wait { UntilFree, NotAtAll };
 
 /// An exclusive flock of the whole file, which belongs to the open file: threads of one process that each opened it
-/// exclude each other as processes do. One try: a signal that interrupts the wait makes it fail.
+/// exclude each other as processes do. A signal does not end the wait.
 [[nodiscard]] bool lockWholeFile(int descriptor, Wait wait = Wait::UntilFree);
 [[nodiscard]] bool unlockWholeFile(int descriptor);
 
@@ -101,10 +101,12 @@ using FileChange = std::function<FileEdit(std::string_view text)>;
 struct ChangeResult {
   enum class End : uint8_t {
     Done,
-    NotRead,  ///< The file could not be found, locked or read, or is not a regular file, and the change was not asked.
+    NotRead,  ///< The file could not be found or read, or is not a regular file, and the change was not asked.
     Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
     Failed,   ///< The change failed, with `status`.
-    NotWritten,  ///< The new text could not be written, or may not outlive a power loss: the file holds the old one.
+    /// The lock could not be had beside a file that is there, or the new text could not be written or may not
+    /// outlive a power loss: the file holds the old one.
+    NotWritten,
     /// The new text is in place but may not outlive a power loss: the folder could not be synchronised, and the old
     /// text could not be put back either.
     NotDurable,

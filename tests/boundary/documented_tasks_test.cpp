@@ -1,6 +1,7 @@
 // Runs the snippets of docs/api.md against the shared library as it ships, on the default host.
 #include <hbarm/boot_params.h>
 #include <hbarm/diag_results.h>
+#include <hbarm/diagnostics.h>
 #include <hbarm/library.h>
 #include <hbarm/wwn_management.h>
 
@@ -9,10 +10,12 @@
 #include "support/firmware_images.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
+#include "support/test_time.h"
 
 extern "C" {
 RM_STATUS updateFirmware(HBA_NAME wwpn, const char* path);
 RM_STATUS testLoopback(HBA_NAME wwpn, rm_diag_results* results);
+RM_STATUS awaitTest(HBA_NAME wwpn, uint32_t handle, rm_diag_results* results);
 RM_STATUS collectDump(HBA_NAME wwpn, const char* volume);
 RM_STATUS bootFrom(HBA_NAME wwpn, HBA_NAME target, uint32_t lun);
 RM_STATUS changeNames(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName);
@@ -57,6 +60,20 @@ TEST_P(DocumentedTasks, Work) {
   EXPECT_EQ(changeNames(wwpn, sim::toSnia(0x5002564B000000A1), sim::toSnia(0x5002564B000000A0)), 0u);
   EXPECT_EQ(LRM_ReadWWN(wwpn, RM_WWN_PENDING, &portName, &nodeName, &detail), 0u);
   EXPECT_EQ(sim::fromSnia(portName), 0x5002564B000000A1u);
+}
+
+TEST_P(DocumentedTasks, ACancelledTestIsAwaitedUntilItHasStopped) {
+  uint32_t handle = 0;
+  ASSERT_EQ(LRM_DiagLoopBackTest(wwpn, /*internal=*/1, /*cycles=*/1'000'000, /*stopOnError=*/0, &handle), 0u);
+  rm_diag_results results{};
+  ASSERT_TRUE(eventually([&] {
+    LRM_DiagGetResults(wwpn, handle, &results);
+    return results.ComplCycles != 0;
+  }));
+  ASSERT_EQ(LRM_DiagCancelDiagnostic(wwpn, handle), 0u);
+  EXPECT_EQ(awaitTest(wwpn, handle, &results), 0u);
+  EXPECT_EQ(results.DiagState, RM_DIAG_STATE_CANCELED);
+  EXPECT_LT(results.ComplCycles, 1'000'000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachAdapter, DocumentedTasks, testing::Values(kUlmar, kBrevik, kFennix));

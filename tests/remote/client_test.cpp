@@ -1,3 +1,9 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <thread>
+
+#include "support/signal_storm.h"
 #include "transport_test.h"
 
 namespace test {
@@ -133,6 +139,45 @@ TEST_F(Client, OpenFailures) {
   EXPECT_EQ(OOB_CvnOBTcpSockUninit(), 1011u);
   EXPECT_EQ(failedOpen(0, loopback(5000)), 1011u);
   EXPECT_EQ(ask(handle, "?").status, 1011u);
+}
+
+/// A connect whose peer never answers: the listener's queue is full, so the kernel drops each new SYN. The clocks run,
+/// since the connect's wait is real.
+TEST(Connect, WaitsItsWholeTimeThroughASignalStorm) {
+  using hlk::base::Descriptor;
+  ASSERT_EQ(OOB_CvnOBTcpSockInit(), 0u);
+  constexpr uint16_t kPort = 5002;
+  const sockaddr_in address{AF_INET, htons(kPort), {htonl(INADDR_LOOPBACK)}};
+  const auto* const generic = reinterpret_cast<const sockaddr*>(&address);
+  const Descriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_EQ(bind(listener.get(), generic, sizeof address), 0);
+  ASSERT_EQ(listen(listener.get(), 0), 0);
+  std::vector<Descriptor> queued;
+  for (int i = 0; i < 3; ++i) {
+    queued.emplace_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    connect(queued.back().get(), generic, sizeof address);
+  }
+
+  for (const bool storm : {false, true}) {
+    SCOPED_TRACE(storm ? "a storm of signals" : "no signal");
+    const unsigned sentBefore = SignalStorm::sent();
+    uint32_t status = 0;
+    std::chrono::steady_clock::duration waited{};
+    std::thread opener([&] {
+      std::optional<SignalStorm> signals;
+      if (storm) signals.emplace(pthread_self());
+      uint32_t handle = 0;
+      const auto start = std::chrono::steady_clock::now();
+      status = OOB_CvnOBTcpSockOpenRemoteHost(&handle, 0, 0, loopback(kPort));
+      waited = std::chrono::steady_clock::now() - start;
+    });
+    opener.join();
+    EXPECT_EQ(status, 1023u);
+    EXPECT_GE(waited, 400ms);
+    EXPECT_LT(waited, 1500ms);
+    if (storm) EXPECT_GT(SignalStorm::sent(), sentBefore + 10);
+  }
+  OOB_CvnOBTcpSockUninit();
 }
 
 using Cache = Client;

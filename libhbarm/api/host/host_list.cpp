@@ -1,8 +1,10 @@
 #include <hbarm/host_list.h>
+#include <hbarm/named_lock.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "base/scope_exit.h"
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/settings/paths.h"
@@ -103,12 +105,18 @@ class HostList {
 
 std::string listPath() { return std::string(kInstallDir) + kListName; }
 
-/// Agents read the list without a lock, and find it whole whenever they read it.
+/// Agents read the list without a lock, and find it whole whenever they read it. Other management tools and older
+/// releases keep off it only through the named lock, so every change takes that one before the list's own.
 RM_STATUS changeList(FileEdit (HostList::*change)() const, const char* name, const RM_IP_INFO& address,
                      bool mustExist) try {
   char text[RM_IP_TEXT_SIZE];
   CRM_IPtoStrA(&address, text);
   const std::string_view host = textOrEmpty(name);
+  int named = -1;
+  if (RM_createSemaphore(0, "hbahost_lock", &named) == 0) return RM_STATUS_ERROR;
+  const ScopeExit close([named] { RM_closeSemaphore(named); });
+  if (RM_acquireSemaphore(named) == 0) return RM_STATUS_ERROR;
+  const ScopeExit release([named] { RM_releaseSemaphore(named); });
   const auto changed = changeSharedFile({.path = listPath(), .mustExist = mustExist},
                                         [&](std::string_view list) { return (HostList(list, host, text).*change)(); });
   return changed ? RM_STATUS_OK : RM_STATUS_ERROR;

@@ -7,14 +7,17 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
 #include "base/bytes.h"
 #include "base/scope_exit.h"
 #include "remote/transport/addresses.h"
 #include "runtime/log.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 namespace {
@@ -48,9 +51,17 @@ bool setOption(const Descriptor& socket, int level, int name, const Value& value
   return setsockopt(socket.get(), level, name, &value, sizeof value) == 0;
 }
 
+/// poll is never restarted after a signal, whatever SA_RESTART says, so a wait that a signal cuts goes on for the
+/// time that remains.
 int awaitEvents(const Descriptor& socket, short events, int milliseconds) {
-  pollfd watched{.fd = socket.get(), .events = events};
-  return poll(&watched, 1, milliseconds);
+  const SteadyTime deadline = steadyNow() + std::chrono::milliseconds(milliseconds);
+  for (int remaining = milliseconds;;) {
+    pollfd watched{.fd = socket.get(), .events = events};
+    const int ready = poll(&watched, 1, remaining);
+    if (ready >= 0 || errno != EINTR) return ready;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steadyNow());
+    remaining = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
 }
 
 uint32_t CvnSockCheckConnect(const Descriptor& socket, int milliseconds) {

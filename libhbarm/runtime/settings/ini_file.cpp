@@ -51,10 +51,10 @@ void processLine(std::string_view line, int lineNumber) {
 }
 
 /// A path that cannot be looked up stays empty, and is reported as any other that cannot be opened.
-Stream openConfigured(RM_STATUS (*lookUp)(PathBuffer), PathBuffer path, Stream (*open)(const char* path)) {
+Stream openConfigured(RM_STATUS (*lookUp)(PathBuffer), PathBuffer path, Stream (*openAt)(const char* path)) {
   copyText(path, "");
   lookUp(path);
-  Stream file = open(path.data());
+  Stream file = openAt(path.data());
   if (!file) rm_printf(ERR01_FILE_OPEN_ERR, path.data());
   return file;
 }

@@ -11,8 +11,7 @@
 
 namespace hbarm {
 
-/// A settings file as changeSharedFile takes it: made with kSettingsMode when missing, and with its lock open to the
-/// same writers, since the group writes settings too.
+/// A settings file as changeSharedFile takes it: made with kSettingsMode when missing, and its lock with that mode too.
 SharedFile settingsFile(const std::string& path);
 
 /// Copies what fits of the first matching line's value. RM_STATUS_ERROR_READING_RESOURCE when no line matches,

@@ -18,7 +18,10 @@ inline constexpr char kDiscoveryConfigPath[] = "/etc/cim/vorkad/vorkadDiscConfig
 inline constexpr char kDefaultIniPath[] = "/etc/cim/vorkad/rm.conf";
 inline constexpr char kDriverConfigPath[] = "/etc/tmfc.conf";
 
-/// For settings files, and for the repository directory too: root, the only user, needs no search bit.
+/// Of settings files, less the umask: root writes them, and root's group may read them and, where the umask leaves it
+/// the bit, write them too; each one's lock gets the same mode, so that whoever may write the file may take its lock.
+/// The repository directory is made with it as well, without a search bit: the libraries run as root, whom no bit
+/// holds back.
 inline constexpr mode_t kSettingsMode = 0660;
 
 /// Copies kInstallDir. The buffer must hold 17 bytes, whatever `size` says.

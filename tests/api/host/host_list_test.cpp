@@ -3,11 +3,13 @@
 #include <hbarm/ip_address_table.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "api/host/host_names.h"
 #include "support/child_process.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
+#include "support/lock_holder.h"
 
 namespace test {
 namespace {
@@ -135,6 +137,39 @@ TEST(HostList, TwoProcessesLoseNoneOfEachOthersChangesAndALinkStaysALink) {
     if (linked) {
       EXPECT_EQ(readFile(kTarget), readFile(kList));
     }
+  }
+}
+
+TEST(HostList, AChangeWaitsForAnotherToolThatHoldsTheNamedLock) {
+  // Other management tools, and older releases, keep off the list only through this lock.
+  std::filesystem::create_directories("/etc/cim/vorkad/misc");
+  const std::string list = entry("10.0.0.1", "a") + entry("10.0.0.2", "b");
+  const struct {
+    const char* name;
+    RM_STATUS (*change)(const char*, RM_IP_INFO);
+    const char *host, *address;
+    std::string after;
+  } cases[] = {
+      {"add", CRM_AddOrReplaceHostInHostFile, "c", "10.0.0.3", list + entry("10.0.0.3", "c")},
+      {"remove", CRM_RemoveHostInHostFile, "b", "10.0.0.2", entry("10.0.0.1", "a")},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    writeFile(kList, list);
+    auto holder = holdStopped("/etc/cim/vorkad/misc/hbahost_lock.sem");
+    Signal done;
+    RM_STATUS status = 99;
+    std::thread change([&] {
+      status = row.change(row.host, addressOf(row.address));
+      done.send();
+    });
+    EXPECT_FALSE(done.await(200)) << "the change went ahead while the lock was held";
+    EXPECT_EQ(readFile(kList), list);
+    holder->kill();
+    EXPECT_TRUE(done.await());
+    change.join();
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(readFile(kList), row.after);
   }
 }
 

@@ -1,4 +1,6 @@
 #include <hbarm/option_files.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "sim/driver/parameters.h"
 #include "support/child_process.h"
 #include "support/library_test.h"
+#include "support/lock_holder.h"
 
 namespace test {
 namespace {
@@ -291,6 +294,26 @@ TEST_F(OptionFiles, TheBackupLiesBesideTheFileThatChangesAndOnlyARealChangeMoves
   }
 }
 
+TEST_F(OptionFiles, ALockThatIsNoLockFailsTheChangeAsAFileThatCannotBeWritten) {
+  const struct {
+    const char* name;
+    const char* path;
+    std::function<RM_STATUS()> change;
+  } cases[] = {
+      {"Linux", "/etc/driver/tmfc.conf", [this] { return SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=16", 0); }},
+      {"Solaris", "/kernel/drv/tmfc.conf", [this] { return SdpSolarisPermGlobal(wwpn(0), "lun-queue-depth=16", 0); }},
+  };
+  std::filesystem::create_directories("/etc/driver");
+  std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    writeFile(row.path, "a=1;\n");
+    std::filesystem::create_directory(row.path + std::string(".lock"));
+    EXPECT_EQ(row.change(), 159u);
+    EXPECT_EQ(readFile(row.path), "a=1;\n");
+  }
+}
+
 class SolarisFiles : public OptionFiles {
  protected:
   static constexpr char kConf[] = "/kernel/drv/tmfc.conf";
@@ -413,6 +436,41 @@ TEST_F(SolarisFiles, AMissingFileIsStartedEmptyExceptTheDriversOwn) {
     EXPECT_EQ(readFile(row.path), "");
     std::free(table);
     std::free(states);
+  }
+}
+
+TEST_F(SolarisFiles, ANodeOrLinkAtTheNameIsNeitherWaitedOnNorOpened) {
+  constexpr char kFile[] = "/etc/driver/drv/cvnfc.conf";
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(kFile, 0644), 0); }},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/full", kFile); }},
+      {"a link to nothing", [&] { std::filesystem::create_symlink("missing.conf", kFile); }},
+  };
+  std::filesystem::create_directories("/etc/driver/drv");
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(kFile);
+    row.plant();
+    const Descriptor opens(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_GE(inotify_add_watch(opens.get(), "/dev/full", IN_OPEN), 0);
+    RM_STATUS status = 0;
+    ASSERT_TRUE(returnsWithinASecond([&] {
+      uint32_t count = 0;
+      uint32_t width = 0;
+      char* table = nullptr;
+      uint8_t* states = nullptr;
+      status = SolarisReadConfFile(&count, &width, &table, &states, 2, 6, "cvnfc");
+      std::free(table);
+      std::free(states);
+    }));
+    EXPECT_EQ(status, 160u);
+    std::array<char, 256> event;
+    EXPECT_LT(read(opens.get(), event.data(), event.size()), 0) << "the device was opened";
+    EXPECT_FALSE(std::filesystem::exists("/etc/driver/drv/missing.conf"));
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kFile)));
   }
 }
 

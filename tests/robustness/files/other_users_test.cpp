@@ -40,7 +40,7 @@ const SharedWriter kWriters[] = {
      [] { return CRM_AddOrReplaceHostInHostFile("b", kAddress); }, testing::Eq(1u)},
     // Its write-failure status.
     {"LinuxOption", "/etc/tmfc.conf", "/tmp/theirs/tmfc.conf", "tmfc_lun_queue_depth=1;\n",
-     [] { return SdpLinuxPermGlobalV1(nameOf(*sim::host().portAt(0)), "lun-queue-depth=256", 0); }, testing::Ne(0u)},
+     [] { return SdpLinuxPermGlobalV1(nameOf(*sim::host().portAt(0)), "lun-queue-depth=256", 0); }, testing::Eq(159u)},
 };
 
 struct stat statusOf(const std::string& path) {

@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <hbarm/named_lock.h>
 
+#include <hbarm/attributes.h>
+
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "base/file.h"
 #include "runtime/files.h"
@@ -10,6 +13,8 @@
 #include "runtime/wwn.h"
 #include "support/child_process.h"
 #include "support/library_test.h"
+#include "support/lock_holder.h"
+#include "support/signal_storm.h"
 #include "support/test_time.h"
 
 namespace test {
@@ -155,6 +160,48 @@ TEST_F(Locks, ANamedLockExcludesOthersAndGivesUpAfterFiveTries) {
   std::filesystem::remove_all("/etc/cim/vorkad/misc");
   makeReadOnly("/etc/cim/vorkad");
   EXPECT_EQ(RM_createSemaphore(0, "list", &mine), 0u);
+}
+
+TEST_F(Locks, AWaitOutlastsASignalStormThatTheHandlerDoesNotRestartAfter) {
+  const struct {
+    const char* name;
+    std::string lock;
+    std::function<bool()> waits;
+  } cases[] = {
+      {"a request on a port", "/etc/cim/vorkad/misc/hba_sflock_" + hexText(wwpn(kBrevik).wwn) + ".txt",
+       [this] {
+         std::vector<uint8_t> list(4096);
+         uint32_t size = list.size();
+         return LRM_GetHBAAttributes(wwpn(kBrevik), reinterpret_cast<RM_ATTR_LIST*>(list.data()), &size) == 0;
+       }},
+      {"a named lock", "/etc/cim/vorkad/misc/list.sem",
+       [] {
+         int lock = -1;
+         const bool taken = RM_createSemaphore(0, "list", &lock) == 1 && RM_acquireSemaphore(lock) == 1;
+         RM_closeSemaphore(lock);
+         return taken;
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    auto holder = holdStopped(row.lock);
+    const unsigned sentBefore = SignalStorm::sent();
+    Signal done;
+    bool succeeded = false;
+    std::thread waiter([&] {
+      {
+        const SignalStorm storm(pthread_self());
+        succeeded = row.waits();
+      }
+      done.send();
+    });
+    EXPECT_FALSE(done.await(300)) << "the wait ended while the lock was held";
+    EXPECT_GT(SignalStorm::sent(), sentBefore + 10);
+    holder->kill();
+    EXPECT_TRUE(done.await());
+    waiter.join();
+    EXPECT_TRUE(succeeded);
+  }
 }
 
 }  // namespace

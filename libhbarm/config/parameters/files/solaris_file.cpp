@@ -1,5 +1,8 @@
 #include "config/parameters/files/solaris_file.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "base/scope_exit.h"
@@ -45,9 +48,13 @@ bool switchesTargetModeOn(std::string_view statement) {
 SolarisFile::SolarisFile(uint8_t driverCode, std::string_view name)
     : path_(pathFor(driverCode, name)), driverName_(name.substr(0, name.rfind(kLegacySuffix))) {}
 
+/// A file that is missing is started empty, except the driver's own. Only a name that leads nowhere is made: a link, a
+/// pipe or a device planted there is not followed, waited on or opened. One that another writer made meanwhile is read.
 std::optional<std::string> SolarisFile::readText() const {
   if (auto text = readWholeFile(path_)) return text;
-  return path_ != kTmfcPath && openStream(path_, "a") ? readWholeFile(path_) : std::nullopt;
+  if (path_ == kTmfcPath) return std::nullopt;
+  const Descriptor made(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, DEFFILEMODE));
+  return made || errno == EEXIST ? readWholeFile(path_) : std::nullopt;
 }
 
 RM_STATUS SolarisFile::read() {
