@@ -19,9 +19,9 @@ inline constexpr char kDefaultIniPath[] = "/etc/cim/vorkad/rm.conf";
 inline constexpr char kDriverConfigPath[] = "/etc/tmfc.conf";
 
 /// Of settings files, less the umask: root writes them, and root's group may read them and, where the umask leaves it
-/// the bit, write them too; each one's lock gets the same mode, so that whoever may write the file may take its lock.
-/// The repository directory is made with it as well, without a search bit: the libraries run as root, whom no bit
-/// holds back.
+/// the bit, edit them too. Each one's lock gets the same mode, though the libraries change the files only as root:
+/// another user's change can neither keep root's owner nor take root's lock. The repository directory is made with it
+/// as well, without a search bit: the libraries run as root, whom no bit holds back.
 inline constexpr mode_t kSettingsMode = 0660;
 
 /// Copies kInstallDir. The buffer must hold 17 bytes, whatever `size` says.
