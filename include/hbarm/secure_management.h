@@ -47,8 +47,8 @@ RM_API RM_STATUS SM_FormatSecurityClient(void* request, void* length, void* cont
 /* Lets every request pass. Null: request and length must not be null. */
 RM_API RM_STATUS SM_EnforceSecurityServer(void* request, void* length);
 
-/* Points `request` at a GS4 copy of a GS3 request, which the caller releases with free(); the original stays the
- * caller's. RM_STATUS_ERROR_GS_CONVERSION when that is too short or has a vendor-specific preamble.
+/* Points `request` at a GS4 copy of a GS3 request, which the caller releases with free(); the request that it was
+ * given stays the caller's. RM_STATUS_ERROR_GS_CONVERSION when that is too short or has a vendor-specific preamble.
  * Null: request and length must not be null. */
 RM_API RM_STATUS convertGs3ToGs4(uint8_t** request, uint32_t* length);
 
