@@ -175,7 +175,9 @@ TEST(Connect, WaitsItsWholeTimeThroughASignalStorm) {
     EXPECT_EQ(status, 1023u);
     EXPECT_GE(waited, 400ms);
     EXPECT_LT(waited, 1500ms);
-    if (storm) EXPECT_GT(SignalStorm::sent(), sentBefore + 10);
+    if (storm) {
+      EXPECT_GT(SignalStorm::sent(), sentBefore + 10);
+    }
   }
   OOB_CvnOBTcpSockUninit();
 }
