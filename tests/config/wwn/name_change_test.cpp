@@ -404,22 +404,20 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
 
   Signal waiting;
   Signal othersAnswered;
-  const auto first = startAgent(
-      [&] {
-        changesAnswer(kBrevik, {97, 0});
-        ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
-        for (const uint32_t board : {kUlmar, kBrevik}) readersAnswer(board);
-        changesAnswer(kBrevik, {97, 0});
-        changesAnswer(kUlmar, {97, 0});
-        waiting.send();
-        ASSERT_TRUE(othersAnswered.await());
+  const auto first = startAgent([&] {
+    changesAnswer(kBrevik, {97, 0});
+    ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
+    for (const uint32_t board : {kUlmar, kBrevik}) readersAnswer(board);
+    changesAnswer(kBrevik, {97, 0});
+    changesAnswer(kUlmar, {97, 0});
+    waiting.send();
+    ASSERT_TRUE(othersAnswered.await());
 
-        EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
-        ASSERT_EQ(LRM_InitLib(), 0u);
-        EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(179, 0));
-        EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
-      },
-      /*keepsAdapters=*/true);
+    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(179, 0));
+    EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+  });
   ASSERT_TRUE(waiting.await());
   EXPECT_EQ(startAgent([&] {
               readersAnswer(kBrevik);
@@ -428,7 +426,6 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
             0);
   othersAnswered.send();
   EXPECT_EQ(first->wait(), 0);
-  sim::recallAdapterState();
   EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
   EXPECT_FALSE(exists(kFile));
 }
