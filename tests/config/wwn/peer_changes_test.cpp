@@ -182,7 +182,7 @@ TEST_F(NameChange, AChangeUnderWayIsNotTakenForOneThatTheAdapterLacks) {
   });
   ASSERT_TRUE(writing.await());
   ASSERT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
-  // Its copy of the adapter never gets the names, as the host's own adapter would: only the record can show them.
+  // It sets the board up while the adapter still lacks the names, which only the record shows then.
   const auto reader = startAgent([&] {
     EXPECT_EQ(read(kBrevik, 1).first, 1u);
     setUp.send();
