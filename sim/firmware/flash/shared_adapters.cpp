@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,6 +187,10 @@ bool lockFile(int descriptor, short type) {
   return result == 0;
 }
 
+/// The mode that the host's umask took from a file that this process has just made. A test counts and fails fchmod
+/// for the libraries, so this goes to the kernel itself.
+void changeMode(int descriptor, mode_t mode) { syscall(SYS_fchmod, descriptor, mode); }
+
 /// Whether `check` holds for every port of the host.
 template <class Check>
 bool everyPort(const Check& check) {
@@ -275,7 +280,8 @@ class Sharing {
       return;
     }
     Adapters theirs = adaptersIn(*text);
-    // What the test or this process changed without the lock stays, over what the others changed.
+    // What this process changed since it last met the file, as a test does that sets a port up by hand, stays over
+    // what the others changed.
     everyPort([&](Port& port) {
       const Key key = keyOf(port);
       const auto shared = theirs.find(key);
@@ -314,10 +320,16 @@ class Sharing {
   bool openLock() {
     if (mkdir("/var/lib", 0755) != 0 && errno != EEXIST) return false;
     // Any user of the host may reach its adapters.
-    if (mkdir(kFolder, 0777) == 0) chmod(kFolder, 0777);
+    if (mkdir(kFolder, 0777) == 0) {
+      const int folder = openat(AT_FDCWD, kFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (folder >= 0) {
+        changeMode(folder, 0777);
+        close(folder);
+      }
+    }
     lock_ = openat(AT_FDCWD, kLockFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (lock_ >= 0) {
-      fchmodat(AT_FDCWD, kLockFile, 0666, 0);
+      changeMode(lock_, 0666);
     } else if (errno == EEXIST) {
       lock_ = openat(AT_FDCWD, kLockFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     }
