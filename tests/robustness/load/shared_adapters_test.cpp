@@ -5,6 +5,7 @@
 #include <list>
 #include <thread>
 
+#include "sim/firmware/flash/names.h"
 #include "sim/firmware/flash/regions.h"
 #include "support/child_process.h"
 #include "support/library_test.h"
@@ -91,6 +92,34 @@ TEST_F(SharedAdapters, WritesOfProcessesAtOnceAllStay) {
       EXPECT_EQ(regionOf(kBrevik, region), mine(lastOnBrevik)) << process << ' ' << thread;
       EXPECT_EQ(regionOf(kBrevik + 1, region), mine(lastOnItsSecondPort)) << process << ' ' << thread;
     }
+  }
+}
+
+// Whichever step of a write the kill cuts, the next process finds every port, the last whole write, and no lock held.
+TEST_F(SharedAdapters, AWriterKilledAtAnyStepLeavesThemWholeAndFree) {
+  const sim::NamePair ulmarNames = *sim::storedNames(port(kUlmar));
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    Signal wrote;
+    ChildProcess writer([&] {
+      for (uint8_t count = 1;; ++count) {
+        const Region contents{count, 0xA5};
+        EXPECT_EQ(BFS_WriteConfigRegionSLI4(kBrevik, 8, contents.size(), contents.data()), 0u);
+        if (count == 1) wrote.send();
+      }
+      return 0;
+    });
+    ASSERT_TRUE(wrote.await());
+    std::this_thread::sleep_for(std::chrono::microseconds(100 * round));
+    writer.kill();
+
+    EXPECT_TRUE(endsWithinASecond([] {
+      constexpr Region kAfter{0xEE};
+      EXPECT_EQ(BFS_WriteConfigRegionSLI4(kBrevik, 9, kAfter.size(), kAfter.data()), 0u);
+    }));
+    EXPECT_EQ(regionOf(kBrevik, 8)[1], 0xA5);
+    EXPECT_EQ(regionOf(kBrevik, 9)[0], 0xEE);
+    EXPECT_EQ(sim::storedNames(port(kUlmar)), ulmarNames);
   }
 }
 
