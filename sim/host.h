@@ -9,8 +9,8 @@
 
 namespace sim {
 
-/// The host's lock. The processes of a simulated host share its adapters, as those of a host do: whoever takes the
-/// lock first meets what the others have written, and what it changes reaches them as it lets go.
+/// The host's lock. The processes of a simulated host share its adapters, as those of a host do: a process that takes
+/// the lock meets what the others have written, and what it changed reaches them as it lets go.
 class HardwareLock {
  public:
   void lock();
