@@ -1,5 +1,5 @@
 // Another user of the host than root. The simulated host has one only when root starts it; a test that needs one is
-// skipped elsewhere, and says why.
+// skipped elsewhere, and says why, as the last line of a ctest run does (other_user_check.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
