@@ -97,50 +97,22 @@ TEST_F(OthersProcessLog, IsNotWritten) {
   for (const Planted& row : rows) expectLogAfter(row, true);
 }
 
-/// What stands on the way to a process log of `path`, who put it there, and where the log then is, if anywhere.
-struct LogWay {
-  const char* what;
-  bool byOtherUser;
-  void (*plant)();
-  const char* path;
-  const char* written;
-};
-
 // A link on the way to the log is followed only in a folder that no other user may change, whoever made it.
 TEST_F(OthersProcessLog, FollowsNoLinkOnTheWayWhereAnotherUserMayChangeIt) {
-  const LogWay rows[] = {
-      {"their link in /tmp", true, [] { fs::create_directory_symlink("/etc/cron.d", "/tmp/logs"); }, "/tmp/logs/rm.log",
-       nullptr},
-      {"root's link in /tmp", false, [] { fs::create_directory_symlink("/etc/cron.d", "/tmp/logs"); },
-       "/tmp/logs/rm.log", nullptr},
-      {"their link in their folder", true,
-       [] {
-         fs::create_directory("/tmp/logs");
-         fs::create_directory_symlink("/etc/cron.d", "/tmp/logs/deeper");
-       },
-       "/tmp/logs/deeper/rm.log", nullptr},
-      {"their folder", true, [] { fs::create_directory("/tmp/logs"); }, "/tmp/logs/rm.log", "/tmp/logs/rm.log"},
-      {"root's link in root's folder", false, [] { fs::create_directory_symlink("/scratch", "/var/log/linked"); },
-       "/var/log/linked/rm.log", "/scratch/rm.log"},
-  };
-  for (const LogWay& row : rows) {
-    SCOPED_TRACE(row.what);
-    fs::remove_all("/etc/cron.d");
-    fs::create_directory("/etc/cron.d");
-    fs::remove_all("/tmp/logs");
-    fs::remove("/var/log/linked");
-    fs::remove("/scratch/rm.log");
-    runAs(row.byOtherUser, row.plant);
-    writeFile("/etc/cim/vorkad/vorkadRMConfig", std::string("LogFilePath:") + row.path + "\n");
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    lay(way);
+    const std::string path = std::string(way.folder) + "/rm.log";
+    writeFile("/etc/cim/vorkad/vorkadRMConfig", "LogFilePath:" + path + "\n");
     RM_STATUS status = 1;
     const std::string console = consoleOf([&] { status = restart(); });
     EXPECT_EQ(status, 0u);
-    EXPECT_THAT(filesIn("/etc/cron.d"), IsEmpty());
-    if (row.written == nullptr) {
-      EXPECT_EQ(console, std::string("\nFile Open Error:   file=") + row.path);
+    EXPECT_THAT(filesIn(kLinkedFolder), IsEmpty());
+    if (way.reached == nullptr) {
+      EXPECT_EQ(console, "\nFile Open Error:   file=" + path);
       EXPECT_EQ(hbarm::LogFp, nullptr);
     } else {
-      EXPECT_EQ(readFile(row.written), "\n\nQLX VERSION:  12.8.132.0 (VaDiz.DLL)");
+      EXPECT_EQ(readFile(std::string(way.reached) + "/rm.log"), "\n\nQLX VERSION:  12.8.132.0 (VaDiz.DLL)");
     }
   }
 }

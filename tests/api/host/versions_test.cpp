@@ -147,52 +147,21 @@ TEST_F(OthersRepository, TakesNoFile) {
   for (const RepositoryFolder& row : rows) expectImportInto(row, true);
 }
 
-/// What stands on the way to a repository of `path`, who put it there, and where the repository then is, if anywhere.
-struct RepositoryWay {
-  const char* what;
-  bool byOtherUser;
-  void (*plant)();
-  const char* path;
-  const char* madeAt;
-};
-
 using OthersRepositoryWay = WithOtherUser<LibraryTest>;
 
 // The start makes the repository, and the import copies into it, only in the folder that the path leads to without a
 // link where another user may change the names.
 TEST_F(OthersRepositoryWay, FollowsNoLinkWhereAnotherUserMayChangeIt) {
-  const RepositoryWay rows[] = {
-      {"their link in /tmp", true, [] { std::filesystem::create_directory_symlink("/etc/cron.d", "/tmp/fw"); },
-       "/tmp/fw/RMRepository", nullptr},
-      {"root's link in /tmp", false, [] { std::filesystem::create_directory_symlink("/etc/cron.d", "/tmp/fw"); },
-       "/tmp/fw/RMRepository", nullptr},
-      {"their link in their folder", true,
-       [] {
-         std::filesystem::create_directory("/tmp/fw");
-         std::filesystem::create_directory_symlink("/etc/cron.d", "/tmp/fw/deeper");
-       },
-       "/tmp/fw/deeper/RMRepository", nullptr},
-      {"their folder", true, [] { std::filesystem::create_directory("/tmp/fw"); }, "/tmp/fw/RMRepository",
-       "/tmp/fw/RMRepository"},
-      {"root's link in root's folder", false,
-       [] { std::filesystem::create_directory_symlink("/scratch", "/var/log/linked"); }, "/var/log/linked/RMRepository",
-       "/scratch/RMRepository"},
-  };
   writeFile("/vmfs/volumes/image.all", "image");
-  for (const RepositoryWay& row : rows) {
-    SCOPED_TRACE(row.what);
-    std::filesystem::remove_all("/etc/cron.d");
-    std::filesystem::create_directory("/etc/cron.d");
-    std::filesystem::remove_all("/tmp/fw");
-    std::filesystem::remove("/var/log/linked");
-    std::filesystem::remove_all("/scratch/RMRepository");
-    runAs(row.byOtherUser, row.plant);
-    writeFile("/etc/cim/vorkad/vorkadRMConfig", std::string("RepositoryDir:") + row.path + "\n");
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    lay(way);
+    writeFile("/etc/cim/vorkad/vorkadRMConfig", std::string("RepositoryDir:") + way.folder + "/RMRepository\n");
     EXPECT_EQ(restart(), 0u);
-    EXPECT_EQ(RM_ImportHBAFileUNIX("/vmfs/volumes/image.all"), row.madeAt == nullptr ? 200u : 0u);
-    EXPECT_THAT(filesIn("/etc/cron.d"), IsEmpty());
-    if (row.madeAt != nullptr) {
-      EXPECT_EQ(readFile(std::string(row.madeAt) + "/image.all"), "image");
+    EXPECT_EQ(RM_ImportHBAFileUNIX("/vmfs/volumes/image.all"), way.reached == nullptr ? 200u : 0u);
+    EXPECT_THAT(filesIn(kLinkedFolder), IsEmpty());
+    if (way.reached != nullptr) {
+      EXPECT_EQ(readFile(std::string(way.reached) + "/RMRepository/image.all"), "image");
     }
   }
 }
