@@ -183,7 +183,7 @@ RM_STATUS MapKettorFwDownloadStatus(uint32_t status) {
 
 using namespace hbarm;
 
-RM_STATUS CRM_KettorDownload(uint32_t board, const char* path, uint32_t /*unused*/) {
+RM_STATUS CRM_KettorDownload(uint32_t board, const char* path, uint32_t /*unused*/) try {
   if (!isSabrelWith(board, Feature::CeeDownload)) return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
   DownloadHead head{KettorCode::Download};
   Buffer request;
@@ -192,6 +192,8 @@ RM_STATUS CRM_KettorDownload(uint32_t board, const char* path, uint32_t /*unused
   if (fault != RM_STATUS_OK) return fault;
   traceKettor("\nReturned file size = %d.\nMallocSize = %zu.", head.length, head.length + sizeof head);
   return download(board, request.bytes(), head);
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_MALLOC;
 }
 
 RM_STATUS RM_VerifyKettorFirmwareFileA(const char* path) {
