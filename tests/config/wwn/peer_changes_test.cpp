@@ -116,20 +116,17 @@ class ChangeThatNeverReachedTheAdapter : public NameChange, public testing::With
 
   void stopTheLibraryWhileItIsTakenBack() {
     Signal writing, held;
-    const auto changer = startAgent(
-        [&] {
-          port(kBrevik).part<sim::Regions>().writeStatus = 1;
-          stopStoredNameWrites(kBrevik, writing, held);
-          EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-          ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
-          EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
-        },
-        /*keepsAdapters=*/true);
+    const auto changer = startAgent([&] {
+      port(kBrevik).part<sim::Regions>().writeStatus = 1;
+      stopStoredNameWrites(kBrevik, writing, held);
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+      ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
+      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    });
     ASSERT_TRUE(writing.await());
     const auto holder = holdStopped(kFile + ".lock");
     held.send();
     EXPECT_EQ(changer->wait(), 0);
-    sim::recallAdapterState();
   }
 };
 INSTANTIATE_TEST_SUITE_P(Ends, ChangeThatNeverReachedTheAdapter,
@@ -185,7 +182,7 @@ TEST_F(NameChange, AChangeUnderWayIsNotTakenForOneThatTheAdapterLacks) {
   });
   ASSERT_TRUE(writing.await());
   ASSERT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
-  // Its copy of the adapter never gets the names, as the host's own adapter would: only the record can show them.
+  // It sets the board up while the adapter still lacks the names, which only the record shows then.
   const auto reader = startAgent([&] {
     EXPECT_EQ(read(kBrevik, 1).first, 1u);
     setUp.send();
