@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ class FileFault {
   std::vector<std::string> durableSteps() const;
   /// How many calls had been made when the first of those steps was, itself included; 0 when none was.
   size_t callsUntil(const std::string& step) const;
+};
+
+/// While one lives, the same calls are counted as under a FileFault, none fails, and `before` is asked just before
+/// each of them, with the call's name ("open", "write", "fsync", "rename", ...), the path it names (the file of a
+/// descriptor, the target of a rename) and the call's number. What `before` does is not counted.
+class BeforeFileCalls {
+ public:
+  using Hook = std::function<void(std::string_view call, const std::string& path, size_t number)>;
+  explicit BeforeFileCalls(Hook before);
+  ~BeforeFileCalls();
+  BeforeFileCalls(const BeforeFileCalls&) = delete;
+  BeforeFileCalls& operator=(const BeforeFileCalls&) = delete;
+
+  size_t calls() const;
 };
 
 /// While one lives, every fsync does nothing and answers EINVAL, as on a file system that has nothing to synchronise.
