@@ -83,7 +83,13 @@ const Rewrite kRewrites[] = {
      "int tmfc0_automap = 1;\nint tmfc0_fcp_bind_method = 3;\n", setBindingSupport, "/etc/driver/tmfc.conf.old"},
     {"ModprobeOptions", "/etc/modprobe.conf", "alias x y\n", "# Vorkad tmfc options\n",
      "# Vorkad tmfc options\noptions tmfc a=1\n", addModprobeOptions, "/etc/modprobe.conf.old"},
+    // A port's line before the global one is written in decimal, whatever the global line's form.
+    {"PortLinuxOption", kLinuxOptions, "other=1;\n", "tmfc0_lun_queue_depth=1;\ntmfc_lun_queue_depth=0x10;\n",
+     "tmfc0_lun_queue_depth= 256;\ntmfc_lun_queue_depth=0x10;\n",
+     [] { return SdpLinuxPermSpecific(firstPort(), "lun-queue-depth=256", 0); }, "/etc/driver/tmfc.conf.old"},
     {"SolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "lun-queue-depth=1;\n", "lun-queue-depth=256;\n",
+     [] { return SdpSolarisPermGlobal(firstPort(), "lun-queue-depth=256", 0); }, "/kernel/drv/tmfc.conf.old"},
+    {"AddedSolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "", "lun-queue-depth=256;\n",
      [] { return SdpSolarisPermGlobal(firstPort(), "lun-queue-depth=256", 0); }, "/kernel/drv/tmfc.conf.old"},
 };
 
@@ -195,6 +201,35 @@ class SharedRewrites : public Rewrites {
   }
 };
 
+/// Runs a writer once for each file call that a run of it makes, with the lock `lock` removed just before that call,
+/// as a clean-up may remove it at any moment, and judges each run. Each run starts afresh.
+template <class Answer>
+void removeTheLockAtEachStep(const std::string& lock, const std::function<void()>& startAfresh,
+                             const std::function<Answer()>& run, const std::function<void(const Answer&)>& judge) {
+  size_t calls = 0;
+  startAfresh();
+  {
+    const BeforeFileCalls count([](std::string_view, const std::string&, size_t) {});
+    run();
+    calls = count.calls();
+  }
+  int removals = 0;
+  for (size_t step = 1; step <= calls && !testing::Test::HasFatalFailure(); ++step) {
+    SCOPED_TRACE("the lock removed before file call " + std::to_string(step) + " of " + std::to_string(calls));
+    startAfresh();
+    std::optional<Answer> answer;
+    {
+      const BeforeFileCalls removal([&](std::string_view, const std::string&, size_t number) {
+        if (number == step) removals += unlink(lock.c_str()) == 0;
+      });
+      answer = run();
+    }
+    judge(*answer);
+  }
+  // The lock is there for most of the change.
+  EXPECT_GT(removals, 3);
+}
+
 /// What a change of World Wide Names answers: the status and the detail.
 using NameAnswer = std::pair<RM_STATUS, RM_WWN_STATUS>;
 
@@ -238,11 +273,25 @@ TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWritersAlone) {
   // The text is on the disk before the rename, and the rename before the answer.
   const std::string folder = fs::path(rewrite.path).parent_path();
   ASSERT_GE(steps.size(), 3u);
-  EXPECT_THAT(std::vector(steps.end() - 3, steps.end()),
-              ElementsAre("fsync " + rewrite.path + ".%", "rename " + rewrite.path, "fsync " + folder));
+  EXPECT_THAT(std::vector(steps.end() - 2, steps.end()), ElementsAre("rename " + rewrite.path, "fsync " + folder));
+  EXPECT_THAT(std::vector(steps.begin(), steps.end() - 2), Contains("fsync " + rewrite.path + ".%"));
   EXPECT_EQ(versionIn(rewrite.path), "new");
   EXPECT_EQ(modeOf(rewrite.path), kMode);
   EXPECT_EQ(modeOf(rewrite.path + ".lock"), lockModeOf(rewrite.path));
+}
+
+// A writer whose lock went makes its change again of the text then read: it must make the same change, and it
+// answers success only with that change in the file. A pass that raced leaves the backup as it was.
+TEST_P(SharedRewrites, MakeTheirChangeOnceWhereverTheirLockIsRemoved) {
+  removeTheLockAtEachStep<RM_STATUS>(
+      rewrite.path + ".lock", [this] { startAfresh(); }, rewrite.run,
+      [this](RM_STATUS status) {
+        ASSERT_EQ(status, 0u);
+        ASSERT_EQ(versionIn(rewrite.path), "new");
+        if (!rewrite.backup.empty()) {
+          ASSERT_EQ(versionIn(rewrite.backup), "old");
+        }
+      });
 }
 
 TEST_P(SharedRewrites, SucceedWhereThereIsNothingToSynchronise) {
@@ -356,6 +405,15 @@ TEST_P(RecordedNameChanges, FailExactlyWhenAFailedFileCallLeftTheRecordsAndTheAd
   failEachFileCall<NameAnswer>([this] { startAfresh(); },
                                [this] { return changeNames(kUlmar, kNewNames, change.type); },
                                [this](const NameAnswer& answer) { judge(answer); });
+}
+
+TEST_P(RecordedNameChanges, AreMadeOnceWhereverTheLockOfTheRecordsIsRemoved) {
+  removeTheLockAtEachStep<NameAnswer>(
+      kRecords + ".lock", [this] { startAfresh(); }, [this] { return changeNames(kUlmar, kNewNames, change.type); },
+      [this](const NameAnswer& answer) {
+        ASSERT_EQ(answer, NameAnswer(0, change.detail));
+        judge(answer);
+      });
 }
 
 TEST_P(RecordedNameChanges, AreMadeWhenTheRecordsHoldThemThoughTheirFolderCannotBeSynchronised) {
