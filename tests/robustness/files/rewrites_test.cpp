@@ -294,6 +294,52 @@ TEST_P(SharedRewrites, MakeTheirChangeOnceWhereverTheirLockIsRemoved) {
       });
 }
 
+// A clean-up that removes the lock in every pass, just as the work file reaches the disk, wins: the change fails in
+// the end, and the backup still holds the text from before the last change that was made.
+/// The rewrites that keep the text that they replace.
+using BackedRewrites = SharedRewrites;
+
+std::vector<Rewrite> backedRewrites() {
+  std::vector<Rewrite> backed;
+  std::ranges::copy_if(kRewrites, std::back_inserter(backed), [](const Rewrite& row) { return !row.backup.empty(); });
+  return backed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BackedRewrites, testing::ValuesIn(backedRewrites()), testing::PrintToStringParamName());
+
+TEST_P(BackedRewrites, LeaveTheBackupAsItWasWhenEveryPassRaces) {
+  writeFile(rewrite.backup, "older");
+  const std::string lock = rewrite.path + ".lock";
+  RM_STATUS status = 0;
+  {
+    const BeforeFileCalls removal([&](std::string_view call, const std::string& path, size_t) {
+      if (call == "fsync" && path == rewrite.path + ".%") unlink(lock.c_str());
+    });
+    status = rewrite.run();
+  }
+  EXPECT_NE(status, 0u);
+  EXPECT_EQ(versionIn(rewrite.path), "old");
+  EXPECT_EQ(readFile(rewrite.backup), "older");
+}
+
+// A clean-up that removes the lock at nearly every take and at every pass that got it wins in the end: one bounded
+// loop of passes takes the lock once in each, and the change fails with the file as it was.
+TEST_P(SharedRewrites, GiveUpAfterABoundedNumberOfPassesBehindACleanUpThatAlwaysWins) {
+  const std::string lock = rewrite.path + ".lock";
+  size_t taken = 0;
+  RM_STATUS status = 0;
+  {
+    const BeforeFileCalls removal([&](std::string_view call, const std::string& path, size_t) {
+      const bool atTake = call == "flock" && path == lock && ++taken % 100 != 0;
+      if (atTake || (call == "fsync" && path == rewrite.path + ".%")) unlink(lock.c_str());
+    });
+    status = rewrite.run();
+  }
+  EXPECT_NE(status, 0u);
+  EXPECT_EQ(versionIn(rewrite.path), "old");
+  EXPECT_LE(taken, 1000u);
+}
+
 TEST_P(SharedRewrites, SucceedWhereThereIsNothingToSynchronise) {
   const NothingToSynchronise none;
   EXPECT_EQ(rewrite.run(), 0u);
