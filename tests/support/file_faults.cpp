@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,5 +202,13 @@ int fchown(int descriptor, uid_t owner, gid_t group) noexcept {
 int fchmod(int descriptor, mode_t mode) noexcept {
   static auto* const call = original<decltype(fchmod)>("fchmod");
   return fails(EIO, "fchmod", [descriptor] { return test::pathOf(descriptor); }) ? -1 : call(descriptor, mode);
+}
+
+// As a file system without extended attributes refuses them.
+int fsetxattr(int descriptor, const char* name, const void* value, size_t size, int flags) noexcept {
+  static auto* const call = original<decltype(fsetxattr)>("fsetxattr");
+  return fails(EOPNOTSUPP, "fsetxattr", [descriptor] { return test::pathOf(descriptor); })
+             ? -1
+             : call(descriptor, name, value, size, flags);
 }
 }

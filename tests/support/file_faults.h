@@ -12,10 +12,11 @@ namespace test {
 /// As many calls as there are: a disk that has broken for good.
 inline constexpr size_t kEveryLaterCall = SIZE_MAX;
 
-/// While one lives, the opens (open), reads, writes, fsyncs, renames, flocks, fchowns and fchmods that any thread
-/// makes are counted from 1, in the order in which they are made, and `count` calls from the `failing`-th on fail
-/// (none with 0): a write with ENOSPC, a flock with ENOLCK, the others with EIO. The libraries' workers make file calls
-/// too, so the count is only repeatable while no thread but the one whose calls are meant makes any.
+/// While one lives, the opens (open), reads, writes, fsyncs, renames, flocks, fchowns, fchmods and fsetxattrs that any
+/// thread makes are counted from 1, in the order in which they are made, and `count` calls from the `failing`-th on
+/// fail (none with 0): a write with ENOSPC, a flock with ENOLCK, an fsetxattr with EOPNOTSUPP, the others with EIO. The
+/// libraries' workers make file calls too, so the count is only repeatable while no thread but the one whose calls are
+/// meant makes any.
 class FileFault {
  public:
   explicit FileFault(size_t failing = 0, size_t count = 1);
