@@ -87,8 +87,80 @@ Descriptor freshFile(const std::string& path, mode_t mode) {
   return Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
-/// What a file that takes the place of another copies: the owner, group and mode of `model`, open; or, with none, the
-/// writer's, with the mode that fopen would give it.
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+/// The permissions that an access ACL gives the owning group: those of its entry, within the mask. None for a value
+/// that is not an ACL.
+std::optional<mode_t> owningGroupOf(std::string_view acl) {
+  // A little-endian version word, then eight bytes an entry: tag, permissions, id.
+  constexpr uint32_t kVersion = 2;
+  constexpr uint16_t kOwningGroup = 0x04;
+  constexpr uint16_t kMask = 0x10;
+  const auto word = [&acl](size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(acl[at + i])) << (8 * i);
+    return value;
+  };
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || word(0, 4) != kVersion) return std::nullopt;
+  std::optional<mode_t> group;
+  mode_t mask = S_IRWXO;
+  for (size_t at = 4; at < acl.size(); at += 8) {
+    const uint32_t tag = word(at, 2);
+    const auto permissions = static_cast<mode_t>(word(at + 2, 2) & S_IRWXO);
+    if (tag == kOwningGroup) group = permissions;
+    if (tag == kMask) mask = permissions;
+  }
+  if (!group) return std::nullopt;
+  return (*group & mask) << 3;
+}
+
+/// The extended attribute `name` of an open file; none when it has none or it cannot be read.
+std::optional<std::string> attributeOf(int descriptor, const char* name) {
+  for (int tried = 0; tried < 3; ++tried) {  // One that grows between the two calls.
+    const ssize_t size = fgetxattr(descriptor, name, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<size_t>(size), '\0');
+    const ssize_t read = fgetxattr(descriptor, name, value.data(), value.size());
+    if (read >= 0) return value.substr(0, static_cast<size_t>(read));
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> attributeNames(int descriptor) {
+  for (int tried = 0; tried < 3; ++tried) {
+    const ssize_t size = flistxattr(descriptor, nullptr, 0);
+    if (size <= 0) return {};
+    std::string list(static_cast<size_t>(size), '\0');
+    const ssize_t listed = flistxattr(descriptor, list.data(), list.size());
+    if (listed < 0 && errno == ERANGE) continue;
+    std::vector<std::string> names;
+    for (const std::string_view name :
+         tokensOf(std::string_view(list).substr(0, std::max<ssize_t>(listed, 0)), std::string_view("\0", 1))) {
+      names.emplace_back(name);
+    }
+    return names;
+  }
+  return {};
+}
+
+/// Gives `to` the extended attributes of `from`, and answers the mode that `to` may then get of `mode`: that mode,
+/// unless `from` had an access ACL that `to` could not take. The plain mode shows the ACL's mask as the group's, and
+/// would give the owning group what the mask lets the named users and groups have: it then keeps only the owning
+/// group's own share. Other attributes that the file system refuses give no rights and are passed over.
+mode_t copyAttributes(int from, int to, mode_t mode) {
+  for (const std::string& name : attributeNames(from)) {
+    const auto value = attributeOf(from, name.c_str());
+    const bool copied = value && fsetxattr(to, name.c_str(), value->data(), value->size(), 0) == 0;
+    if (copied || name != kAccessAcl) continue;
+    const auto group = value ? owningGroupOf(*value) : std::nullopt;
+    mode = (mode & ~S_IRWXG) | (group ? *group & mode : 0);
+  }
+  return mode;
+}
+
+/// What a file that takes the place of another copies: the owner, group, mode and extended attributes of `model`,
+/// open; or, with none, the writer's, with the mode that fopen would give it.
 struct Model {
   int descriptor = -1;
   struct stat status {};
@@ -114,8 +186,9 @@ struct Prepared {
   struct stat made {};
 };
 
-/// The work file gets its owner and group before it gets any text, and its mode once it has the text: a change of
-/// owner clears set-user-id and set-group-id, and so does a write by a writer that may not set them.
+/// The work file gets its owner and group before it gets any text, and its mode once it has the text and the
+/// attributes: a change of owner clears set-user-id and set-group-id, and so does a write by a writer that may not set
+/// them, and an ACL sets the group's bits.
 std::variant<Prepared, Replaced> prepare(const std::string& path, std::string_view contents, const std::string& work,
                                          const Model& model, const TakenLock* lock) {
   // The work name taken by another since it was made anew here, or the work file removed by another.
@@ -130,7 +203,10 @@ std::variant<Prepared, Replaced> prepare(const std::string& path, std::string_vi
   if (!file || fstat(file.get(), &prepared.made) != 0) return failed(errno);
   if (!fresh && fchown(file.get(), model.status.st_uid, model.status.st_gid) != 0) return failed(errno);
   bool stored = writeAll(file.get(), contents);
-  if (stored && !fresh) stored = fchmod(file.get(), model.status.st_mode & ALLPERMS) == 0;
+  if (stored && !fresh) {
+    const mode_t mode = copyAttributes(model.descriptor, file.get(), model.status.st_mode & ALLPERMS);
+    stored = fchmod(file.get(), mode) == 0;
+  }
   stored = stored && synchronised(file.get());
   if (close(file.release()) != 0 || !stored) return failed(errno);
   return prepared;

@@ -77,7 +77,9 @@ bool stillNamed(int descriptor, const std::string& name);
 /// the umask. A writer that may not give it that owner and group (one that is not root, and a file that is not its own
 /// or of a group that is not its) fails. After a failure before the rename `path` is as it was and `temporary` is
 /// gone; after a failure to synchronise the folder the new text is in place, though a power loss may undo it. Callers
-/// keep other writers of the same temporary away.
+/// keep other writers of the same temporary away. The new file gets the extended attributes of `path` too, its access
+/// ACL among them; where the file system refuses that ACL, the owning group gets no more than the ACL gave it, and the
+/// users and groups that it named lose their access, so that nobody gains a right.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary);
 
 /// The same under a lock of its own (`path` followed by ".lock", as changeSharedFile's, which only the writer may

@@ -7,6 +7,7 @@
 #include <hbarm/wwn_management.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
 
@@ -338,6 +339,78 @@ TEST_P(SharedRewrites, GiveUpAfterABoundedNumberOfPassesBehindACleanUpThatAlways
   EXPECT_NE(status, 0u);
   EXPECT_EQ(versionIn(rewrite.path), "old");
   EXPECT_LE(taken, 1000u);
+}
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+/// An access ACL in the form the kernel takes: the owner reads and writes, user 1000 reads and writes, the owning group
+/// and the others read, within a mask that lets read and write. The plain mode then shows 664.
+std::string accessAcl() {
+  const auto entry = [](uint16_t tag, uint16_t permissions, uint32_t id) {
+    std::string bytes(8, '\0');
+    const sim::Memory memory(bytes.data(), bytes.size());
+    memory.setLe16(0, tag);
+    memory.setLe16(2, permissions);
+    memory.setLe32(4, id);
+    return bytes;
+  };
+  constexpr uint32_t kNoId = 0xFFFFFFFF;
+  std::string acl(4, '\0');
+  sim::Memory(acl.data(), acl.size()).setLe32(0, 2);
+  return acl + entry(0x01, 6, kNoId) + entry(0x02, 6, 1000) + entry(0x04, 4, kNoId) + entry(0x10, 6, kNoId) +
+         entry(0x20, 4, kNoId);
+}
+
+std::optional<std::string> attributeOf(const std::string& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(size));
+  return value;
+}
+
+// The new file takes the old one's access ACL and its other attributes before it takes its place, and where the file
+// system refuses the ACL, the users it named lose their access, and the owning group keeps only its own share.
+TEST_P(SharedRewrites, KeepTheAclAndTheAttributesOfTheFileOrGiveNobodyMore) {
+  struct Case {
+    const char* what;
+    bool refused;
+    std::optional<std::string> acl;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"taken", false, accessAcl(), kMode | 0664},
+      {"refused", true, std::nullopt, kMode | 0644},
+  };
+  const auto withAttributes = [this] {
+    startAfresh();
+    ASSERT_EQ(setxattr(rewrite.path.c_str(), kAccessAcl, accessAcl().data(), accessAcl().size(), 0), 0);
+    ASSERT_EQ(setxattr(rewrite.path.c_str(), "user.origin", "admin", 5, 0), 0);
+    ASSERT_EQ(modeOf(rewrite.path), kMode | 0664);
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    withAttributes();
+    size_t copied = 0;
+    {
+      const BeforeFileCalls count([&](std::string_view call, const std::string& path, size_t number) {
+        if (call == "fsetxattr" && path == rewrite.path + ".%" && copied == 0) copied = number;
+      });
+      ASSERT_EQ(rewrite.run(), 0u);
+    }
+    if (row.refused) {
+      // Both attributes, one call after the other.
+      withAttributes();
+      ASSERT_GT(copied, 0u);
+      const FileFault refusal(copied, 2);
+      ASSERT_EQ(rewrite.run(), 0u);
+    }
+    EXPECT_EQ(versionIn(rewrite.path), "new");
+    EXPECT_EQ(attributeOf(rewrite.path, kAccessAcl), row.acl);
+    EXPECT_EQ(attributeOf(rewrite.path, "user.origin"),
+              row.refused ? std::nullopt : std::optional<std::string>("admin"));
+    EXPECT_EQ(modeOf(rewrite.path), row.mode);
+  }
 }
 
 TEST_P(SharedRewrites, SucceedWhereThereIsNothingToSynchronise) {
