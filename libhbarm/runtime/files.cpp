@@ -268,14 +268,17 @@ bool mayBeChanged(const std::string& path) {
 }
 
 /// The backup keeps the text from before the last real change: it is written only once the file's own work file is
-/// whole, and renamed only while both locks are held, so that a pass that races leaves it as it was.
-Replaced replaceBacked(const Prepared& file, const std::string& backup, std::string_view old, const TakenLock& lock) {
+/// whole, and renamed only while both locks are held, so that a pass that races leaves it as it was. A new one copies
+/// the file it keeps, so that it gives nobody a right to the old text that the file did not give.
+Replaced replaceBacked(const Prepared& file, const std::string& backup, std::string_view old, const Model& kept,
+                       const TakenLock& lock) {
   const TakenLock backupLock = lockOf(backup, kOwnerOnly);
   if (backupLock.end() == TakenLock::End::Removed) return Replaced::Raced;
   if (!backupLock) return Replaced::No;
   Descriptor opened;
   auto model = modelAt(backup, opened);
   if (!model) return Replaced::No;
+  if (model->descriptor < 0) model = kept;
   auto prepared = prepare(backup, old, backup + ".%", *model, &backupLock);
   if (const auto* failure = std::get_if<Replaced>(&prepared)) return *failure;
   if (!lock.stillHeld()) {
@@ -467,7 +470,7 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     if (const auto* failure = std::get_if<Replaced>(&prepared)) {
       replaced = *failure;
     } else if (backedUp) {
-      replaced = replaceBacked(std::get<Prepared>(prepared), backup, *text, lock);
+      replaced = replaceBacked(std::get<Prepared>(prepared), backup, *text, model, lock);
       if (replaced == Replaced::No) unlink(work.c_str());
     } else {
       replaced = commit(std::get<Prepared>(prepared), &lock);

@@ -214,6 +214,8 @@ struct SharedFile {
   /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
   /// backup beside the file that changes. It is written whole, under a lock of its own, just before the file is
   /// replaced, and a backup that cannot be written stops the change. A backup that is the file itself is not written.
+  /// A new backup gets the owner, group, mode and extended attributes of the file that it keeps, and one that is there
+  /// keeps its own.
   std::string backup;
   GiveUp givesUp;
 };

@@ -18,6 +18,7 @@
 #include "sim/firmware/flash/retention.h"
 #include "support/file_faults.h"
 #include "support/library_test.h"
+#include "support/other_user.h"
 #include "support/test_time.h"
 
 namespace test {
@@ -84,6 +85,8 @@ const Rewrite kRewrites[] = {
      "int tmfc0_automap = 1;\nint tmfc0_fcp_bind_method = 3;\n", setBindingSupport, "/etc/driver/tmfc.conf.old"},
     {"ModprobeOptions", "/etc/modprobe.conf", "alias x y\n", "# Vorkad tmfc options\n",
      "# Vorkad tmfc options\noptions tmfc a=1\n", addModprobeOptions, "/etc/modprobe.conf.old"},
+    {"CleanedModprobe", "/etc/modprobe.conf", "alias x y\n", "# Vorkad tmfc options\n", "",
+     [] { return LinuxCleanupModprobeFile("/etc/modprobe.conf"); }, "/etc/modprobe.conf.old"},
     // A port's line before the global one is written in decimal, whatever the global line's form.
     {"PortLinuxOption", kLinuxOptions, "other=1;\n", "tmfc0_lun_queue_depth=1;\ntmfc_lun_queue_depth=0x10;\n",
      "tmfc0_lun_queue_depth= 256;\ntmfc_lun_queue_depth=0x10;\n",
@@ -339,6 +342,27 @@ TEST_P(SharedRewrites, GiveUpAfterABoundedNumberOfPassesBehindACleanUpThatAlways
   EXPECT_NE(status, 0u);
   EXPECT_EQ(versionIn(rewrite.path), "old");
   EXPECT_LE(taken, 1000u);
+}
+
+// A new backup gives nobody more than the file it keeps: a private file's old text stays private. One that is there
+// keeps its own.
+TEST_P(BackedRewrites, MakeANewBackupWithTheOwnerGroupAndModeOfTheFile) {
+  const gid_t group = whyNoOtherUser().empty() ? kOtherGroup : 0;
+  for (const mode_t mode : {0600, 0640, 02660}) {
+    SCOPED_TRACE(mode);
+    startAfresh();
+    ASSERT_EQ(chown(rewrite.path.c_str(), 0, group), 0);
+    ASSERT_EQ(chmod(rewrite.path.c_str(), mode), 0);
+    ASSERT_EQ(rewrite.run(), 0u);
+    struct stat backup {};
+    ASSERT_EQ(stat(rewrite.backup.c_str(), &backup), 0);
+    EXPECT_EQ(std::tuple(backup.st_uid, backup.st_gid, backup.st_mode & ALLPERMS), std::tuple(0u, group, mode));
+    EXPECT_EQ(versionIn(rewrite.backup), "old");
+  }
+  writeFile(rewrite.backup, "older");
+  ASSERT_EQ(chmod(rewrite.backup.c_str(), 0604), 0);
+  ASSERT_EQ(rewrite.run(), 0u);
+  EXPECT_EQ(modeOf(rewrite.backup), 0604u);
 }
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
