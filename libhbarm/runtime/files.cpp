@@ -41,18 +41,33 @@ class TakenLock {
  public:
   enum class End : uint8_t { Held, Removed, Busy, Failed };
 
-  TakenLock(End end, Descriptor descriptor = {}, std::string name = {})
-      : end_(end), descriptor_(std::move(descriptor)), name_(std::move(name)) {}
+  TakenLock(End end, Descriptor descriptor = {}, std::string name = {}, bool made = false)
+      : end_(end), descriptor_(std::move(descriptor)), name_(std::move(name)), made_(made) {}
 
   End end() const { return end_; }
   explicit operator bool() const { return end_ == End::Held; }
   /// False once a clean-up has removed the lock: a writer that came since may have made another and taken that.
   bool stillHeld() const { return stillNamed(descriptor_.get(), name_); }
 
+  /// Those who may open a file's lock may stop every writer of it, so the lock's group has it only where that group
+  /// is the file's and may write the file, and the others only where they may write it. A lock of this writer's
+  /// making gets that mode; one that was there is only ever narrowed to it.
+  bool fitTo(const struct stat& file, mode_t mode) const {
+    struct stat lock {};
+    if (fstat(descriptor_.get(), &lock) != 0) return false;
+    mode_t allowed = kOwnerOnly;
+    if (lock.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) allowed |= S_IRGRP | S_IWGRP;
+    if ((file.st_mode & S_IWOTH) != 0) allowed |= S_IROTH | S_IWOTH;
+    const mode_t permissions = lock.st_mode & ALLPERMS;
+    const mode_t wanted = (made_ ? mode : permissions) & allowed;
+    return wanted == permissions || fchmod(descriptor_.get(), wanted) == 0;
+  }
+
  private:
   End end_;
   Descriptor descriptor_;
   std::string name_;
+  bool made_;
 };
 
 /// The lock of a shared file is a file of its own beside it, which nothing of ours renames or deletes. A lock on the
@@ -63,13 +78,14 @@ class TakenLock {
 /// process, each opening the lock file for itself, exclude each other as processes do, and closing some other
 /// descriptor of the file does not drop it. A signal does not end the wait: a writer that gave up would report a
 /// failed change for no reason but the signal. A writer that may give up polls, since flock has no time limit of its
-/// own.
+/// own. A new lock is made for its owner alone: it gets what the file allows once the file is known.
 TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
   using enum TakenLock::End;
   // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
   constexpr uint32_t kRetryPause = 20 * kMillisecond;
   std::string name = path + ".lock";
-  Descriptor lock = openLockFile(name, mode);
+  bool made = false;
+  Descriptor lock = openLockFile(name, mode, &made);
   if (!lock) return {Failed};
   const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
   while (!lockWholeFile(lock.get(), wait)) {
@@ -78,7 +94,7 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {
     cvn_usleep(kRetryPause);
   }
   if (!stillNamed(lock.get(), name)) return {Removed};
-  return {Held, std::move(lock), std::move(name)};
+  return {Held, std::move(lock), std::move(name), made};
 }
 
 /// Made anew, so that nothing planted at the name, a link above all, is written through.
@@ -306,7 +322,7 @@ Descriptor openLockFile(const std::string& name, mode_t mode, bool* made) {
   if (made != nullptr) *made = false;
   constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor lock(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    Descriptor lock(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & S_IRWXU));
     if (lock && made != nullptr) *made = true;
     if (lock || errno != EEXIST) return lock;
     struct stat named {};
@@ -462,6 +478,7 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     if (!existing || fstat(existing.get(), &model.status) != 0) return {NotRead};
     const auto text = readAll(existing.get());
     if (!text) return {NotRead};
+    if (!lock.fitTo(model.status, shared.lockMode)) return {NotWritten};
     const FileEdit edit = change(*text);
     if (edit.fails()) return {Failed, edit.status()};
     if (edit.keeps() || edit.text() == *text) return {Done, RM_STATUS_OK, *text};

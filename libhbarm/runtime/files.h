@@ -63,8 +63,9 @@ inline constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
 /// Opens a lock file as every lock of the libraries is opened. Whoever holds a lock stops every one who waits for it,
 /// so it is opened only as a regular file and never through a link, and only when it is a lock of the libraries' own:
-/// an empty file of one name, of the writer's. What is missing is made with `mode`; one that lets more than `mode`
-/// does is narrowed to it. `made` tells whether this call made it. Empty when there is no such lock to be had.
+/// an empty file of one name, of the writer's. What is missing is made for its owner alone, with the owner's part of
+/// `mode`, which its maker may widen within `mode` once it knows who may have it; one that lets more than `mode` does
+/// is narrowed to it. `made` tells whether this call made it. Empty when there is no such lock to be had.
 Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr);
 
 /// Whether `name` still leads to the open file. A clean-up may remove a lock, and the next writer then makes another
@@ -188,7 +189,9 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// nor replaced: it ends NotRead, with nothing made beside it.
 ///
 /// The lock is the file's path followed by ".lock", opened by openLockFile with kOwnerOnly here and with SharedFile's
-/// `lockMode` below: whoever may open it may stop every writer of the file. A lock that a clean-up
+/// `lockMode` below: whoever may open it may stop every writer of the file, so a class of users that may not write the
+/// file (a group that is not the file's counts as such) gets no access to the lock either, and a lock that gives it
+/// some is narrowed. A lock that a clean-up
 /// removes is taken anew, and a change that was under way when it went is made again under the new one: `change` may
 /// be asked more than once, each time of the text then read. A pass that raced leaves the file and its backup as they
 /// were; after a bounded number of them the change ends NotWritten.

@@ -174,12 +174,13 @@ TEST_P(Rewrites, LeaveAWholeVersionWheneverTheyAreKilled) {
   EXPECT_EQ(versionIn(rewrite.path), "new");
 }
 
-/// The group writes the settings files too, and so may hold their locks, as far as the umask lets it; only root
-/// writes the others.
+/// The group may write the settings files too, and then, and only then, hold their locks; only root writes the
+/// others.
 mode_t lockModeOf(const std::string& path) {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return (path == kConfiguration || path == kPreferences ? 0660 : 0600) & ~mask;
+  struct stat file {};
+  EXPECT_EQ(stat(path.c_str(), &file), 0) << path;
+  const bool groupWrites = (file.st_mode & S_IWGRP) != 0;
+  return path == kConfiguration || path == kPreferences ? (groupWrites ? 0660 : 0600) : 0600;
 }
 
 /// The rewrites that go through the shared-file helper.
