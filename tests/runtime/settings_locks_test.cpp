@@ -1,4 +1,5 @@
-// Whoever may open a settings file's lock may hold up every writer of it: only those who may write the file.
+// Whoever may open a settings file's lock may hold up every writer of it: only those who may write the file, and a
+// reader that only tries the lock leaves nothing behind.
 #include <fcntl.h>
 #include <hbarm/dump_files.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include "runtime/settings/host_settings.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
+#include "support/lock_holder.h"
 #include "support/other_user.h"
 
 namespace test {
@@ -80,6 +82,36 @@ TEST_F(GroupOfTheSettings, MayOpenTheLockOnlyWhereItMayWriteTheFile) {
       EXPECT_EQ(lock >= 0, groupMayOpen);
       if (lock >= 0) close(lock);
     });
+  }
+}
+
+// A reader that finds no setting while another holds the lock answers the default at once, and makes no file.
+TEST(SettingsReaders, ThatOnlyTryTheLockMakeNoFile) {
+  struct Reader {
+    const char* what;
+    std::string file;
+    std::function<void()> read;
+  };
+  const Reader readers[] = {
+      {"the dump retention", kPreferences,
+       [] {
+         uint32_t count = 0;
+         EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 0u);
+         EXPECT_EQ(count, 10u);
+       }},
+      {"the log's path", "/etc/cim/vorkad/vorkadRMConfig",
+       [] {
+         std::array<char, hbarm::kPathSize> path{};
+         EXPECT_EQ(hbarm::getLogFilePath(path), 0u);
+         EXPECT_STREQ(path.data(), "/tmp/rm.log");
+       }},
+  };
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.what);
+    fs::remove(reader.file);
+    const auto holder = holdStopped(reader.file + ".lock");
+    EXPECT_TRUE(returnsWithinASecond(reader.read));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(reader.file)));
   }
 }
 

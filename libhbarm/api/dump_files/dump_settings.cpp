@@ -46,9 +46,8 @@ using namespace hbarm;
 
 RM_STATUS CRM_GetDumpRetentionCount(uint32_t* count) try {
   if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  createSettingsFile(kPreferencePath);
   char read[kPathSize] = {};
-  RM_STATUS status = getKeyValue(kPreferencePath, kRetentionKey, read, sizeof read);
+  RM_STATUS status = findKeyValue(kPreferencePath, kRetentionKey, read, sizeof read);
   std::string value = read;
   if (status == RM_STATUS_ERROR_READING_RESOURCE) {
     status = settleKeyValue(kPreferencePath, kRetentionKey, kDefaultRetention, Empty::IsAValue, value);

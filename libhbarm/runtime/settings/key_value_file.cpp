@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "base/text.h"
 #include "base/unwaiting_open.h"
 #include "runtime/files.h"
@@ -97,6 +99,13 @@ RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, 
   if (!value) return RM_STATUS_ERROR_READING_RESOURCE;
   copyText({out, size}, *value);
   return RM_STATUS_OK;
+}
+
+RM_STATUS findKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
+  const RM_STATUS status = getKeyValue(path, key, out, size);
+  struct stat found {};
+  const bool missing = status == RM_STATUS_ERROR_OPENING_RESOURCE && stat(path.c_str(), &found) != 0 && errno == ENOENT;
+  return missing ? RM_STATUS_ERROR_READING_RESOURCE : status;
 }
 
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value) {
