@@ -165,10 +165,12 @@ TEST(HostList, AChangeWaitsForAnotherToolThatHoldsTheNamedLock) {
       status = row.change(row.host, addressOf(row.address));
       done.send();
     });
-    EXPECT_FALSE(done.await(200)) << "the change went ahead while the lock was held";
+    // A change that went ahead has already said so, and is not waited for again.
+    const bool early = done.await(200);
+    EXPECT_FALSE(early) << "the change went ahead while the lock was held";
     EXPECT_EQ(readFile(kList), list);
     holder->kill();
-    EXPECT_TRUE(done.await());
+    EXPECT_TRUE(early || done.await());
     change.join();
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(readFile(kList), row.after);
