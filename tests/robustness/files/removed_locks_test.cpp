@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <list>
 #include <regex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "support/child_process.h"
@@ -24,7 +27,9 @@ constexpr int kWriters = 3;
 struct SharedWrites {
   const char* name;
   const char* path;  ///< Where the writers and readers find the file.
-  const char* lock;
+  /// What the clean-up removes, and how often. The host list's writers take the named lock too, which would keep them
+  /// apart behind the list's own lock: it goes as well, and both so often that they are seldom kept apart by it.
+  std::vector<std::pair<const char*, std::chrono::microseconds>> locks;
   std::string text;
   RM_STATUS (*change)(int writer, int round);
   /// What the file holds for the writer after its change of the round.
@@ -70,11 +75,26 @@ std::string optionLine(int writer, int round) {
   return kOptionKeys[writer] + ("= " + std::to_string(100 + round)) + ";\n";
 }
 
+/// As a clean-up after a crash does.
+constexpr std::chrono::microseconds kEveryFewMilliseconds{2000};
+/// As soon as it can again.
+constexpr std::chrono::microseconds kAtOnce{50};
+
 const SharedWrites kSharedWrites[] = {
-    {"HostList", "/etc/cim/vorkad/hbahosts.lst", "/etc/cim/vorkad/hbahosts.lst.lock", "10.9.9.9 # kept\n", moveHost,
-     hostLine, std::regex("10\\.9\\.9\\.9 # kept\n(10\\.[1-3]\\.0\\.[0-9]+ +# p[0-2]r[0-9]+\n)*"), 1 + kWriters},
-    {"LinuxOptions", "/etc/tmfc.conf", "/etc/driver/tmfc.conf.lock",
-     "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n", setOption, optionLine,
+    {"HostList",
+     "/etc/cim/vorkad/hbahosts.lst",
+     {{"/etc/cim/vorkad/hbahosts.lst.lock", kAtOnce}, {"/etc/cim/vorkad/misc/hbahost_lock.sem", kAtOnce}},
+     "10.9.9.9 # kept\n",
+     moveHost,
+     hostLine,
+     std::regex("10\\.9\\.9\\.9 # kept\n(10\\.[1-3]\\.0\\.[0-9]+ +# p[0-2]r[0-9]+\n)*"),
+     1 + kWriters},
+    {"LinuxOptions",
+     "/etc/tmfc.conf",
+     {{"/etc/driver/tmfc.conf.lock", kEveryFewMilliseconds}},
+     "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n",
+     setOption,
+     optionLine,
      std::regex(
          "tmfc_lun_queue_depth= ?[0-9]+;\ntmfc_automap=1;\ntmfc_log_verbose= ?[0-9]+;\ntmfc_poll_tmo= ?[0-9]+;\n"),
      4},
@@ -96,7 +116,7 @@ class RemovedLocks : public LibraryTest, public testing::WithParamInterface<Shar
 INSTANTIATE_TEST_SUITE_P(Each, RemovedLocks, testing::ValuesIn(kSharedWrites), testing::PrintToStringParamName());
 
 TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
-  constexpr int kRounds = 60;
+  constexpr int kRounds = 150;
   // Each writer has a signal of its own to begin a round, so that none runs ahead into the next.
   Signal go[kWriters];
   Signal done;
@@ -116,11 +136,16 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   std::string cutRead;
   int lost = 0;
   {
-    // As a clean-up after a crash does, every few milliseconds.
     const std::jthread cleanUp([&](const std::stop_token& stop) {
+      std::vector<std::chrono::steady_clock::time_point> removed(writes.locks.size());
       while (!stop.stop_requested()) {
-        unlink(writes.lock);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (size_t i = 0; i < writes.locks.size(); ++i) {
+          const auto [lock, every] = writes.locks[i];
+          if (std::chrono::steady_clock::now() - removed[i] < every) continue;
+          unlink(lock);
+          removed[i] = std::chrono::steady_clock::now();
+        }
+        std::this_thread::sleep_for(kAtOnce);
       }
     });
     const std::jthread reader([&](const std::stop_token& stop) {
