@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "config/wwn/manager.h"
@@ -57,6 +58,43 @@ RM_STATUS addModprobeOptions() {
   return status;
 }
 
+/// Rewrites the last row of a line table, which holds the line that changes.
+void setLastRow(char* table, uint32_t count, uint32_t width, std::string_view row) {
+  ASSERT_GT(count, 0u);
+  ASSERT_LT(row.size(), width);
+  std::memset(table + size_t{count - 1} * width, 0, width);
+  row.copy(table + size_t{count - 1} * width, row.size());
+}
+
+RM_STATUS rewriteLinuxTable() {
+  uint32_t count = 0;
+  uint32_t width = 0;
+  RM_STATUS status = 0;
+  char* table = LinuxReadConfFile(&count, &width, &status);
+  if (status == 0) {
+    setLastRow(table, count, width, "tmfc_lun_queue_depth=2;\n");
+    status = LinuxWriteConfFile(count, width, table);
+  }
+  std::free(table);
+  return status;
+}
+
+RM_STATUS rewriteSolarisTable() {
+  uint32_t count = 0;
+  uint32_t width = 0;
+  char* table = nullptr;
+  uint8_t* states = nullptr;
+  const RM_STATUS status = SolarisReadConfFile(&count, &width, &table, &states, 0, 3, "tmfc");
+  if (status != 0) return status;
+  setLastRow(table, count, width, "lun-queue-depth=2;\n");
+  return SolarisWriteConfFile(count, 0, width, table, states, 3, "tmfc");
+}
+
+RM_STATUS readRetentionCount() {
+  uint32_t count = 0;
+  return CRM_GetDumpRetentionCount(&count);
+}
+
 constexpr char kConfiguration[] = "/etc/cim/vorkad/vorkadRMConfig";
 constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
 constexpr char kHostList[] = "/etc/cim/vorkad/hbahosts.lst";
@@ -73,6 +111,8 @@ const Rewrite kRewrites[] = {
      [] { return CRM_SetDumpDirectory("store"); }},
     {"RetentionCount", kPreferences, "", "DumpFileRetentionCount:10\n", "DumpFileRetentionCount:7\n",
      [] { return CRM_SetDumpRetentionCount(7); }},
+    // A reader that finds no count stores the default.
+    {"StoredDefault", kPreferences, "", "", "DumpFileRetentionCount:10\n", readRetentionCount},
     {"AddedHost", kHostList, "10.0.0.1 # a\n", "", kHostEntry,
      [] { return CRM_AddOrReplaceHostInHostFile("b", kAddress); }},
     {"MovedHost", kHostList, "10.0.0.1 # a\n", "10.0.0.9 # b\n", kHostEntry,
@@ -91,6 +131,13 @@ const Rewrite kRewrites[] = {
     {"PortLinuxOption", kLinuxOptions, "other=1;\n", "tmfc0_lun_queue_depth=1;\ntmfc_lun_queue_depth=0x10;\n",
      "tmfc0_lun_queue_depth= 256;\ntmfc_lun_queue_depth=0x10;\n",
      [] { return SdpLinuxPermSpecific(firstPort(), "lun-queue-depth=256", 0); }, "/etc/driver/tmfc.conf.old"},
+    {"LinuxTable", kLinuxOptions, "other=1;\n", "tmfc_lun_queue_depth=1;\n", "tmfc_lun_queue_depth=2;\n",
+     rewriteLinuxTable, "/etc/driver/tmfc.conf.old"},
+    {"SolarisTable", "/kernel/drv/tmfc.conf", "other=1;\n", "lun-queue-depth=1;\n", "lun-queue-depth=2;\n",
+     rewriteSolarisTable, "/kernel/drv/tmfc.conf.old"},
+    {"PortSolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "lun-queue-depth=1;\n",
+     "lun-queue-depth=1;\ntmfc0-lun-queue-depth=256;\n",
+     [] { return SdpSolarisPermSpecific(firstPort(), "lun-queue-depth=256", 0); }, "/kernel/drv/tmfc.conf.old"},
     {"SolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "lun-queue-depth=1;\n", "lun-queue-depth=256;\n",
      [] { return SdpSolarisPermGlobal(firstPort(), "lun-queue-depth=256", 0); }, "/kernel/drv/tmfc.conf.old"},
     {"AddedSolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "", "lun-queue-depth=256;\n",
@@ -558,6 +605,16 @@ TEST_P(RecordedNameChanges, AreMadeOnceWhereverTheLockOfTheRecordsIsRemoved) {
         ASSERT_EQ(answer, NameAnswer(0, change.detail));
         judge(answer);
       });
+}
+
+TEST_P(RecordedNameChanges, KeepTheAclAndTheAttributesOfTheRecords) {
+  startAfresh();
+  ASSERT_EQ(setxattr(kRecords.c_str(), kAccessAcl, accessAcl().data(), accessAcl().size(), 0), 0);
+  ASSERT_EQ(setxattr(kRecords.c_str(), "user.origin", "admin", 5, 0), 0);
+  ASSERT_EQ(changeNames(kUlmar, kNewNames, change.type), NameAnswer(0, change.detail));
+  EXPECT_EQ(versionOfRecords(), "new");
+  EXPECT_EQ(attributeOf(kRecords, kAccessAcl), accessAcl());
+  EXPECT_EQ(attributeOf(kRecords, "user.origin"), "admin");
 }
 
 TEST_P(RecordedNameChanges, AreMadeWhenTheRecordsHoldThemThoughTheirFolderCannotBeSynchronised) {
