@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <hbarm/named_lock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -20,24 +21,52 @@ namespace {
 /// Only root takes the named locks.
 constexpr mode_t kNamedLockMode = S_IRWXU;
 
-// The name of each named lock's descriptor, by which a holder finds out that a clean-up removed its lock.
+/// A named lock's descriptor: the name it was opened by, and the file it was opened on.
+struct NamedLock {
+  std::string name;
+  dev_t device;
+  ino_t inode;
+};
+
+// By these a holder finds out that a clean-up removed its lock.
 std::mutex namesGuard;
-std::map<int, std::string>& lockNames() {
-  static std::map<int, std::string> names;
-  return names;
+std::map<int, NamedLock>& namedLocks() {
+  static std::map<int, NamedLock> locks;
+  return locks;
 }
 
-std::optional<std::string> nameOf(int descriptor) {
+void remember(int descriptor, const std::string& name) {
+  struct stat opened {};
   const std::lock_guard held(namesGuard);
-  const auto found = lockNames().find(descriptor);
-  return found == lockNames().end() ? std::nullopt : std::optional(found->second);
+  if (fstat(descriptor, &opened) != 0) {
+    namedLocks().erase(descriptor);
+    return;
+  }
+  namedLocks()[descriptor] = {name, opened.st_dev, opened.st_ino};
+}
+
+/// None for a descriptor that was not opened as a named lock, or that was closed without RM_closeSemaphore and is
+/// now another file's: it is only ever locked, never moved.
+std::optional<std::string> nameOf(int descriptor) {
+  struct stat opened {};
+  const std::lock_guard held(namesGuard);
+  const auto found = namedLocks().find(descriptor);
+  if (found == namedLocks().end()) return std::nullopt;
+  if (fstat(descriptor, &opened) != 0 || opened.st_dev != found->second.device ||
+      opened.st_ino != found->second.inode) {
+    namedLocks().erase(found);
+    return std::nullopt;
+  }
+  return found->second.name;
 }
 
 /// A lock that a clean-up removed keeps out nobody who came since: the caller's descriptor is moved to the lock that
 /// now has the name, and that one is taken.
 bool reopened(int descriptor, const std::string& name) {
   const Descriptor fresh = openLockFile(name, kNamedLockMode);
-  return fresh && dup2(fresh.get(), descriptor) == descriptor;
+  if (!fresh || dup2(fresh.get(), descriptor) != descriptor) return false;
+  remember(descriptor, name);
+  return true;
 }
 
 }  // namespace
@@ -48,8 +77,7 @@ uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descript
   const bool named = formatInto(path, "%s%s.sem", kLockDirectory, name);
   *descriptor = named ? openLockFile(path, kNamedLockMode).release() : -1;
   if (*descriptor >= 0) {
-    const std::lock_guard held(namesGuard);
-    lockNames()[*descriptor] = path;
+    remember(*descriptor, path);
     return 1;
   }
   trace(LogBit::Locks, "RM_createSemaphore: ERROR creating semaphore: ");
@@ -84,7 +112,7 @@ uint32_t RM_releaseSemaphore(int descriptor) {
 uint32_t RM_closeSemaphore(int descriptor) {
   {
     const std::lock_guard held(namesGuard);
-    lockNames().erase(descriptor);
+    namedLocks().erase(descriptor);
   }
   close(descriptor);
   return 1;
