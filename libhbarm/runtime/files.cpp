@@ -11,6 +11,7 @@
 #include <tuple>
 #include <variant>
 
+#include "base/bytes.h"
 #include "base/text.h"
 #include "base/unwaiting_open.h"
 #include "runtime/pause.h"
@@ -110,24 +111,24 @@ constexpr char kAccessAcl[] = "system.posix_acl_access";
 std::optional<mode_t> owningGroupOf(std::string_view acl) {
   // A little-endian version word, then eight bytes an entry: tag, permissions, id.
   constexpr uint32_t kVersion = 2;
+  constexpr size_t kEntrySize = 8;
   constexpr uint16_t kOwningGroup = 0x04;
   constexpr uint16_t kMask = 0x10;
-  const auto word = [&acl](size_t at, size_t size) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(acl[at + i])) << (8 * i);
-    return value;
-  };
-  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || word(0, 4) != kVersion) return std::nullopt;
+  ByteReader in(bytesOf(acl));
+  if (in.le32() != kVersion || in.remaining() % kEntrySize != 0) return std::nullopt;
   std::optional<mode_t> group;
   mode_t mask = S_IRWXO;
-  for (size_t at = 4; at < acl.size(); at += 8) {
-    const uint32_t tag = word(at, 2);
-    const auto permissions = static_cast<mode_t>(word(at + 2, 2) & S_IRWXO);
+  while (in.ok() && in.remaining() != 0) {
+    const uint16_t tag = in.le16();
+    const auto permissions = static_cast<mode_t>(in.le16() & S_IRWXO);
+    in.skip(sizeof(uint32_t));
     if (tag == kOwningGroup) group = permissions;
     if (tag == kMask) mask = permissions;
   }
-  if (!group) return std::nullopt;
-  return (*group & mask) << 3;
+  if (!in.ok() || !group) return std::nullopt;
+  // The entries' rwx bits are those of the others' class in a mode; the group's are the next three up.
+  constexpr int kToGroupBits = 3;
+  return (*group & mask) << kToGroupBits;
 }
 
 /// The extended attribute `name` of an open file; none when it has none or it cannot be read.
