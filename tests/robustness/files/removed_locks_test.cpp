@@ -27,9 +27,10 @@ constexpr int kWriters = 3;
 struct SharedWrites {
   const char* name;
   const char* path;  ///< Where the writers and readers find the file.
-  /// What the clean-up removes, and how often. The host list's writers take the named lock too, which would keep them
-  /// apart behind the list's own lock: it goes as well, and both so often that they are seldom kept apart by it.
-  std::vector<std::pair<const char*, std::chrono::microseconds>> locks;
+  /// What the clean-up removes, and how often, in changes: after the time that so many changes take. The host list's
+  /// writers take the named lock too, which would keep them apart behind the list's own lock: it goes as well, and
+  /// both so often that they are seldom kept apart by it.
+  std::vector<std::pair<const char*, double>> locks;
   std::string text;
   RM_STATUS (*change)(int writer, int round);
   /// What the file holds for the writer after its change of the round.
@@ -75,15 +76,15 @@ std::string optionLine(int writer, int round) {
   return kOptionKeys[writer] + ("= " + std::to_string(100 + round)) + ";\n";
 }
 
-/// As a clean-up after a crash does.
-constexpr std::chrono::microseconds kEveryFewMilliseconds{2000};
-/// As soon as it can again.
-constexpr std::chrono::microseconds kAtOnce{50};
+/// As a clean-up after a crash does, every few milliseconds.
+constexpr double kEveryFewChanges = 4;
+/// Twice in a change.
+constexpr double kWithinAChange = 0.5;
 
 const SharedWrites kSharedWrites[] = {
     {"HostList",
      "/etc/cim/vorkad/hbahosts.lst",
-     {{"/etc/cim/vorkad/hbahosts.lst.lock", kAtOnce}, {"/etc/cim/vorkad/misc/hbahost_lock.sem", kAtOnce}},
+     {{"/etc/cim/vorkad/hbahosts.lst.lock", kWithinAChange}, {"/etc/cim/vorkad/misc/hbahost_lock.sem", kWithinAChange}},
      "10.9.9.9 # kept\n",
      moveHost,
      hostLine,
@@ -91,7 +92,7 @@ const SharedWrites kSharedWrites[] = {
      1 + kWriters},
     {"LinuxOptions",
      "/etc/tmfc.conf",
-     {{"/etc/driver/tmfc.conf.lock", kEveryFewMilliseconds}},
+     {{"/etc/driver/tmfc.conf.lock", kEveryFewChanges}},
      "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n",
      setOption,
      optionLine,
@@ -117,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Each, RemovedLocks, testing::ValuesIn(kSharedWrites), t
 
 TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   constexpr int kRounds = 150;
+  // The clean-up keeps pace with the writers, as slow as they may be under a sanitizer or a loaded machine: it
+  // removes each lock after the time that a change takes times the row's share.
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(writes.change(0, 0), 0u);
+  const std::chrono::duration<double, std::micro> aChange = std::chrono::steady_clock::now() - began;
   // Each writer has a signal of its own to begin a round, so that none runs ahead into the next.
   Signal go[kWriters];
   Signal done;
@@ -140,12 +146,12 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
       std::vector<std::chrono::steady_clock::time_point> removed(writes.locks.size());
       while (!stop.stop_requested()) {
         for (size_t i = 0; i < writes.locks.size(); ++i) {
-          const auto [lock, every] = writes.locks[i];
-          if (std::chrono::steady_clock::now() - removed[i] < every) continue;
+          const auto [lock, changes] = writes.locks[i];
+          if (std::chrono::steady_clock::now() - removed[i] < changes * aChange) continue;
           unlink(lock);
           removed[i] = std::chrono::steady_clock::now();
         }
-        std::this_thread::sleep_for(kAtOnce);
+        std::this_thread::sleep_for(kWithinAChange * aChange / 4);
       }
     });
     const std::jthread reader([&](const std::stop_token& stop) {
