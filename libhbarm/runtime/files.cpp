@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
 #include <tuple>
+#include <variant>
 
+#include "base/bytes.h"
 #include "base/text.h"
 #include "base/unwaiting_open.h"
 #include "runtime/pause.h"
@@ -26,91 +29,73 @@ bool folderSynchronised(const std::string& path) {
   return descriptor && synchronised(descriptor.get());
 }
 
-/// How often a writer takes a lock anew, or makes its change again, behind a clean-up that keeps removing the lock:
-/// one that removes it faster than a change is made is not outlasted.
-constexpr int kMostRaces = 1000;
+/// How many passes a change makes behind a clean-up that keeps removing its lock: one that removes it faster than a
+/// change is made is not outlasted.
+constexpr int kMostPasses = 1000;
 
 bool sameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-/// Whether `name` still leads to the open file: a clean-up may remove a lock, and the next writer then makes another.
-bool stillNamed(int descriptor, const std::string& name) {
-  struct stat opened {};
-  struct stat named {};
-  return fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && sameFile(opened, named);
-}
-
-/// Whoever holds a lock stops every writer of its file, so only those who may write the file may open it. A lock that
-/// is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of another user's,
-/// who may have made it first in a folder that it may write, and would keep it to widen again. The lock the libraries
-/// make holds nothing and has one name, and no other file is taken for one; one of them that others may open (older
-/// releases gave locks their file's mode) is narrowed.
-Descriptor openLock(const std::string& name, mode_t mode) {
-  constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
-  for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor lock(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (lock || errno != EEXIST) return lock;
-    struct stat named {};
-    if (lstat(name.c_str(), &named) != 0) continue;
-    if (!S_ISREG(named.st_mode)) return {};
-    lock.reset(open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!lock) {
-      if (errno == ENOENT) continue;
-      return lock;
-    }
-    struct stat opened {};
-    // No name: removed since it was opened.
-    if (fstat(lock.get(), &opened) != 0 || !sameFile(opened, named) || opened.st_nlink == 0) continue;
-    if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
-    const mode_t permissions = opened.st_mode & ALLPERMS;
-    if ((permissions & ~mode) != 0 && fchmod(lock.get(), permissions & mode) != 0) return {};
-    return lock;
-  }
-  return {};
-}
-
 /// A lock that a writer took, by which it knows whether it still keeps the others out.
-class HeldLock {
+class TakenLock {
  public:
-  HeldLock(Descriptor descriptor, std::string name) : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
+  enum class End : uint8_t { Held, Removed, Busy, Failed };
 
-  explicit operator bool() const { return static_cast<bool>(descriptor_); }
+  TakenLock(End end, Descriptor descriptor = {}, std::string name = {}, bool made = false)
+      : end_(end), descriptor_(std::move(descriptor)), name_(std::move(name)), made_(made) {}
+
+  End end() const { return end_; }
+  explicit operator bool() const { return end_ == End::Held; }
   /// False once a clean-up has removed the lock: a writer that came since may have made another and taken that.
   bool stillHeld() const { return stillNamed(descriptor_.get(), name_); }
 
+  /// Those who may open a file's lock may stop every writer of it, so the lock's group has it only where that group
+  /// is the file's and may write the file, and the others only where they may write it. A lock of this writer's
+  /// making gets that mode; one that was there is only ever narrowed to it.
+  bool fitTo(const struct stat& file, mode_t mode) const {
+    struct stat lock {};
+    if (fstat(descriptor_.get(), &lock) != 0) return false;
+    mode_t allowed = kOwnerOnly;
+    if (lock.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) allowed |= S_IRGRP | S_IWGRP;
+    if ((file.st_mode & S_IWOTH) != 0) allowed |= S_IROTH | S_IWOTH;
+    const mode_t permissions = lock.st_mode & ALLPERMS;
+    const mode_t wanted = (made_ ? mode : permissions) & allowed;
+    return wanted == permissions || fchmod(descriptor_.get(), wanted) == 0;
+  }
+
  private:
+  End end_;
   Descriptor descriptor_;
   std::string name_;
+  bool made_;
 };
 
 /// The lock of a shared file is a file of its own beside it, which nothing of ours renames or deletes. A lock on the
 /// shared file itself would not hold: the rename puts a new file in its place, and whoever waited on the old one would
 /// then hold a lock that the next writer, who opens the new one, never meets. The same befalls a lock that a clean-up
-/// removes, so a lock counts as taken only while its name still leads to it. flock and not fcntl, since its lock
-/// belongs to the open file: threads of one process, each opening the lock file for itself, exclude each other as
-/// processes do, and closing some other descriptor of the file does not drop it. A signal does not end the wait: a
-/// writer that gave up would report a failed change for no reason but the signal. A writer that may give up polls,
-/// since flock has no time limit of its own.
-HeldLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
+/// removes, so a lock counts as taken only while its name still leads to it; one that went is the pass's race, and the
+/// caller's next pass takes the new one. flock and not fcntl, since its lock belongs to the open file: threads of one
+/// process, each opening the lock file for itself, exclude each other as processes do, and closing some other
+/// descriptor of the file does not drop it. A signal does not end the wait: a writer that gave up would report a
+/// failed change for no reason but the signal. A writer that may give up polls, since flock has no time limit of its
+/// own. A new lock is made for its owner alone: it gets what the file allows once the file is known.
+TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
+  using enum TakenLock::End;
   // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
   constexpr uint32_t kRetryPause = 20 * kMillisecond;
   std::string name = path + ".lock";
+  bool made = false;
+  Descriptor lock = openLockFile(name, mode, &made);
+  if (!lock) return {Failed};
   const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
-  for (int race = 0; race < kMostRaces; ++race) {
-    Descriptor lock = openLock(name, mode);
-    if (!lock) return {{}, {}};
-    while (!lockWholeFile(lock.get(), wait)) {
-      if (errno != EWOULDBLOCK) return {{}, {}};
-      if (givesUp()) {
-        errno = EWOULDBLOCK;
-        return {{}, {}};
-      }
-      cvn_usleep(kRetryPause);
-    }
-    if (stillNamed(lock.get(), name)) return {std::move(lock), std::move(name)};
+  while (!lockWholeFile(lock.get(), wait)) {
+    if (errno != EWOULDBLOCK) return {Failed};
+    if (givesUp()) return {Busy};
+    cvn_usleep(kRetryPause);
   }
-  return {{}, {}};
+  if (!stillNamed(lock.get(), name)) return {Removed};
+  return {Held, std::move(lock), std::move(name), made};
 }
 
 /// Made anew, so that nothing planted at the name, a link above all, is written through.
@@ -119,27 +104,164 @@ Descriptor freshFile(const std::string& path, mode_t mode) {
   return Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
-/// A file that is to take the place of another, and the mode that it then gets.
-struct WorkFile {
-  Descriptor file;
-  std::optional<mode_t> mode;
-};
+constexpr char kAccessAcl[] = "system.posix_acl_access";
 
-/// The file that takes the place of `path` gets its owner and group before it gets any text, and its mode once it has
-/// the text: a change of owner clears set-user-id and set-group-id, and so does a write by a writer that may not set
-/// them. A new one keeps the writer's, with the mode that fopen would give it.
-WorkFile workFileFor(const std::string& path, const std::string& temporary) {
-  struct stat old {};
-  if (stat(path.c_str(), &old) != 0) return {errno == ENOENT ? freshFile(temporary, DEFFILEMODE) : Descriptor()};
-  Descriptor work = freshFile(temporary, S_IRUSR | S_IWUSR);
-  if (work && fchown(work.get(), old.st_uid, old.st_gid) != 0) return {};
-  return {std::move(work), old.st_mode & ALLPERMS};
+/// The permissions that an access ACL gives the owning group: those of its entry, within the mask. None for a value
+/// that is not an ACL.
+std::optional<mode_t> owningGroupOf(std::string_view acl) {
+  // A little-endian version word, then eight bytes an entry: tag, permissions, id.
+  constexpr uint32_t kVersion = 2;
+  constexpr size_t kEntrySize = 8;
+  constexpr uint16_t kOwningGroup = 0x04;
+  constexpr uint16_t kMask = 0x10;
+  ByteReader in(bytesOf(acl));
+  if (in.le32() != kVersion || in.remaining() % kEntrySize != 0) return std::nullopt;
+  std::optional<mode_t> group;
+  mode_t mask = S_IRWXO;
+  while (in.ok() && in.remaining() != 0) {
+    const uint16_t tag = in.le16();
+    const auto permissions = static_cast<mode_t>(in.le16() & S_IRWXO);
+    in.skip(sizeof(uint32_t));
+    if (tag == kOwningGroup) group = permissions;
+    if (tag == kMask) mask = permissions;
+  }
+  if (!in.ok() || !group) return std::nullopt;
+  // The entries' rwx bits are those of the others' class in a mode; the group's are the next three up.
+  constexpr int kToGroupBits = 3;
+  return (*group & mask) << kToGroupBits;
 }
 
-bool written(Descriptor file, std::string_view contents, std::optional<mode_t> mode = {}) {
-  const bool stored =
-      writeAll(file.get(), contents) && (!mode || fchmod(file.get(), *mode) == 0) && synchronised(file.get());
-  return close(file.release()) == 0 && stored;
+/// The extended attribute `name` of an open file; none when it has none or it cannot be read.
+std::optional<std::string> attributeOf(int descriptor, const char* name) {
+  for (int tried = 0; tried < 3; ++tried) {  // One that grows between the two calls.
+    const ssize_t size = fgetxattr(descriptor, name, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<size_t>(size), '\0');
+    const ssize_t read = fgetxattr(descriptor, name, value.data(), value.size());
+    if (read >= 0) return value.substr(0, static_cast<size_t>(read));
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> attributeNames(int descriptor) {
+  for (int tried = 0; tried < 3; ++tried) {
+    const ssize_t size = flistxattr(descriptor, nullptr, 0);
+    if (size <= 0) return {};
+    std::string list(static_cast<size_t>(size), '\0');
+    const ssize_t listed = flistxattr(descriptor, list.data(), list.size());
+    if (listed < 0 && errno == ERANGE) continue;
+    std::vector<std::string> names;
+    for (const std::string_view name :
+         tokensOf(std::string_view(list).substr(0, std::max<ssize_t>(listed, 0)), std::string_view("\0", 1))) {
+      names.emplace_back(name);
+    }
+    return names;
+  }
+  return {};
+}
+
+/// Gives `to` the extended attributes of `from`, and answers the mode that `to` may then get of `mode`: that mode,
+/// unless `from` had an access ACL that `to` could not take. The plain mode shows the ACL's mask as the group's, and
+/// would give the owning group what the mask lets the named users and groups have: it then keeps only the owning
+/// group's own share. Other attributes that the file system refuses give no rights and are passed over.
+mode_t copyAttributes(int from, int to, mode_t mode) {
+  for (const std::string& name : attributeNames(from)) {
+    const auto value = attributeOf(from, name.c_str());
+    const bool copied = value && fsetxattr(to, name.c_str(), value->data(), value->size(), 0) == 0;
+    if (copied || name != kAccessAcl) continue;
+    const auto group = value ? owningGroupOf(*value) : std::nullopt;
+    mode = (mode & ~S_IRWXG) | (group ? *group & mode : 0);
+  }
+  return mode;
+}
+
+/// What a file that takes the place of another copies: the owner, group, mode and extended attributes of `model`,
+/// open; or, with none, the writer's, with the mode that fopen would give it.
+struct Model {
+  int descriptor = -1;
+  struct stat status {};
+};
+
+std::optional<Model> modelAt(const std::string& path, Descriptor& opened) {
+  Model model;
+  if (stat(path.c_str(), &model.status) != 0) return errno == ENOENT ? std::optional(Model{}) : std::nullopt;
+  if (!S_ISREG(model.status.st_mode)) return std::nullopt;
+  opened = openWithoutWaiting(path.c_str(), O_RDONLY);
+  if (!opened || fstat(opened.get(), &model.status) != 0) return std::nullopt;
+  model.descriptor = opened.get();
+  return model;
+}
+
+/// Raced: another writer came in between, and nothing was renamed; the change is to be made again.
+enum class Replaced : uint8_t { No, Yes, NotOnDisk, Raced };
+
+/// A work file, written whole and on the disk, that is to be renamed over `path`.
+struct Prepared {
+  std::string path;
+  std::string work;
+  struct stat made {};
+};
+
+/// The work file gets its owner and group before it gets any text, and its mode once it has the text and the
+/// attributes: a change of owner clears set-user-id and set-group-id, and so does a write by a writer that may not set
+/// them, and an ACL sets the group's bits.
+std::variant<Prepared, Replaced> prepare(const std::string& path, std::string_view contents, const std::string& work,
+                                         const Model& model, const TakenLock* lock) {
+  // The work name taken by another since it was made anew here, or the work file removed by another.
+  const auto failed = [&](int error) {
+    if (lock != nullptr && (error == EEXIST || error == ENOENT || !lock->stillHeld())) return Replaced::Raced;
+    unlink(work.c_str());
+    return Replaced::No;
+  };
+  const bool fresh = model.descriptor < 0;
+  Prepared prepared{path, work};
+  Descriptor file = freshFile(work, fresh ? DEFFILEMODE : S_IRUSR | S_IWUSR);
+  if (!file || fstat(file.get(), &prepared.made) != 0) return failed(errno);
+  if (!fresh && fchown(file.get(), model.status.st_uid, model.status.st_gid) != 0) return failed(errno);
+  bool stored = writeAll(file.get(), contents);
+  if (stored && !fresh) {
+    const mode_t mode = copyAttributes(model.descriptor, file.get(), model.status.st_mode & ALLPERMS);
+    stored = fchmod(file.get(), mode) == 0;
+  }
+  stored = stored && synchronised(file.get());
+  if (close(file.release()) != 0 || !stored) return failed(errno);
+  return prepared;
+}
+
+/// Renames a prepared work file over its path. `lock`, when there is one, is the writer's. Once a clean-up has
+/// removed it, the next writer makes and takes another and begins its own change, and either of the two may make the
+/// work file anew or rename it at any moment. So a writer renames its work file only while it holds its lock and the
+/// work name leads to the file it wrote: neither another's text, nor its half, is renamed, nor another's change
+/// replaced behind its back.
+Replaced commit(const Prepared& prepared, const TakenLock* lock) {
+  struct stat named {};
+  const bool ours = lstat(prepared.work.c_str(), &named) == 0 && sameFile(prepared.made, named);
+  if (lock != nullptr && !(ours && lock->stillHeld())) {
+    if (ours) unlink(prepared.work.c_str());
+    return Replaced::Raced;
+  }
+  if (std::rename(prepared.work.c_str(), prepared.path.c_str()) != 0) {
+    if (lock != nullptr && (errno == ENOENT || !lock->stillHeld())) return Replaced::Raced;
+    unlink(prepared.work.c_str());
+    return Replaced::No;
+  }
+  return folderSynchronised(prepared.path) ? Replaced::Yes : Replaced::NotOnDisk;
+}
+
+Replaced replace(const std::string& path, std::string_view contents, const std::string& work, const Model& model,
+                 const TakenLock* lock) {
+  auto prepared = prepare(path, contents, work, model, lock);
+  if (const auto* failure = std::get_if<Replaced>(&prepared)) return *failure;
+  return commit(std::get<Prepared>(prepared), lock);
+}
+
+Replaced replace(const std::string& path, std::string_view contents, const std::string& work,
+                 const TakenLock* lock = nullptr) {
+  Descriptor opened;
+  const auto model = modelAt(path, opened);
+  if (!model) return Replaced::No;
+  return replace(path, contents, work, *model, lock);
 }
 
 std::optional<std::string> readAll(int descriptor) {
@@ -162,41 +284,66 @@ bool mayBeChanged(const std::string& path) {
   return lstat(path.c_str(), &found) == 0 ? S_ISREG(found.st_mode) : errno == ENOENT;
 }
 
-/// Raced: another writer came in between, and nothing was renamed; the change is to be made again.
-enum class Replaced : uint8_t { No, Yes, NotOnDisk, Raced };
-
-/// `lock`, when there is one, is the writer's. Once a clean-up has removed it, the next writer makes and takes another
-/// and begins its own change, and either of the two may make the work file anew or rename it at any moment. So a
-/// writer renames its work file only while it holds its lock and the work name leads to the file it wrote: neither
-/// another's text, nor its half, is renamed, nor another's change replaced behind its back.
-Replaced replace(const std::string& path, std::string_view contents, const std::string& temporary,
-                 const HeldLock* lock = nullptr) {
-  // The work name taken by another since it was made anew here, or the work file removed by another.
-  const auto raced = [lock](int error) {
-    return lock != nullptr && (error == EEXIST || error == ENOENT || !lock->stillHeld());
-  };
-  WorkFile work = workFileFor(path, temporary);
-  struct stat made {};
-  if (!work.file || fstat(work.file.get(), &made) != 0 || !written(std::move(work.file), contents, work.mode)) {
-    if (raced(errno)) return Replaced::Raced;
-    unlink(temporary.c_str());
-    return Replaced::No;
-  }
-  struct stat named {};
-  const bool ours = lstat(temporary.c_str(), &named) == 0 && sameFile(made, named);
-  if (lock != nullptr && !(ours && lock->stillHeld())) {
-    if (ours) unlink(temporary.c_str());
+/// The backup keeps the text from before the last real change: it is written only once the file's own work file is
+/// whole, and renamed only while both locks are held, so that a pass that races leaves it as it was. A new one copies
+/// the file it keeps, so that it gives nobody a right to the old text that the file did not give.
+Replaced replaceBacked(const Prepared& file, const std::string& backup, std::string_view old, const Model& kept,
+                       const TakenLock& lock) {
+  const TakenLock backupLock = lockOf(backup, kOwnerOnly);
+  if (backupLock.end() == TakenLock::End::Removed) return Replaced::Raced;
+  if (!backupLock) return Replaced::No;
+  Descriptor opened;
+  auto model = modelAt(backup, opened);
+  if (!model) return Replaced::No;
+  if (model->descriptor < 0) model = kept;
+  auto prepared = prepare(backup, old, backup + ".%", *model, &backupLock);
+  if (const auto* failure = std::get_if<Replaced>(&prepared)) return *failure;
+  if (!lock.stillHeld()) {
+    unlink((backup + ".%").c_str());
     return Replaced::Raced;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (raced(errno)) return Replaced::Raced;
-    unlink(temporary.c_str());
-    return Replaced::No;
-  }
-  return folderSynchronised(path) ? Replaced::Yes : Replaced::NotOnDisk;
+  const Replaced backedUp = commit(std::get<Prepared>(prepared), &backupLock);
+  if (backedUp != Replaced::Yes) return backedUp == Replaced::Raced ? Replaced::Raced : Replaced::No;
+  return commit(file, &lock);
 }
 
 }  // namespace
+
+bool stillNamed(int descriptor, const std::string& name) {
+  struct stat opened {};
+  struct stat named {};
+  return fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && sameFile(opened, named);
+}
+
+/// A lock that is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of
+/// another user's, who may have made it first in a folder that it may write, and would keep it to widen again. The
+/// lock the libraries make holds nothing and has one name, and no other file is taken for one; one of them that others
+/// may open (older releases gave locks their file's mode) is narrowed.
+Descriptor openLockFile(const std::string& name, mode_t mode, bool* made) {
+  if (made != nullptr) *made = false;
+  constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
+  for (int tried = 0; tried < kTries; ++tried) {
+    Descriptor lock(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & S_IRWXU));
+    if (lock && made != nullptr) *made = true;
+    if (lock || errno != EEXIST) return lock;
+    struct stat named {};
+    if (lstat(name.c_str(), &named) != 0) continue;
+    if (!S_ISREG(named.st_mode)) return {};
+    lock.reset(open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!lock) {
+      if (errno == ENOENT) continue;
+      return lock;
+    }
+    struct stat opened {};
+    // No name: removed since it was opened.
+    if (fstat(lock.get(), &opened) != 0 || !sameFile(opened, named) || opened.st_nlink == 0) continue;
+    if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
+    const mode_t permissions = opened.st_mode & ALLPERMS;
+    if ((permissions & ~mode) != 0 && fchmod(lock.get(), permissions & mode) != 0) return {};
+    return lock;
+  }
+  return {};
+}
 
 bool isRegularFile(int descriptor) {
   struct stat found {};
@@ -269,7 +416,9 @@ std::vector<std::string> namesIn(const std::string& directory) {
 
 bool writeWholeFile(const std::string& path, std::string_view contents) {
   Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, DEFFILEMODE));
-  return file && written(std::move(file), contents);
+  if (!file) return false;
+  const bool stored = writeAll(file.get(), contents) && synchronised(file.get());
+  return close(file.release()) == 0 && stored;
 }
 
 bool appendToFile(const std::string& path, std::string_view text) {
@@ -311,42 +460,59 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   // A rename over a link would put a file in its place and leave what it leads to as it was.
   const auto file = linkedPath(shared.path);
   if (!file || !mayBeChanged(*file)) return {NotRead};
-  for (int race = 0; race < kMostRaces; ++race) {
-    const HeldLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
-    if (!lock && shared.givesUp && errno == EWOULDBLOCK) return {Busy};
+  // Several files may keep their backups under one name, each under a lock of its own. A backup that is the file
+  // itself has nothing to keep: its lock is the one held here.
+  const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
+  const bool backedUp = !shared.backup.empty() && linkedPath(backup) != file;
+  // Only the holder of the lock writes the work file, so it needs no name of its own.
+  const std::string work = *file + ".%";
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    const TakenLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
+    if (lock.end() == TakenLock::End::Removed) continue;
+    if (lock.end() == TakenLock::End::Busy) return {Busy};
     // Beside a file that is there, what fails is a write of it, and the writer answers so.
     if (!lock) return {access(file->c_str(), F_OK) == 0 ? NotWritten : NotRead};
     // Under the lock, what is at the path now is what is read, and what the rename replaces.
     const int creates = shared.mustExist ? 0 : O_CREAT;
     const Descriptor existing = openWithoutWaiting(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);
-    const auto text = existing ? readAll(existing.get()) : std::nullopt;
+    Model model{.descriptor = existing.get()};
+    if (!existing || fstat(existing.get(), &model.status) != 0) return {NotRead};
+    const auto text = readAll(existing.get());
     if (!text) return {NotRead};
+    if (!lock.fitTo(model.status, shared.lockMode)) return {NotWritten};
     const FileEdit edit = change(*text);
     if (edit.fails()) return {Failed, edit.status()};
-    // The backup keeps the text from before the last real change.
-    if (edit.keeps() || edit.text() == *text) return {Done};
-    // Several files may keep their backups under one name, each under a lock of its own. A backup that is the file
-    // itself has nothing to keep: its lock is the one held here.
-    const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
-    if (!shared.backup.empty() && linkedPath(backup) != file && !replaceFile(backup, *text)) return {NotWritten};
-    // Only the holder of the lock writes the work file, so it needs no name of its own.
-    const std::string work = *file + ".%";
-    const Replaced replaced = replace(*file, edit.text(), work, &lock);
+    if (edit.keeps() || edit.text() == *text) return {Done, RM_STATUS_OK, *text};
+    auto prepared = prepare(*file, edit.text(), work, model, &lock);
+    Replaced replaced = Replaced::No;
+    if (const auto* failure = std::get_if<Replaced>(&prepared)) {
+      replaced = *failure;
+    } else if (backedUp) {
+      replaced = replaceBacked(std::get<Prepared>(prepared), backup, *text, model, lock);
+      if (replaced == Replaced::No) unlink(work.c_str());
+    } else {
+      replaced = commit(std::get<Prepared>(prepared), &lock);
+    }
     if (replaced == Replaced::Raced) continue;
-    if (replaced != Replaced::NotOnDisk) return {replaced == Replaced::Yes ? Done : NotWritten};
+    if (replaced != Replaced::NotOnDisk) {
+      if (replaced == Replaced::Yes) return {Done, RM_STATUS_OK, edit.text()};
+      return {NotWritten};
+    }
     // A change that may not outlive a power loss is not made: the old text goes back, and the caller hears of a
     // failure that is true now and after the power comes back. When it cannot go back, the caller hears what the file
     // holds.
-    const Replaced putBack = replace(*file, *text, work, &lock);
-    return {putBack == Replaced::Yes || putBack == Replaced::NotOnDisk ? NotWritten : NotDurable};
+    const Replaced putBack = replace(*file, *text, work, model, &lock);
+    if (putBack == Replaced::Yes || putBack == Replaced::NotOnDisk) return {NotWritten};
+    return {NotDurable, RM_STATUS_OK, edit.text()};
   }
   return {NotWritten};
 }
 
 bool replaceFile(const std::string& path, std::string_view contents) {
   // A crash leaves the work file behind, and the next replacement makes it anew.
-  for (int race = 0; race < kMostRaces; ++race) {
-    const HeldLock lock = lockOf(path, kOwnerOnly);
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    const TakenLock lock = lockOf(path, kOwnerOnly);
+    if (lock.end() == TakenLock::End::Removed) continue;
     if (!lock) return false;
     const Replaced replaced = replace(path, contents, path + ".%", &lock);
     if (replaced != Replaced::Raced) return replaced == Replaced::Yes;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/file.h"
@@ -60,13 +61,26 @@ enum class Wait { UntilFree, NotAtAll };
 /// Who may open a lock of a file that only its owner changes.
 inline constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
+/// Opens a lock file as every lock of the libraries is opened. Whoever holds a lock stops every one who waits for it,
+/// so it is opened only as a regular file and never through a link, and only when it is a lock of the libraries' own:
+/// an empty file of one name, of the writer's. What is missing is made for its owner alone, with the owner's part of
+/// `mode`, which its maker may widen within `mode` once it knows who may have it; one that lets more than `mode` does
+/// is narrowed to it. `made` tells whether this call made it. Empty when there is no such lock to be had.
+Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr);
+
+/// Whether `name` still leads to the open file. A clean-up may remove a lock, and the next writer then makes another
+/// and takes that: one that holds the removed one keeps nobody out any more.
+bool stillNamed(int descriptor, const std::string& name);
+
 /// Writes `temporary` and renames it over `path`, and is done when the folder, and so the rename, reached the disk.
 /// `temporary` is made anew: whatever was at its name, a link too, is removed first and nothing is written through it.
 /// The new file gets the owner, group and mode of `path`, or, when there is none, the writer's with DEFFILEMODE less
 /// the umask. A writer that may not give it that owner and group (one that is not root, and a file that is not its own
 /// or of a group that is not its) fails. After a failure before the rename `path` is as it was and `temporary` is
 /// gone; after a failure to synchronise the folder the new text is in place, though a power loss may undo it. Callers
-/// keep other writers of the same temporary away.
+/// keep other writers of the same temporary away. The new file gets the extended attributes of `path` too, its access
+/// ACL among them; where the file system refuses that ACL, the owning group gets no more than the ACL gave it, and the
+/// users and groups that it named lose their access, so that nobody gains a right.
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view contents, const std::string& temporary);
 
 /// The same under a lock of its own (`path` followed by ".lock", as changeSharedFile's, which only the writer may
@@ -95,7 +109,44 @@ class FileEdit {
   RM_STATUS status_;
 };
 
-using FileChange = std::function<FileEdit(std::string_view text)>;
+/// What a change makes of the text it is given. A writer whose lock a clean-up removed asks it again, of the text then
+/// read, so it must give the same edit each time it is asked: it is a function that captures nothing, of the text and
+/// of inputs that it gets as a copy made before the first pass, and sees only as const.
+///
+///   changeSharedFile(file, {[](std::string_view text, const std::string& line) { ... }, line});
+class FileChange {
+ public:
+  using Edit = FileEdit (*)(std::string_view text);
+
+  /// Of the text alone.
+  template <class Function>
+  requires std::is_convertible_v<Function, Edit> FileChange(
+      Function edit)  // NOLINT(google-explicit-constructor): a change is written where it is passed.
+      : edit_(static_cast<Edit>(edit)) {}
+
+  /// Of the text and of `inputs`.
+  template <class Inputs>
+  FileChange(FileEdit (*edit)(std::string_view text, const std::type_identity_t<Inputs>& inputs), Inputs inputs)
+      : edit_([edit, kept = std::move(inputs)](std::string_view text) { return edit(text, kept); }) {}
+
+  /// For the few changes that keep tables of their own beside the text: each pass must make all of them anew from
+  /// the text it is given, and a test that removes the lock at every step of the change holds each of them to it.
+  static FileChange remadeEachPass(std::function<FileEdit(std::string_view text)> edit) {
+    return FileChange(std::move(edit));
+  }
+
+  /// Puts `text` in place of whatever the file holds.
+  static FileChange toText(std::string text) {
+    return {[](std::string_view, const std::string& kept) { return FileEdit::replace(kept); }, std::move(text)};
+  }
+
+  FileEdit operator()(std::string_view text) const { return edit_(text); }
+
+ private:
+  explicit FileChange(std::function<FileEdit(std::string_view text)> edit) : edit_(std::move(edit)) {}
+
+  std::function<FileEdit(std::string_view text)> edit_;
+};
 
 /// How a change of a shared file ended.
 struct ChangeResult {
@@ -117,6 +168,10 @@ struct ChangeResult {
 
   End end;
   RM_STATUS status = RM_STATUS_OK;
+  /// What the file holds after a change that holds: the new text, or the one that the change kept. A caller that
+  /// wants to know what its change found reads it here, and not from the change, which may have been asked more than
+  /// once.
+  std::string text;
 };
 
 /// Where the text of `path` lives: the path itself, or the end of the links that start there, each relative one taken
@@ -133,11 +188,13 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// place. A path that leads to anything but a regular file (a device, a pipe, a socket, a folder) is neither waited on
 /// nor replaced: it ends NotRead, with nothing made beside it.
 ///
-/// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below:
-/// whoever may open it may stop every writer of the file. It is opened only as a regular file and never through a
-/// link, and only when it is a lock of the libraries' own: an empty file of one name. One that lets more than that
-/// mode does is narrowed to it. A lock that a clean-up removes is taken anew, and a change that was under way when it
-/// went is made again under the new one: `change` may be asked more than once, each time of the text then read.
+/// The lock is the file's path followed by ".lock", opened by openLockFile with kOwnerOnly here and with SharedFile's
+/// `lockMode` below: whoever may open it may stop every writer of the file, so a class of users that may not write the
+/// file (a group that is not the file's counts as such) gets no access to the lock either, and a lock that gives it
+/// some is narrowed. A lock that a clean-up
+/// removes is taken anew, and a change that was under way when it went is made again under the new one: `change` may
+/// be asked more than once, each time of the text then read. A pass that raced leaves the file and its backup as they
+/// were; after a bounded number of them the change ends NotWritten.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// Asked while another holds the lock of a shared file, every 20 ms: true ends the wait, and the change ends Busy.
@@ -158,8 +215,10 @@ struct SharedFile {
   /// A missing file is then not created, and the change is not asked.
   bool mustExist = false;
   /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
-  /// backup beside the file that changes. It is written whole, by a replaceFile of its own, before the file is
+  /// backup beside the file that changes. It is written whole, under a lock of its own, just before the file is
   /// replaced, and a backup that cannot be written stops the change. A backup that is the file itself is not written.
+  /// A new backup gets the owner, group, mode and extended attributes of the file that it keeps, and one that is there
+  /// keeps its own.
   std::string backup;
   GiveUp givesUp;
 };

@@ -27,8 +27,7 @@ mode_t modeOf(const std::string& path) { return statusOf(path).st_mode & ALLPERM
 void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
 
 bool changeData(std::string_view text) {
-  return static_cast<bool>(
-      changeSharedFile(kData, DEFFILEMODE, [&](std::string_view) { return FileEdit::replace(std::string(text)); }));
+  return static_cast<bool>(changeSharedFile(kData, DEFFILEMODE, FileChange::toText(std::string(text))));
 }
 
 TEST(Files, AReplacementKeepsThePermissionsAndAFailedOneTheOldText) {

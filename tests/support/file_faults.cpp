@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ size_t failures;
 std::atomic<bool> unsynchronised;
 std::vector<std::string> steps;
 std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
+BeforeFileCalls::Hook hook;
+thread_local bool inHook = false;
 
 template <class Function>
 Function* original(const char* name) {
@@ -50,15 +54,23 @@ std::string pathOf(int descriptor) {
   return length > 0 ? std::string(path.data(), static_cast<size_t>(length)) : "?";
 }
 
-/// Whether this call is the one that fails; errno is then set.
-bool fails(int error) {
-  if (!counting) return false;
+/// Whether this call is the one that fails; errno is then set. `call` and `path` are for the hook, which is asked
+/// first.
+bool fails(int error, std::string_view call = {}, const std::function<std::string()>& path = {}) {
+  if (!counting || inHook) return false;
+  size_t number = 0;
   {
     const std::lock_guard held(guard);
     if (!counting) return false;
-    ++made;
-    if (failAt == 0 || made < failAt || made - failAt >= failures) return false;
+    number = ++made;
   }
+  if (hook) {
+    inHook = true;
+    hook(call, path ? path() : std::string(), number);
+    inHook = false;
+  }
+  const std::lock_guard held(guard);
+  if (failAt == 0 || number < failAt || number - failAt >= failures) return false;
   errno = error;
   return true;
 }
@@ -100,6 +112,27 @@ size_t FileFault::callsUntil(const std::string& step) const {
   return found == steps.end() ? 0 : stepCalls[static_cast<size_t>(found - steps.begin())];
 }
 
+BeforeFileCalls::BeforeFileCalls(Hook before) {
+  const std::lock_guard held(guard);
+  made = 0;
+  steps.clear();
+  stepCalls.clear();
+  failAt = 0;
+  hook = std::move(before);
+  counting = true;
+}
+
+BeforeFileCalls::~BeforeFileCalls() {
+  const std::lock_guard held(guard);
+  counting = false;
+  hook = {};
+}
+
+size_t BeforeFileCalls::calls() const {
+  const std::lock_guard held(guard);
+  return made;
+}
+
 NothingToSynchronise::NothingToSynchronise() { unsynchronised = true; }
 NothingToSynchronise::~NothingToSynchronise() { unsynchronised = false; }
 
@@ -117,28 +150,30 @@ int open(const char* path, int flags, ...) {
   const mode_t mode = test::modeOf(flags, arguments);
   va_end(arguments);
   static auto* const call = original<int(const char*, int, ...)>("open");
-  return fails(EIO) ? -1 : call(path, flags, mode);
+  return fails(EIO, "open", [path] { return std::string(path); }) ? -1 : call(path, flags, mode);
 }
 
 ssize_t read(int descriptor, void* buffer, size_t size) {
   static auto* const call = original<decltype(read)>("read");
-  return fails(EIO) ? -1 : call(descriptor, buffer, size);
+  return fails(EIO, "read", [descriptor] { return test::pathOf(descriptor); }) ? -1 : call(descriptor, buffer, size);
 }
 
 // What a fortified read calls.
 ssize_t __read_chk(int descriptor, void* buffer, size_t size, size_t room) {  // NOLINT(bugprone-reserved-identifier)
   static auto* const call = original<ssize_t(int, void*, size_t, size_t)>("__read_chk");
-  return fails(EIO) ? -1 : call(descriptor, buffer, size, room);
+  return fails(EIO, "read", [descriptor] { return test::pathOf(descriptor); }) ? -1
+                                                                               : call(descriptor, buffer, size, room);
 }
 
 ssize_t write(int descriptor, const void* buffer, size_t size) {
   static auto* const call = original<decltype(write)>("write");
-  return fails(ENOSPC) ? -1 : call(descriptor, buffer, size);
+  return fails(ENOSPC, "write", [descriptor] { return test::pathOf(descriptor); }) ? -1
+                                                                                   : call(descriptor, buffer, size);
 }
 
 int fsync(int descriptor) {
   static auto* const call = original<decltype(fsync)>("fsync");
-  if (fails(EIO)) return -1;
+  if (fails(EIO, "fsync", [descriptor] { return test::pathOf(descriptor); })) return -1;
   if (test::unsynchronised) {
     errno = EINVAL;
     return -1;
@@ -149,23 +184,31 @@ int fsync(int descriptor) {
 
 int rename(const char* from, const char* to) noexcept {
   static auto* const call = original<decltype(rename)>("rename");
-  if (fails(EIO)) return -1;
+  if (fails(EIO, "rename", [to] { return std::string(to); })) return -1;
   note(std::string("rename ") + to);
   return call(from, to);
 }
 
 int flock(int descriptor, int operation) noexcept {
   static auto* const call = original<decltype(flock)>("flock");
-  return fails(ENOLCK) ? -1 : call(descriptor, operation);
+  return fails(ENOLCK, "flock", [descriptor] { return test::pathOf(descriptor); }) ? -1 : call(descriptor, operation);
 }
 
 int fchown(int descriptor, uid_t owner, gid_t group) noexcept {
   static auto* const call = original<decltype(fchown)>("fchown");
-  return fails(EIO) ? -1 : call(descriptor, owner, group);
+  return fails(EIO, "fchown", [descriptor] { return test::pathOf(descriptor); }) ? -1 : call(descriptor, owner, group);
 }
 
 int fchmod(int descriptor, mode_t mode) noexcept {
   static auto* const call = original<decltype(fchmod)>("fchmod");
-  return fails(EIO) ? -1 : call(descriptor, mode);
+  return fails(EIO, "fchmod", [descriptor] { return test::pathOf(descriptor); }) ? -1 : call(descriptor, mode);
+}
+
+// As a file system without extended attributes refuses them.
+int fsetxattr(int descriptor, const char* name, const void* value, size_t size, int flags) noexcept {
+  static auto* const call = original<decltype(fsetxattr)>("fsetxattr");
+  return fails(EOPNOTSUPP, "fsetxattr", [descriptor] { return test::pathOf(descriptor); })
+             ? -1
+             : call(descriptor, name, value, size, flags);
 }
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,11 @@ namespace test {
 /// As many calls as there are: a disk that has broken for good.
 inline constexpr size_t kEveryLaterCall = SIZE_MAX;
 
-/// While one lives, the opens (open), reads, writes, fsyncs, renames, flocks, fchowns and fchmods that any thread
-/// makes are counted from 1, in the order in which they are made, and `count` calls from the `failing`-th on fail
-/// (none with 0): a write with ENOSPC, a flock with ENOLCK, the others with EIO. The libraries' workers make file calls
-/// too, so the count is only repeatable while no thread but the one whose calls are meant makes any.
+/// While one lives, the opens (open), reads, writes, fsyncs, renames, flocks, fchowns, fchmods and fsetxattrs that any
+/// thread makes are counted from 1, in the order in which they are made, and `count` calls from the `failing`-th on
+/// fail (none with 0): a write with ENOSPC, a flock with ENOLCK, an fsetxattr with EOPNOTSUPP, the others with EIO. The
+/// libraries' workers make file calls too, so the count is only repeatable while no thread but the one whose calls are
+/// meant makes any.
 class FileFault {
  public:
   explicit FileFault(size_t failing = 0, size_t count = 1);
@@ -28,6 +30,20 @@ class FileFault {
   std::vector<std::string> durableSteps() const;
   /// How many calls had been made when the first of those steps was, itself included; 0 when none was.
   size_t callsUntil(const std::string& step) const;
+};
+
+/// While one lives, the same calls are counted as under a FileFault, none fails, and `before` is asked just before
+/// each of them, with the call's name ("open", "write", "fsync", "rename", ...), the path it names (the file of a
+/// descriptor, the target of a rename) and the call's number. What `before` does is not counted.
+class BeforeFileCalls {
+ public:
+  using Hook = std::function<void(std::string_view call, const std::string& path, size_t number)>;
+  explicit BeforeFileCalls(Hook before);
+  ~BeforeFileCalls();
+  BeforeFileCalls(const BeforeFileCalls&) = delete;
+  BeforeFileCalls& operator=(const BeforeFileCalls&) = delete;
+
+  size_t calls() const;
 };
 
 /// While one lives, every fsync does nothing and answers EINVAL, as on a file system that has nothing to synchronise.

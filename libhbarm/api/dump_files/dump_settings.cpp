@@ -46,9 +46,8 @@ using namespace hbarm;
 
 RM_STATUS CRM_GetDumpRetentionCount(uint32_t* count) try {
   if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  createSettingsFile(kPreferencePath);
   char read[kPathSize] = {};
-  RM_STATUS status = getKeyValue(kPreferencePath, kRetentionKey, read, sizeof read);
+  RM_STATUS status = findKeyValue(kPreferencePath, kRetentionKey, read, sizeof read);
   std::string value = read;
   if (status == RM_STATUS_ERROR_READING_RESOURCE) {
     status = settleKeyValue(kPreferencePath, kRetentionKey, kDefaultRetention, Empty::IsAValue, value);
@@ -64,8 +63,7 @@ RM_STATUS CRM_SetDumpRetentionCount(uint32_t count) try {
   if (!preferencesAreReachable()) return RM_STATUS_ERROR_OPENING_RESOURCE;
   // The file holds this key alone, and a reader must never find it without.
   const std::string setting = std::string(kRetentionKey) + formatText(":%d\n", count);
-  const auto written =
-      changeSharedFile(settingsFile(kPreferencePath), [&](std::string_view) { return FileEdit::replace(setting); });
+  const auto written = changeSharedFile(settingsFile(kPreferencePath), FileChange::toText(setting));
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_OPENING_RESOURCE;
@@ -96,9 +94,11 @@ RM_STATUS CRM_SetDumpDirectory(const char* volume) try {
 
   if (access(kRepositoryConfigPath, W_OK) != 0) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
   // The file is never out of its place: a start or a dump that missed it would go on with the defaults.
-  const auto replaced = changeSharedFile(settingsFile(kRepositoryConfigPath), [&](std::string_view configuration) {
-    return FileEdit::replace(withDirectory(configuration, directory));
-  });
+  const auto replaced = changeSharedFile(settingsFile(kRepositoryConfigPath),
+                                         {[](std::string_view configuration, const std::string& directory) {
+                                            return FileEdit::replace(withDirectory(configuration, directory));
+                                          },
+                                          directory});
   return replaced ? RM_STATUS_OK : RM_STATUS_ERROR_FILE_NOT_FOUND;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_NO_MEMORY;

@@ -117,8 +117,16 @@ RM_STATUS changeList(FileEdit (HostList::*change)() const, const char* name, con
   const ScopeExit close([named] { RM_closeSemaphore(named); });
   if (RM_acquireSemaphore(named) == 0) return RM_STATUS_ERROR;
   const ScopeExit release([named] { RM_releaseSemaphore(named); });
+  struct Change {
+    FileEdit (HostList::*edit)() const;
+    std::string host;
+    std::string address;
+  };
   const auto changed = changeSharedFile({.path = listPath(), .mustExist = mustExist},
-                                        [&](std::string_view list) { return (HostList(list, host, text).*change)(); });
+                                        {[](std::string_view list, const Change& asked) {
+                                           return (HostList(list, asked.host, asked.address.c_str()).*asked.edit)();
+                                         },
+                                         Change{change, std::string(host), text}});
   return changed ? RM_STATUS_OK : RM_STATUS_ERROR;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR;

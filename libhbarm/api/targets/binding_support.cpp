@@ -1,5 +1,8 @@
 #include "api/targets/binding_support.h"
 
+#include <array>
+#include <functional>
+
 #include "adapter/identification.h"
 #include "api/targets/bindings.h"
 #include "base/text.h"
@@ -15,22 +18,35 @@ namespace {
 struct BindingSetting {
   std::string key;
   std::optional<uint32_t> value;  ///< None leaves the line as it is.
-  bool found = false;
 };
 
-bool allFound(std::span<const BindingSetting> settings) {
-  return std::ranges::all_of(settings, &BindingSetting::found);
-}
+using BindingSettings = std::array<BindingSetting, 2>;
 
-std::string rewritten(std::string_view line, std::span<BindingSetting> settings) {
-  if (allFound(settings) || IsCommentLine(line) || !contains(line, "=")) return std::string(line);
-  for (BindingSetting& setting : settings) {
-    if (!contains(line, setting.key)) continue;
-    setting.found = true;
-    if (setting.value) return formatText("int %s = %d;\n", setting.key.c_str(), *setting.value);
-    break;
+struct Rewritten {
+  std::string text;
+  bool allFound;
+};
+
+/// Until both settings are found, each line that names one takes its value.
+Rewritten rewritten(std::string_view text, const BindingSettings& settings) {
+  std::array<bool, std::tuple_size_v<BindingSettings>> found{};
+  Rewritten result{{}, false};
+  for (const std::string_view line : linesOf(text)) {
+    result.allFound = std::ranges::all_of(found, std::identity());
+    const auto setting = result.allFound || IsCommentLine(line) || !contains(line, "=")
+                             ? settings.end()
+                             : std::ranges::find_if(settings, [line](const BindingSetting& setting) {
+                                 return contains(line, setting.key);
+                               });
+    if (setting == settings.end() || !setting->value) {
+      result.text += line;
+    } else {
+      result.text += formatText("int %s = %d;\n", setting->key.c_str(), *setting->value);
+    }
+    if (setting != settings.end()) found[static_cast<size_t>(setting - settings.begin())] = true;
   }
-  return std::string(line);
+  result.allFound = std::ranges::all_of(found, std::identity());
+  return result;
 }
 
 }  // namespace
@@ -66,16 +82,18 @@ RM_STATUS SetLinuxBindingSupport(HBA_HANDLE /*handle*/, HBA_NAME wwpn, uint32_t 
   if (method == nullptr && methodBit != 0) return RM_STATUS_ERROR_ARG;
 
   const int instance = adapters[*board].driverInstance;
-  BindingSetting settings[] = {
+  const BindingSettings settings{{
       {formatText("tmfc%d_fcp_bind_method", instance), method ? std::optional(method->driverMethod) : std::nullopt},
       {formatText("tmfc%d_automap", instance), (support & HBA_CAN_BIND_AUTOMAP) != 0 ? 1 : 0},
-  };
-  const RM_STATUS status = changeDriverConfFile([&settings](std::string_view text) {
-    std::string changed;
-    for (const std::string_view line : linesOf(text)) changed += rewritten(line, settings);
-    return FileEdit::replace(std::move(changed));
-  });
-  return status == RM_STATUS_OK && allFound(settings) ? RM_STATUS_OK : RM_STATUS_ERROR;
+  }};
+  std::string held;
+  const RM_STATUS status = changeDriverConfFile({[](std::string_view text, const BindingSettings& settings) {
+                                                   return FileEdit::replace(rewritten(text, settings).text);
+                                                 },
+                                                 settings},
+                                                &held);
+  // The file is rewritten either way; what it holds tells whether both settings were there.
+  return status == RM_STATUS_OK && rewritten(held, settings).allFound ? RM_STATUS_OK : RM_STATUS_ERROR;
 }
 
 RM_STATUS GetRangeValue(HBA_NAME wwpn, HBA_HANDLE handle, RM_BINDING_RANGES& ranges) {

@@ -76,7 +76,8 @@ CCvnWWNMgmt::Stored CCvnWWNMgmt::WriteExecute(const CCvnWWN* live, IOBuffer* buf
     }
     return FileEdit::replace(std::move(contents));
   };
-  stored.result = changeSharedFile(SharedFile{.path = m_dataFilePath, .givesUp = how.givesUp}, merge);
+  stored.result =
+      changeSharedFile(SharedFile{.path = m_dataFilePath, .givesUp = how.givesUp}, FileChange::remadeEachPass(merge));
   using enum ChangeResult::End;
   // The merge has said what failed in it, and a lock that is busy is the caller's to judge.
   if (stored.result.end == Failed || stored.result.end == Busy) return stored;

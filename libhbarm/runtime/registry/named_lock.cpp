@@ -1,8 +1,13 @@
 #include <fcntl.h>
 #include <hbarm/named_lock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "base/text.h"
 #include "runtime/files.h"
@@ -11,21 +16,88 @@
 
 using namespace hbarm;
 
+namespace {
+
+/// Only root takes the named locks.
+constexpr mode_t kNamedLockMode = S_IRWXU;
+
+/// A named lock's descriptor: the name it was opened by, and the file it was opened on.
+struct NamedLock {
+  std::string name;
+  dev_t device;
+  ino_t inode;
+};
+
+// By these a holder finds out that a clean-up removed its lock.
+std::mutex namesGuard;
+std::map<int, NamedLock>& namedLocks() {
+  static std::map<int, NamedLock> locks;
+  return locks;
+}
+
+void remember(int descriptor, const std::string& name) {
+  struct stat opened {};
+  const std::lock_guard held(namesGuard);
+  if (fstat(descriptor, &opened) != 0) {
+    namedLocks().erase(descriptor);
+    return;
+  }
+  namedLocks()[descriptor] = {name, opened.st_dev, opened.st_ino};
+}
+
+/// None for a descriptor that was not opened as a named lock, or that was closed without RM_closeSemaphore and is
+/// now another file's: it is only ever locked, never moved.
+std::optional<std::string> nameOf(int descriptor) {
+  struct stat opened {};
+  const std::lock_guard held(namesGuard);
+  const auto found = namedLocks().find(descriptor);
+  if (found == namedLocks().end()) return std::nullopt;
+  if (fstat(descriptor, &opened) != 0 || opened.st_dev != found->second.device ||
+      opened.st_ino != found->second.inode) {
+    namedLocks().erase(found);
+    return std::nullopt;
+  }
+  return found->second.name;
+}
+
+/// A lock that a clean-up removed keeps out nobody who came since: the caller's descriptor is moved to the lock that
+/// now has the name, and that one is taken.
+bool reopened(int descriptor, const std::string& name) {
+  const Descriptor fresh = openLockFile(name, kNamedLockMode);
+  if (!fresh || dup2(fresh.get(), descriptor) != descriptor) return false;
+  remember(descriptor, name);
+  return true;
+}
+
+}  // namespace
+
 uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descriptor) {
   if (!ensureLockDirectory()) return 0;
   char path[PATH_MAX];
   const bool named = formatInto(path, "%s%s.sem", kLockDirectory, name);
-  *descriptor = named ? open(path, O_RDWR | O_CREAT | O_CLOEXEC, S_IRWXU) : -1;
-  if (*descriptor >= 0) return 1;
+  *descriptor = named ? openLockFile(path, kNamedLockMode).release() : -1;
+  if (*descriptor >= 0) {
+    remember(*descriptor, path);
+    return 1;
+  }
   trace(LogBit::Locks, "RM_createSemaphore: ERROR creating semaphore: ");
   return 0;
 }
 
 uint32_t RM_acquireSemaphore(int descriptor) {
   constexpr int kTries = 5;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    if (lockWholeFile(descriptor)) return 1;
-    sleep(1);
+  // As many as a change of a shared file makes behind a clean-up that keeps removing its lock.
+  constexpr int kMostRemovals = 1000;
+  const auto name = nameOf(descriptor);
+  int removals = 0;
+  for (int attempt = 0; attempt < kTries;) {
+    if (!lockWholeFile(descriptor)) {
+      ++attempt;
+      sleep(1);
+      continue;
+    }
+    if (!name || stillNamed(descriptor, *name)) return 1;
+    if (++removals > kMostRemovals || !reopened(descriptor, *name)) break;
   }
   trace(LogBit::Errors, "RM_acquireSemaphore: timeout or error acquiring semaphore %x.", descriptor);
   return 0;
@@ -38,6 +110,10 @@ uint32_t RM_releaseSemaphore(int descriptor) {
 }
 
 uint32_t RM_closeSemaphore(int descriptor) {
+  {
+    const std::lock_guard held(namesGuard);
+    namedLocks().erase(descriptor);
+  }
   close(descriptor);
   return 1;
 }

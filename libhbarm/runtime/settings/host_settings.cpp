@@ -46,9 +46,10 @@ struct Stored {
 };
 
 std::optional<Stored> lookUp(const Setting& setting, const Caller& caller) {
-  createSettingsFile(kRepositoryConfigPath);
+  // One with a default to store makes the file as it stores it, and only when it may take the lock at once.
+  if (setting.fallback.empty()) createSettingsFile(kRepositoryConfigPath);
   char value[kPathSize];
-  const RM_STATUS status = getKeyValue(kRepositoryConfigPath, setting.key, value, sizeof value);
+  const RM_STATUS status = findKeyValue(kRepositoryConfigPath, setting.key, value, sizeof value);
   if (status == RM_STATUS_OK || status == RM_STATUS_ERROR_READING_RESOURCE)
     return Stored{status == RM_STATUS_OK, value};
   rm_printf("%s: %s to getKeyValue failed%s\n", caller.reading, caller.call, setting.mention);

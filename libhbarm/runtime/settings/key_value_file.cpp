@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "base/text.h"
 #include "base/unwaiting_open.h"
 #include "runtime/files.h"
@@ -41,6 +43,37 @@ std::string withSetting(std::string_view text, std::string_view key, std::string
       text, setting, [key](std::string_view line) { return valueIn(line, key).has_value(); }, kLongestLine);
 }
 
+FileEdit appended(std::string_view text, const std::string& line) {
+  std::string changed(text);
+  appendLine(changed, line);
+  return FileEdit::replace(std::move(changed));
+}
+
+struct Replacement {
+  std::string key;
+  std::string line;
+};
+
+FileEdit withReplacement(std::string_view text, const Replacement& replacement) {
+  return FileEdit::replace(withSetting(text, replacement.key, replacement.line));
+}
+
+/// The value that stands for the key, when one does.
+std::optional<std::string_view> heldValue(std::string_view text, std::string_view key, Empty empty) {
+  const auto held = firstValueIn(text, key);
+  return held && (!held->empty() || empty == Empty::IsAValue) ? held : std::nullopt;
+}
+
+struct Settling {
+  Replacement replacement;
+  Empty empty;
+};
+
+FileEdit settle(std::string_view text, const Settling& settling) {
+  if (heldValue(text, settling.replacement.key, settling.empty)) return FileEdit::keep();
+  return withReplacement(text, settling.replacement);
+}
+
 RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE; }
 
 }  // namespace
@@ -68,20 +101,22 @@ RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, 
   return RM_STATUS_OK;
 }
 
+RM_STATUS findKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
+  const RM_STATUS status = getKeyValue(path, key, out, size);
+  struct stat found {};
+  const bool missing = status == RM_STATUS_ERROR_OPENING_RESOURCE && stat(path.c_str(), &found) != 0 && errno == ENOENT;
+  return missing ? RM_STATUS_ERROR_READING_RESOURCE : status;
+}
+
 RM_STATUS setKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(settingsFile(path), [&](std::string_view text) {
-                    std::string changed(text);
-                    appendLine(changed, *setting);
-                    return FileEdit::replace(std::move(changed));
-                  }));
+  return statusOf(setting && changeSharedFile(settingsFile(path), {appended, *setting}));
 }
 
 RM_STATUS replaceKeyValue(const std::string& path, std::string_view key, std::string_view value) {
   const auto setting = lineFor(key, value);
-  return statusOf(setting && changeSharedFile(settingsFile(path), [&](std::string_view text) {
-                    return FileEdit::replace(withSetting(text, key, *setting));
-                  }));
+  return statusOf(setting &&
+                  changeSharedFile(settingsFile(path), {withReplacement, Replacement{std::string(key), *setting}}));
 }
 
 RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
@@ -90,16 +125,11 @@ RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::str
   if (!setting) return statusOf(false);
   SharedFile file = settingsFile(path);
   file.givesUp = atOnce;
-  const ChangeResult settled = changeSharedFile(file, [&](std::string_view text) {
-    const auto held = firstValueIn(text, key);
-    if (held && (!held->empty() || empty == Empty::IsAValue)) {
-      value = *held;
-      return FileEdit::keep();
-    }
-    value = fallback;
-    return FileEdit::replace(withSetting(text, key, *setting));
-  });
-  if (settled) return RM_STATUS_OK;
+  const ChangeResult settled = changeSharedFile(file, {settle, Settling{{std::string(key), *setting}, empty}});
+  if (settled) {
+    value = heldValue(settled.text, key, empty).value_or(fallback);
+    return RM_STATUS_OK;
+  }
   // A reader must not wait for a writer, which may be stopped; a later reader writes the default.
   if (settled.end == ChangeResult::End::Busy) {
     value = fallback;

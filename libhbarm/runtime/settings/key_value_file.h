@@ -36,6 +36,10 @@ enum class Empty { IsAValue, IsNone };
 RM_STATUS settleKeyValue(const std::string& path, std::string_view key, std::string_view fallback, Empty empty,
                          std::string& value);
 
+/// getKeyValue of a settings file that a reader may find missing: it holds no setting then, and none is made, since
+/// the reader may go on to store a default and only tries the lock for it.
+RM_STATUS findKeyValue(const std::string& path, std::string_view key, char* out, size_t size);
+
 /// Creates an empty settings file unless there is one.
 void createSettingsFile(const std::string& path);
 

@@ -2,7 +2,9 @@
 #include <hbarm/host_list.h>
 #include <hbarm/ip_address_table.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "api/host/host_names.h"
@@ -163,14 +165,63 @@ TEST(HostList, AChangeWaitsForAnotherToolThatHoldsTheNamedLock) {
       status = row.change(row.host, addressOf(row.address));
       done.send();
     });
-    EXPECT_FALSE(done.await(200)) << "the change went ahead while the lock was held";
+    // A change that went ahead has already said so, and is not waited for again.
+    const bool early = done.await(200);
+    EXPECT_FALSE(early) << "the change went ahead while the lock was held";
     EXPECT_EQ(readFile(kList), list);
     holder->kill();
-    EXPECT_TRUE(done.await());
+    EXPECT_TRUE(early || done.await());
     change.join();
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(readFile(kList), row.after);
   }
+}
+
+constexpr char kNamedLock[] = "/etc/cim/vorkad/misc/hbahost_lock.sem";
+
+// A link at the named lock's name leads to a file that anybody may hold for ever: it is not taken for the lock, and
+// the change fails at once.
+TEST(HostList, AChangeFollowsNoLinkAtTheNamedLock) {
+  std::filesystem::create_directories("/etc/cim/vorkad/misc");
+  const std::string list = entry("10.0.0.1", "a");
+  writeFile(kList, list);
+  writeFile("/tmp/held", "");
+  const auto holder = holdStopped("/tmp/held");
+  std::filesystem::create_symlink("/tmp/held", kNamedLock);
+  // The call stays behind when it waits, and must then find its answer alive.
+  const auto status = std::make_shared<std::atomic<RM_STATUS>>(99);
+  EXPECT_TRUE(returnsWithinASecond([status] { *status = CRM_AddOrReplaceHostInHostFile("c", addressOf("10.0.0.3")); }));
+  EXPECT_EQ(*status, 1u);
+  EXPECT_EQ(readFile(kList), list);
+  EXPECT_TRUE(std::filesystem::is_symlink(kNamedLock));
+}
+
+// A clean-up removes the named lock while a tool holds it, and another tool makes and takes a new one: a change that
+// waited on the old one waits for the holder of the new one too.
+TEST(HostList, AChangeThatWaitedOnARemovedNamedLockWaitsForTheHolderOfTheNewOne) {
+  std::filesystem::create_directories("/etc/cim/vorkad/misc");
+  const std::string list = entry("10.0.0.1", "a");
+  writeFile(kList, list);
+  auto first = holdStopped(kNamedLock);
+  Signal done;
+  RM_STATUS status = 99;
+  std::thread change([&] {
+    status = CRM_AddOrReplaceHostInHostFile("c", addressOf("10.0.0.3"));
+    done.send();
+  });
+  bool early = done.await(200);
+  EXPECT_FALSE(early) << "the change went ahead while the lock was held";
+  std::filesystem::remove(kNamedLock);
+  auto second = holdStopped(kNamedLock);
+  first->kill();
+  early = early || done.await(200);
+  EXPECT_FALSE(early) << "the change went ahead while the new lock was held";
+  EXPECT_EQ(readFile(kList), list);
+  second->kill();
+  EXPECT_TRUE(early || done.await());
+  change.join();
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(readFile(kList), list + entry("10.0.0.3", "c"));
 }
 
 }  // namespace

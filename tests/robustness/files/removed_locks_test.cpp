@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <list>
 #include <regex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "support/child_process.h"
@@ -24,7 +27,10 @@ constexpr int kWriters = 3;
 struct SharedWrites {
   const char* name;
   const char* path;  ///< Where the writers and readers find the file.
-  const char* lock;
+  /// What the clean-up removes, and how often, in changes: after the time that so many changes take. The host list's
+  /// writers take the named lock too, which would keep them apart behind the list's own lock: it goes as well, and
+  /// both so often that they are seldom kept apart by it.
+  std::vector<std::pair<const char*, double>> locks;
   std::string text;
   RM_STATUS (*change)(int writer, int round);
   /// What the file holds for the writer after its change of the round.
@@ -70,11 +76,26 @@ std::string optionLine(int writer, int round) {
   return kOptionKeys[writer] + ("= " + std::to_string(100 + round)) + ";\n";
 }
 
+/// As a clean-up after a crash does, every few milliseconds.
+constexpr double kEveryFewChanges = 4;
+/// Twice in a change.
+constexpr double kWithinAChange = 0.5;
+
 const SharedWrites kSharedWrites[] = {
-    {"HostList", "/etc/cim/vorkad/hbahosts.lst", "/etc/cim/vorkad/hbahosts.lst.lock", "10.9.9.9 # kept\n", moveHost,
-     hostLine, std::regex("10\\.9\\.9\\.9 # kept\n(10\\.[1-3]\\.0\\.[0-9]+ +# p[0-2]r[0-9]+\n)*"), 1 + kWriters},
-    {"LinuxOptions", "/etc/tmfc.conf", "/etc/driver/tmfc.conf.lock",
-     "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n", setOption, optionLine,
+    {"HostList",
+     "/etc/cim/vorkad/hbahosts.lst",
+     {{"/etc/cim/vorkad/hbahosts.lst.lock", kWithinAChange}, {"/etc/cim/vorkad/misc/hbahost_lock.sem", kWithinAChange}},
+     "10.9.9.9 # kept\n",
+     moveHost,
+     hostLine,
+     std::regex("10\\.9\\.9\\.9 # kept\n(10\\.[1-3]\\.0\\.[0-9]+ +# p[0-2]r[0-9]+\n)*"),
+     1 + kWriters},
+    {"LinuxOptions",
+     "/etc/tmfc.conf",
+     {{"/etc/driver/tmfc.conf.lock", kEveryFewChanges}},
+     "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n",
+     setOption,
+     optionLine,
      std::regex(
          "tmfc_lun_queue_depth= ?[0-9]+;\ntmfc_automap=1;\ntmfc_log_verbose= ?[0-9]+;\ntmfc_poll_tmo= ?[0-9]+;\n"),
      4},
@@ -96,7 +117,12 @@ class RemovedLocks : public LibraryTest, public testing::WithParamInterface<Shar
 INSTANTIATE_TEST_SUITE_P(Each, RemovedLocks, testing::ValuesIn(kSharedWrites), testing::PrintToStringParamName());
 
 TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
-  constexpr int kRounds = 60;
+  constexpr int kRounds = 150;
+  // The clean-up keeps pace with the writers, as slow as they may be under a sanitizer or a loaded machine: it
+  // removes each lock after the time that a change takes times the row's share.
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(writes.change(0, 0), 0u);
+  const std::chrono::duration<double, std::micro> aChange = std::chrono::steady_clock::now() - began;
   // Each writer has a signal of its own to begin a round, so that none runs ahead into the next.
   Signal go[kWriters];
   Signal done;
@@ -116,11 +142,16 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   std::string cutRead;
   int lost = 0;
   {
-    // As a clean-up after a crash does, every few milliseconds.
     const std::jthread cleanUp([&](const std::stop_token& stop) {
+      std::vector<std::chrono::steady_clock::time_point> removed(writes.locks.size());
       while (!stop.stop_requested()) {
-        unlink(writes.lock);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (size_t i = 0; i < writes.locks.size(); ++i) {
+          const auto [lock, changes] = writes.locks[i];
+          if (std::chrono::steady_clock::now() - removed[i] < changes * aChange) continue;
+          unlink(lock);
+          removed[i] = std::chrono::steady_clock::now();
+        }
+        std::this_thread::sleep_for(kWithinAChange * aChange / 4);
       }
     });
     const std::jthread reader([&](const std::stop_token& stop) {

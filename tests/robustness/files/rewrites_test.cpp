@@ -7,7 +7,9 @@
 #include <hbarm/wwn_management.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "config/wwn/manager.h"
@@ -17,6 +19,7 @@
 #include "sim/firmware/flash/regions.h"
 #include "support/file_faults.h"
 #include "support/library_test.h"
+#include "support/other_user.h"
 #include "support/test_time.h"
 
 namespace test {
@@ -55,6 +58,43 @@ RM_STATUS addModprobeOptions() {
   return status;
 }
 
+/// Rewrites the last row of a line table, which holds the line that changes.
+void setLastRow(char* table, uint32_t count, uint32_t width, std::string_view row) {
+  ASSERT_GT(count, 0u);
+  ASSERT_LT(row.size(), width);
+  std::memset(table + size_t{count - 1} * width, 0, width);
+  row.copy(table + size_t{count - 1} * width, row.size());
+}
+
+RM_STATUS rewriteLinuxTable() {
+  uint32_t count = 0;
+  uint32_t width = 0;
+  RM_STATUS status = 0;
+  char* table = LinuxReadConfFile(&count, &width, &status);
+  if (status == 0) {
+    setLastRow(table, count, width, "tmfc_lun_queue_depth=2;\n");
+    status = LinuxWriteConfFile(count, width, table);
+  }
+  std::free(table);
+  return status;
+}
+
+RM_STATUS rewriteSolarisTable() {
+  uint32_t count = 0;
+  uint32_t width = 0;
+  char* table = nullptr;
+  uint8_t* states = nullptr;
+  const RM_STATUS status = SolarisReadConfFile(&count, &width, &table, &states, 0, 3, "tmfc");
+  if (status != 0) return status;
+  setLastRow(table, count, width, "lun-queue-depth=2;\n");
+  return SolarisWriteConfFile(count, 0, width, table, states, 3, "tmfc");
+}
+
+RM_STATUS readRetentionCount() {
+  uint32_t count = 0;
+  return CRM_GetDumpRetentionCount(&count);
+}
+
 constexpr char kConfiguration[] = "/etc/cim/vorkad/vorkadRMConfig";
 constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
 constexpr char kHostList[] = "/etc/cim/vorkad/hbahosts.lst";
@@ -71,6 +111,8 @@ const Rewrite kRewrites[] = {
      [] { return CRM_SetDumpDirectory("store"); }},
     {"RetentionCount", kPreferences, "", "DumpFileRetentionCount:10\n", "DumpFileRetentionCount:7\n",
      [] { return CRM_SetDumpRetentionCount(7); }},
+    // A reader that finds no count stores the default.
+    {"StoredDefault", kPreferences, "", "", "DumpFileRetentionCount:10\n", readRetentionCount},
     {"AddedHost", kHostList, "10.0.0.1 # a\n", "", kHostEntry,
      [] { return CRM_AddOrReplaceHostInHostFile("b", kAddress); }},
     {"MovedHost", kHostList, "10.0.0.1 # a\n", "10.0.0.9 # b\n", kHostEntry,
@@ -83,7 +125,22 @@ const Rewrite kRewrites[] = {
      "int tmfc0_automap = 1;\nint tmfc0_fcp_bind_method = 3;\n", setBindingSupport, "/etc/driver/tmfc.conf.old"},
     {"ModprobeOptions", "/etc/modprobe.conf", "alias x y\n", "# Vorkad tmfc options\n",
      "# Vorkad tmfc options\noptions tmfc a=1\n", addModprobeOptions, "/etc/modprobe.conf.old"},
+    {"CleanedModprobe", "/etc/modprobe.conf", "alias x y\n", "# Vorkad tmfc options\n", "",
+     [] { return LinuxCleanupModprobeFile("/etc/modprobe.conf"); }, "/etc/modprobe.conf.old"},
+    // A port's line before the global one is written in decimal, whatever the global line's form.
+    {"PortLinuxOption", kLinuxOptions, "other=1;\n", "tmfc0_lun_queue_depth=1;\ntmfc_lun_queue_depth=0x10;\n",
+     "tmfc0_lun_queue_depth= 256;\ntmfc_lun_queue_depth=0x10;\n",
+     [] { return SdpLinuxPermSpecific(firstPort(), "lun-queue-depth=256", 0); }, "/etc/driver/tmfc.conf.old"},
+    {"LinuxTable", kLinuxOptions, "other=1;\n", "tmfc_lun_queue_depth=1;\n", "tmfc_lun_queue_depth=2;\n",
+     rewriteLinuxTable, "/etc/driver/tmfc.conf.old"},
+    {"SolarisTable", "/kernel/drv/tmfc.conf", "other=1;\n", "lun-queue-depth=1;\n", "lun-queue-depth=2;\n",
+     rewriteSolarisTable, "/kernel/drv/tmfc.conf.old"},
+    {"PortSolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "lun-queue-depth=1;\n",
+     "lun-queue-depth=1;\ntmfc0-lun-queue-depth=256;\n",
+     [] { return SdpSolarisPermSpecific(firstPort(), "lun-queue-depth=256", 0); }, "/kernel/drv/tmfc.conf.old"},
     {"SolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "lun-queue-depth=1;\n", "lun-queue-depth=256;\n",
+     [] { return SdpSolarisPermGlobal(firstPort(), "lun-queue-depth=256", 0); }, "/kernel/drv/tmfc.conf.old"},
+    {"AddedSolarisOption", "/kernel/drv/tmfc.conf", "other=1;\n", "", "lun-queue-depth=256;\n",
      [] { return SdpSolarisPermGlobal(firstPort(), "lun-queue-depth=256", 0); }, "/kernel/drv/tmfc.conf.old"},
 };
 
@@ -164,12 +221,13 @@ TEST_P(Rewrites, LeaveAWholeVersionWheneverTheyAreKilled) {
   EXPECT_EQ(versionIn(rewrite.path), "new");
 }
 
-/// The group writes the settings files too, and so may hold their locks, as far as the umask lets it; only root
-/// writes the others.
+/// The group may write the settings files too, and then, and only then, hold their locks; only root writes the
+/// others.
 mode_t lockModeOf(const std::string& path) {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return (path == kConfiguration || path == kPreferences ? 0660 : 0600) & ~mask;
+  struct stat file {};
+  EXPECT_EQ(stat(path.c_str(), &file), 0) << path;
+  const bool groupWrites = (file.st_mode & S_IWGRP) != 0;
+  return path == kConfiguration || path == kPreferences ? (groupWrites ? 0660 : 0600) : 0600;
 }
 
 /// The rewrites that go through the shared-file helper.
@@ -194,6 +252,35 @@ class SharedRewrites : public Rewrites {
     startAfresh();
   }
 };
+
+/// Runs a writer once for each file call that a run of it makes, with the lock `lock` removed just before that call,
+/// as a clean-up may remove it at any moment, and judges each run. Each run starts afresh.
+template <class Answer>
+void removeTheLockAtEachStep(const std::string& lock, const std::function<void()>& startAfresh,
+                             const std::function<Answer()>& run, const std::function<void(const Answer&)>& judge) {
+  size_t calls = 0;
+  startAfresh();
+  {
+    const BeforeFileCalls count([](std::string_view, const std::string&, size_t) {});
+    run();
+    calls = count.calls();
+  }
+  int removals = 0;
+  for (size_t step = 1; step <= calls && !testing::Test::HasFatalFailure(); ++step) {
+    SCOPED_TRACE("the lock removed before file call " + std::to_string(step) + " of " + std::to_string(calls));
+    startAfresh();
+    std::optional<Answer> answer;
+    {
+      const BeforeFileCalls removal([&](std::string_view, const std::string&, size_t number) {
+        if (number == step) removals += unlink(lock.c_str()) == 0;
+      });
+      answer = run();
+    }
+    judge(*answer);
+  }
+  // The lock is there for most of the change.
+  EXPECT_GT(removals, 3);
+}
 
 /// What a change of World Wide Names answers: the status and the detail.
 using NameAnswer = std::pair<RM_STATUS, RM_WWN_STATUS>;
@@ -238,11 +325,164 @@ TEST_P(SharedRewrites, KeepTheModeAndGiveTheLockToTheWritersAlone) {
   // The text is on the disk before the rename, and the rename before the answer.
   const std::string folder = fs::path(rewrite.path).parent_path();
   ASSERT_GE(steps.size(), 3u);
-  EXPECT_THAT(std::vector(steps.end() - 3, steps.end()),
-              ElementsAre("fsync " + rewrite.path + ".%", "rename " + rewrite.path, "fsync " + folder));
+  EXPECT_THAT(std::vector(steps.end() - 2, steps.end()), ElementsAre("rename " + rewrite.path, "fsync " + folder));
+  EXPECT_THAT(std::vector(steps.begin(), steps.end() - 2), Contains("fsync " + rewrite.path + ".%"));
   EXPECT_EQ(versionIn(rewrite.path), "new");
   EXPECT_EQ(modeOf(rewrite.path), kMode);
   EXPECT_EQ(modeOf(rewrite.path + ".lock"), lockModeOf(rewrite.path));
+}
+
+// A writer whose lock went makes its change again of the text then read: it must make the same change, and it
+// answers success only with that change in the file. A pass that raced leaves the backup as it was.
+TEST_P(SharedRewrites, MakeTheirChangeOnceWhereverTheirLockIsRemoved) {
+  removeTheLockAtEachStep<RM_STATUS>(
+      rewrite.path + ".lock", [this] { startAfresh(); }, rewrite.run,
+      [this](RM_STATUS status) {
+        ASSERT_EQ(status, 0u);
+        ASSERT_EQ(versionIn(rewrite.path), "new");
+        if (!rewrite.backup.empty()) {
+          ASSERT_EQ(versionIn(rewrite.backup), "old");
+        }
+      });
+}
+
+// A clean-up that removes the lock in every pass, just as the work file reaches the disk, wins: the change fails in
+// the end, and the backup still holds the text from before the last change that was made.
+/// The rewrites that keep the text that they replace.
+using BackedRewrites = SharedRewrites;
+
+std::vector<Rewrite> backedRewrites() {
+  std::vector<Rewrite> backed;
+  std::ranges::copy_if(kRewrites, std::back_inserter(backed), [](const Rewrite& row) { return !row.backup.empty(); });
+  return backed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BackedRewrites, testing::ValuesIn(backedRewrites()), testing::PrintToStringParamName());
+
+TEST_P(BackedRewrites, LeaveTheBackupAsItWasWhenEveryPassRaces) {
+  writeFile(rewrite.backup, "older");
+  const std::string lock = rewrite.path + ".lock";
+  RM_STATUS status = 0;
+  {
+    const BeforeFileCalls removal([&](std::string_view call, const std::string& path, size_t) {
+      if (call == "fsync" && path == rewrite.path + ".%") unlink(lock.c_str());
+    });
+    status = rewrite.run();
+  }
+  EXPECT_NE(status, 0u);
+  EXPECT_EQ(versionIn(rewrite.path), "old");
+  EXPECT_EQ(readFile(rewrite.backup), "older");
+}
+
+// A clean-up that removes the lock at nearly every take and at every pass that got it wins in the end: one bounded
+// loop of passes takes the lock once in each, and the change fails with the file as it was.
+TEST_P(SharedRewrites, GiveUpAfterABoundedNumberOfPassesBehindACleanUpThatAlwaysWins) {
+  const std::string lock = rewrite.path + ".lock";
+  size_t taken = 0;
+  RM_STATUS status = 0;
+  {
+    const BeforeFileCalls removal([&](std::string_view call, const std::string& path, size_t) {
+      const bool atTake = call == "flock" && path == lock && ++taken % 100 != 0;
+      if (atTake || (call == "fsync" && path == rewrite.path + ".%")) unlink(lock.c_str());
+    });
+    status = rewrite.run();
+  }
+  EXPECT_NE(status, 0u);
+  EXPECT_EQ(versionIn(rewrite.path), "old");
+  EXPECT_LE(taken, 1000u);
+}
+
+// A new backup gives nobody more than the file it keeps: a private file's old text stays private. One that is there
+// keeps its own.
+TEST_P(BackedRewrites, MakeANewBackupWithTheOwnerGroupAndModeOfTheFile) {
+  const gid_t group = whyNoOtherUser().empty() ? kOtherGroup : 0;
+  for (const mode_t mode : {0600, 0640, 02660}) {
+    SCOPED_TRACE(mode);
+    startAfresh();
+    ASSERT_EQ(chown(rewrite.path.c_str(), 0, group), 0);
+    ASSERT_EQ(chmod(rewrite.path.c_str(), mode), 0);
+    ASSERT_EQ(rewrite.run(), 0u);
+    struct stat backup {};
+    ASSERT_EQ(stat(rewrite.backup.c_str(), &backup), 0);
+    EXPECT_EQ(std::tuple(backup.st_uid, backup.st_gid, backup.st_mode & ALLPERMS), std::tuple(0u, group, mode));
+    EXPECT_EQ(versionIn(rewrite.backup), "old");
+  }
+  writeFile(rewrite.backup, "older");
+  ASSERT_EQ(chmod(rewrite.backup.c_str(), 0604), 0);
+  ASSERT_EQ(rewrite.run(), 0u);
+  EXPECT_EQ(modeOf(rewrite.backup), 0604u);
+}
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+/// An access ACL in the form the kernel takes: the owner reads and writes, user 1000 reads and writes, the owning group
+/// and the others read, within a mask that lets read and write. The plain mode then shows 664.
+std::string accessAcl() {
+  const auto entry = [](uint16_t tag, uint16_t permissions, uint32_t id) {
+    std::string bytes(8, '\0');
+    const sim::Memory memory(bytes.data(), bytes.size());
+    memory.setLe16(0, tag);
+    memory.setLe16(2, permissions);
+    memory.setLe32(4, id);
+    return bytes;
+  };
+  constexpr uint32_t kNoId = 0xFFFFFFFF;
+  std::string acl(4, '\0');
+  sim::Memory(acl.data(), acl.size()).setLe32(0, 2);
+  return acl + entry(0x01, 6, kNoId) + entry(0x02, 6, 1000) + entry(0x04, 4, kNoId) + entry(0x10, 6, kNoId) +
+         entry(0x20, 4, kNoId);
+}
+
+std::optional<std::string> attributeOf(const std::string& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(size));
+  return value;
+}
+
+// The new file takes the old one's access ACL and its other attributes before it takes its place, and where the file
+// system refuses the ACL, the users it named lose their access, and the owning group keeps only its own share.
+TEST_P(SharedRewrites, KeepTheAclAndTheAttributesOfTheFileOrGiveNobodyMore) {
+  struct Case {
+    const char* what;
+    bool refused;
+    std::optional<std::string> acl;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"taken", false, accessAcl(), kMode | 0664},
+      {"refused", true, std::nullopt, kMode | 0644},
+  };
+  const auto withAttributes = [this] {
+    startAfresh();
+    ASSERT_EQ(setxattr(rewrite.path.c_str(), kAccessAcl, accessAcl().data(), accessAcl().size(), 0), 0);
+    ASSERT_EQ(setxattr(rewrite.path.c_str(), "user.origin", "admin", 5, 0), 0);
+    ASSERT_EQ(modeOf(rewrite.path), kMode | 0664);
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    withAttributes();
+    size_t copied = 0;
+    {
+      const BeforeFileCalls count([&](std::string_view call, const std::string& path, size_t number) {
+        if (call == "fsetxattr" && path == rewrite.path + ".%" && copied == 0) copied = number;
+      });
+      ASSERT_EQ(rewrite.run(), 0u);
+    }
+    if (row.refused) {
+      // Both attributes, one call after the other.
+      withAttributes();
+      ASSERT_GT(copied, 0u);
+      const FileFault refusal(copied, 2);
+      ASSERT_EQ(rewrite.run(), 0u);
+    }
+    EXPECT_EQ(versionIn(rewrite.path), "new");
+    EXPECT_EQ(attributeOf(rewrite.path, kAccessAcl), row.acl);
+    EXPECT_EQ(attributeOf(rewrite.path, "user.origin"),
+              row.refused ? std::nullopt : std::optional<std::string>("admin"));
+    EXPECT_EQ(modeOf(rewrite.path), row.mode);
+  }
 }
 
 TEST_P(SharedRewrites, SucceedWhereThereIsNothingToSynchronise) {
@@ -368,6 +608,25 @@ TEST_P(RecordedNameChanges, FailExactlyWhenAFailedFileCallLeftTheRecordsAndTheAd
   failEachFileCall<NameAnswer>([this] { startAfresh(); },
                                [this] { return changeNames(kUlmar, kNewNames, change.type); },
                                [this](const NameAnswer& answer) { judge(answer); });
+}
+
+TEST_P(RecordedNameChanges, AreMadeOnceWhereverTheLockOfTheRecordsIsRemoved) {
+  removeTheLockAtEachStep<NameAnswer>(
+      kRecords + ".lock", [this] { startAfresh(); }, [this] { return changeNames(kUlmar, kNewNames, change.type); },
+      [this](const NameAnswer& answer) {
+        ASSERT_EQ(answer, NameAnswer(0, change.detail));
+        judge(answer);
+      });
+}
+
+TEST_P(RecordedNameChanges, KeepTheAclAndTheAttributesOfTheRecords) {
+  startAfresh();
+  ASSERT_EQ(setxattr(kRecords.c_str(), kAccessAcl, accessAcl().data(), accessAcl().size(), 0), 0);
+  ASSERT_EQ(setxattr(kRecords.c_str(), "user.origin", "admin", 5, 0), 0);
+  ASSERT_EQ(changeNames(kUlmar, kNewNames, change.type), NameAnswer(0, change.detail));
+  EXPECT_EQ(versionOfRecords(), "new");
+  EXPECT_EQ(attributeOf(kRecords, kAccessAcl), accessAcl());
+  EXPECT_EQ(attributeOf(kRecords, "user.origin"), "admin");
 }
 
 TEST_P(RecordedNameChanges, AreMadeWhenTheRecordsHoldThemThoughTheirFolderCannotBeSynchronised) {

@@ -195,10 +195,12 @@ TEST_F(Locks, AWaitOutlastsASignalStormThatTheHandlerDoesNotRestartAfter) {
       }
       done.send();
     });
-    EXPECT_FALSE(done.await(300)) << "the wait ended while the lock was held";
+    // A wait that ended has already said so, and is not waited for again.
+    const bool early = done.await(300);
+    EXPECT_FALSE(early) << "the wait ended while the lock was held";
     EXPECT_GT(SignalStorm::sent(), sentBefore + 10);
     holder->kill();
-    EXPECT_TRUE(done.await());
+    EXPECT_TRUE(early || done.await());
     waiter.join();
     EXPECT_TRUE(succeeded);
   }

@@ -52,8 +52,9 @@ RM_STATUS checkChange(const DriverList& driver, std::string_view text, CheckedCh
   return RM_STATUS_OK;
 }
 
-RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change) {
+RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change, std::string* held) {
   const ChangeResult result = changeSharedFile(file, change);
+  if (held != nullptr) *held = result.text;
   switch (result.end) {
     case ChangeResult::End::Done:
     case ChangeResult::End::NotDurable: return RM_STATUS_OK;

@@ -45,11 +45,12 @@ RM_STATUS checkChange(const DriverList& driver, std::string_view text, CheckedCh
 
 /// Changes an option file as a shared file. RM_STATUS_ERROR_DP_CONF_FILE_OPEN when it cannot be read, the change's own
 /// status when it fails, RM_STATUS_ERROR_DP_CONF_FILE_WRITE when it cannot be written; the file is then as it was.
-RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change);
+/// `held`, when given, gets what the file holds after a change that holds.
+RM_STATUS changeOptionFile(const SharedFile& file, const FileChange& change, std::string* held = nullptr);
 
 /// Changes "/etc/tmfc.conf", which must be a link, as an option file: the change goes to the file that the link leads
 /// to, so that it stays a link, and the text it replaces is kept first beside that file with ".old".
 /// RM_STATUS_ERROR_DP_CONF_FILE_WRITE when it is no link.
-RM_STATUS changeDriverConfFile(const FileChange& change);
+RM_STATUS changeDriverConfFile(const FileChange& change, std::string* held = nullptr);
 
 }  // namespace hbarm

@@ -93,19 +93,48 @@ bool isInstanceKey(std::string_view key, std::string_view parameter) {
   return instance && key == portOptionKey(*instance, parameter);
 }
 
-/// Rewrites the file, giving each setting for which `newValue` has a text that text.
+/// The text with each setting for which `newValue` has a text given that text.
 template <class NewValue>
-RM_STATUS editConfFile(NewValue newValue) {
+std::string editedConfText(std::string_view text, NewValue newValue) {
+  std::string edited;
+  for (const std::string_view line : linesOf(text)) {
+    const auto setting = Setting::in(line);
+    const std::optional<std::string> value = setting ? newValue(setting->key, contains(line, "0x")) : std::nullopt;
+    edited += value ? std::string(setting->front) + ' ' + *value : std::string(line);
+  }
+  return edited;
+}
+
+RM_STATUS editConfFile(const FileChange& change) {
   if (!readConfFile()) return RM_STATUS_ERROR_DP_CONF_FILE_OPEN;
-  return changeDriverConfFile([&newValue](std::string_view text) {
-    std::string edited;
-    for (const std::string_view line : linesOf(text)) {
-      const auto setting = Setting::in(line);
-      const std::optional<std::string> value = setting ? newValue(setting->key, contains(line, "0x")) : std::nullopt;
-      edited += value ? std::string(setting->front) + ' ' + *value : std::string(line);
-    }
-    return FileEdit::replace(std::move(edited));
-  });
+  return changeDriverConfFile(change);
+}
+
+/// The global line takes the value, and each port's line follows it again.
+FileEdit withGlobalValue(std::string_view text, const CheckedChange& checked) {
+  constexpr uint32_t kFollowsGlobal = 0xFFFFFFFF;
+  return FileEdit::replace(
+      editedConfText(text, [&checked](std::string_view key, bool hexadecimal) -> std::optional<std::string> {
+        if (key == globalOptionKey(checked.name)) return valueText(checked.value, hexadecimal);
+        if (isInstanceKey(key, checked.name)) return valueText(kFollowsGlobal, false);
+        return std::nullopt;
+      }));
+}
+
+struct PortValue {
+  CheckedChange checked;
+  std::string instanceKey;
+};
+
+/// The port's line takes the value, written as the global line above it writes its own.
+FileEdit withPortValue(std::string_view text, const PortValue& port) {
+  bool globalIsHexadecimal = false;
+  return FileEdit::replace(
+      editedConfText(text, [&](std::string_view key, bool hexadecimal) -> std::optional<std::string> {
+        if (key == globalOptionKey(port.checked.name)) globalIsHexadecimal = hexadecimal;
+        if (key == port.instanceKey) return valueText(port.checked.value, globalIsHexadecimal);
+        return std::nullopt;
+      }));
 }
 
 /// None when the file needs no cleaning: it holds no marker, or holds options behind it.
@@ -134,11 +163,11 @@ std::string modprobeText(std::span<const std::string_view> rows, bool hasMarker,
 
 }  // namespace
 
-RM_STATUS changeDriverConfFile(const FileChange& change) {
+RM_STATUS changeDriverConfFile(const FileChange& change, std::string* held) {
   std::error_code error;
   if (!std::filesystem::is_symlink(kDriverConfigPath, error)) return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
   return changeOptionFile({.path = kDriverConfigPath, .lockMode = kLockMode, .mustExist = true, .backup = ".old"},
-                          change);
+                          change, held);
 }
 
 RM_STATUS GetDriverParamsGlobalLinuxV1(HBA_NAME wwpn, uint32_t* count) {
@@ -160,20 +189,15 @@ char* LinuxReadConfFile(uint32_t* lineCount, uint32_t* width, RM_STATUS* status)
 RM_STATUS LinuxWriteConfFile(uint32_t lineCount, uint32_t width, const char* table) try {
   std::string text;
   for (const std::string_view row : rowsOf(table, lineCount, width)) text += row;
-  return changeDriverConfFile([&text](std::string_view) { return FileEdit::replace(text); });
+  return changeDriverConfFile(FileChange::toText(std::move(text)));
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 RM_STATUS SdpLinuxPermGlobalV1(HBA_NAME wwpn, const char* change, uint32_t /*flags*/) try {
-  constexpr uint32_t kFollowsGlobal = 0xFFFFFFFF;
   CheckedChange checked;
   if (const RM_STATUS status = checkChange(DriverList(wwpn), textOrEmpty(change), checked)) return status;
-  return editConfFile([&checked](std::string_view key, bool hexadecimal) -> std::optional<std::string> {
-    if (key == globalOptionKey(checked.name)) return valueText(checked.value, hexadecimal);
-    if (isInstanceKey(key, checked.name)) return valueText(kFollowsGlobal, false);
-    return std::nullopt;
-  });
+  return editConfFile({withGlobalValue, checked});
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_BUFFER_ALLOCATION;
 }
@@ -183,14 +207,8 @@ RM_STATUS SdpLinuxPermSpecific(HBA_NAME wwpn, const char* change, uint32_t /*fla
   if (const RM_STATUS status = checkChange(DriverList(wwpn), textOrEmpty(change), checked)) return status;
   const auto board = fcBoardOf(wwpn);
   if (!board) return RM_STATUS_ERROR_INVALID_HANDLE;
-
   const std::string instanceKey = portOptionKey(adapters[*board].driverInstance, checked.name);
-  bool globalIsHexadecimal = false;
-  return editConfFile([&](std::string_view key, bool hexadecimal) -> std::optional<std::string> {
-    if (key == globalOptionKey(checked.name)) globalIsHexadecimal = hexadecimal;
-    if (key == instanceKey) return valueText(checked.value, globalIsHexadecimal);
-    return std::nullopt;
-  });
+  return editConfFile({withPortValue, PortValue{checked, instanceKey}});
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_BUFFER_ALLOCATION;
 }
@@ -244,7 +262,7 @@ RM_STATUS LinuxWriteModprobeFile(uint32_t lineCount, uint32_t width, const char*
                         .lockMode = kLockMode,
                         .mustExist = true,
                         .backup = own ? kOwnModprobeBackup : ".old"};
-  const auto written = changeSharedFile(file, [&text](std::string_view) { return FileEdit::replace(text); });
+  const auto written = changeSharedFile(file, FileChange::toText(std::move(text)));
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 } catch (const std::exception&) {
   return RM_STATUS_ERROR_DP_CONF_FILE_WRITE;

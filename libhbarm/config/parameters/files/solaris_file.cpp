@@ -106,32 +106,36 @@ void SolarisFile::merge(Row& row, std::string& text) {
   emit(row, false, text);
 }
 
-std::string SolarisFile::merged() {
+std::string SolarisFile::emitted() {
   std::string text;
   for (Row& row : rows) merge(row, text);
   for (Row& row : added) emit(row, true, text);
   return text;
 }
 
+// Emitting marks the rows, so it marks a copy's: the tables stay as the edit left them, whatever is asked of them.
+std::string SolarisFile::merged() const { return SolarisFile(*this).emitted(); }
+
 RM_STATUS SolarisFile::write() {
   const std::string text = merged();
   // The table came from a read that created the file; one that has gone since is not made again by a write.
   SharedFile file = shared();
   file.mustExist = true;
-  const auto written = changeSharedFile(file, [&text](std::string_view) { return FileEdit::replace(text); });
+  const auto written = changeSharedFile(file, FileChange::toText(text));
   return written ? RM_STATUS_OK : RM_STATUS_ERROR_DP_CONF_FILE_WRITE;
 }
 
 RM_STATUS SolarisFile::change(const std::function<RM_STATUS(bool& write)>& edit) {
-  return changeOptionFile(shared(), [&](std::string_view text) {
-    // Asked again of a newer text when a clean-up removed the lock meanwhile.
-    rows.clear();
-    added.clear();
-    for (const std::string_view line : linesOf(text)) rows.push_back({std::string(line)});
-    bool write = true;
-    if (const RM_STATUS status = edit(write)) return FileEdit::fail(status);
-    return write ? FileEdit::replace(merged()) : FileEdit::keep();
-  });
+  return changeOptionFile(shared(), FileChange::remadeEachPass([&](std::string_view text) {
+                            // Asked again of a newer text when a clean-up removed the lock meanwhile: the tables are
+                            // made anew of it.
+                            rows.clear();
+                            added.clear();
+                            for (const std::string_view line : linesOf(text)) rows.push_back({std::string(line)});
+                            bool write = true;
+                            if (const RM_STATUS status = edit(write)) return FileEdit::fail(status);
+                            return write ? FileEdit::replace(merged()) : FileEdit::keep();
+                          }));
 }
 
 DriverFiles::DriverFiles(uint8_t driverCode, const std::string& driverName, bool olderRelease)

@@ -58,7 +58,8 @@ class SolarisFile {
  private:
   std::optional<Line> parse(Row& row) const;
   void merge(Row& row, std::string& text);
-  std::string merged();
+  std::string emitted();
+  std::string merged() const;
   SharedFile shared() const;
 
   std::string path_;
