@@ -105,8 +105,10 @@ class CCvnWWNMgmt {
 
   static constexpr uint32_t kindOf(uint32_t type) { return type & 0xFFFF; }
 
-  /// A write of the file failed, or did not get its lock in time.
+  /// A write of the file failed.
   static constexpr char kNotWritten[] = "[WriteExecute] Failed to do buff->write(outFile)";
+  /// Another process held the file's lock for as long as the worker may wait.
+  static constexpr char kLockStayedBusy[] = "[WWNMgmtChange(DiscoveryProc)] The record file's lock stayed busy.";
 
   /// Takes recordsLock_ for itself.
   std::vector<CCvnWWN> copyOfRecords();
@@ -151,14 +153,22 @@ class CCvnWWNMgmt {
   bool awaitSignal(CCvnThread& worker) const;
   void setUpRemainingBoards();
   void makeQueuedChanges();
-  Outcome makeChange(CCvnWWN& record, uint32_t board, const Change& change);
-  /// The port's lock, and the change recorded under it; the answer instead when it cannot be had.
-  struct Turn {
+  /// Answers the changes whose ports stayed held until the library stopped.
+  void giveUpPortWaits();
+  /// With handOverLock_ held.
+  void handOver(CCvnWWN& record, uint32_t board, const Outcome& outcome);
+  /// `port` is the board's, held.
+  Outcome makeChange(CCvnWWN& record, uint32_t board, const Change& change, HeldLock port);
+  /// A change written down in the file under its port's lock, which is still held; or, where the file could not be
+  /// written, the answer, and the port let go.
+  struct RecordedUnderPort {
     HeldLock port;
     std::optional<Stored> recorded;
     std::optional<Outcome> refusal;
   };
-  Turn lockAndRecord(uint32_t board, const Change& change, PendingChange pending);
+  RecordedUnderPort recordUnderPort(uint32_t board, const Change& change, PendingChange pending, HeldLock port);
+  /// The board's port, tried until it is free or `givesUp` says so.
+  static HeldLock portWithin(uint32_t board, const GiveUp& givesUp);
   /// The worker's GiveUp (runtime/files.h) for the file's lock: it ends the wait once 10 s have passed since this call,
   /// or at once when the library stops.
   GiveUp whileWorkerMayWait() const;
@@ -200,6 +210,8 @@ class CCvnWWNMgmt {
   /// Guards what requests and the change worker pass to each other.
   std::mutex handOverLock_;
   std::atomic<int32_t> m_pendingChangeCount = 0;
+  /// The boards whose queued change waits for a port that another holds; those changes do not keep others waiting.
+  std::vector<bool> waitsForPort_;
   bool m_bDoingDiscovery = false;
   bool m_bDiscoveryDone = false;
   std::vector<CCvnWWNDisco> m_discoveredPorts;

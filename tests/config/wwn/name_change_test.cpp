@@ -326,6 +326,7 @@ TEST_F(NameChange, RequestsAreRefusedWithoutMemoryPointersOrASuitableBoard) {
 struct Unwritable {
   const char* name;
   std::function<std::unique_ptr<ChildProcess>()> make;
+  const char* logged = "[WriteExecute] Failed to do buff->write(outFile)\n";
 
   friend void PrintTo(const Unwritable& row, std::ostream* out) { *out << row.name; }
 };
@@ -352,11 +353,14 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                     Unwritable{"WorkFileIsAFolder",
                                [] { return noKeeper([] { std::filesystem::create_directory(kFile + ".%"); }); }},
-                    Unwritable{"LockHeldByAStoppedProcess",
-                               [] {
-                                 letPausesMoveTheClock();
-                                 return holdStopped(kFile + ".lock");
-                               }}),
+                    Unwritable{
+                        "LockHeldByAStoppedProcess",
+                        [] {
+                          letPausesMoveTheClock();
+                          return holdStopped(kFile + ".lock");
+                        },
+                        "[WWNMgmtChange(DiscoveryProc)] The record file's lock stayed busy. Board 2: the change is "
+                        "not made.\n"}),
     [](const auto& row) { return row.param.name; });
 
 // The earlier change is pending on the adapter and in the file; the later one must reach neither.
@@ -371,7 +375,7 @@ TEST_P(UnrecordedChange, FailsAndLeavesTheAdapterAsTheFileHasIt) {
   });
   EXPECT_EQ(sim::storedNames(port(kBrevik)), kOther);
   EXPECT_EQ(readFile(kFile), before);
-  EXPECT_THAT(wwnLog(), HasSubstr("[WriteExecute] Failed to do buff->write(outFile)\n"));
+  EXPECT_THAT(wwnLog(), HasSubstr(GetParam().logged));
   agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn)); });
 }
 
