@@ -96,7 +96,8 @@ class CCvnWWNMgmt {
 
     ChangeResult result;
     std::string written;  ///< That board's record as the file holds it now.
-    /// What the file held for that board, or was owed; none where that was this process's own record.
+    /// What the file held for that board, or was owed; none where the file held nothing for it, or where what it held
+    /// was this process's own record.
     std::optional<std::string> displaced;
   };
 
@@ -120,14 +121,33 @@ class CCvnWWNMgmt {
   void setUp(uint32_t board, const HBA_NAME& wwpn, const Pass& pass);
   bool askDriver(CCvnWWN& record, const Pass& pass);
   static void noteVolatileNames(CCvnWWN& record);
-  /// Brings the records in line with the file. Where that clears a pending change, it writes the file if its lock is
-  /// free, and otherwise leaves that to the next write. `justRead`: the records' names have just been read from the
-  /// adapters, and a pending change that they do not show is asked of the adapter again.
+  /// Brings the records in line with the file and the adapters. Where that clears or finds a pending change, it writes
+  /// the file if its lock is free, and otherwise leaves that to the next write. `justRead`: the records' names have
+  /// just been read from the adapters, and show most changes without asking again.
   void Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn, bool justRead = false);
-  /// `ports` collects the locks of the ports whose change is found missing from the adapter; none where that is not
-  /// asked.
-  Cleared synchronize(uint32_t position, CCvnWWN* live, const CCvnWWN* stored, std::vector<HeldLock>* ports);
-  bool adapterLacks(const CCvnWWN& live, const CCvnWWN& stored, std::vector<HeldLock>& ports) const;
+  /// A change that the adapter holds in place of the one recorded.
+  struct FoundChange {
+    PendingChange kind;
+    NamePair names;
+    NamePair before;  ///< The non-volatile names to report until the reboot.
+  };
+  /// What a board's adapter held, under its port's lock, for the pending change that the file recorded.
+  struct AdapterHolds {
+    /// Whether the adapter lacks that change, which `stored` still records.
+    bool lacks(const CCvnWWN& stored) const;
+    /// What the adapter would run after the next boot, where that is not `running`.
+    std::optional<FoundChange> pendingBeside(const NamePair& running) const;
+
+    PendingChange kind;
+    NamePair expected;
+    NamePair held;    ///< Its volatile pair, or else its stored names.
+    NamePair stored;  ///< Its stored names.
+  };
+  /// Asks the adapter, when its port is free, and then keeps the port in `ports`.
+  static std::optional<AdapterHolds> askAdapter(const CCvnWWN& live, const CCvnWWN& stored, bool justRead,
+                                                std::vector<HeldLock>& ports);
+  Cleared synchronize(uint32_t position, CCvnWWN* live, const CCvnWWN* stored,
+                      const std::optional<AdapterHolds>& adapter);
   /// A board cleared of its change then waits for the next write.
   Stored store(const CCvnWWN* live, const Write& how);
   Stored WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how);

@@ -494,15 +494,17 @@ struct Outdated {
 class ReaderThatClearsAPendingChange : public NameChange, public testing::WithParamInterface<Outdated> {
  public:
   void activate() { sim::coldBoot(port(kBrevik)); }
-  void overwriteStoredNames() {
-    agent(
-        [] { EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(kOther.wwpn), sim::toSnia(kOther.wwnn), 1), 0u); });
+  /// As another tool does that puts back the names the port runs with.
+  void putBackStoredNames() {
+    const NamePair running = factory(kBrevik);
+    agent([running] {
+      EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(running.wwpn), sim::toSnia(running.wwnn), 1), 0u);
+    });
   }
 };
 INSTANTIATE_TEST_SUITE_P(Causes, ReaderThatClearsAPendingChange,
                          testing::Values(Outdated{"Activated", &ReaderThatClearsAPendingChange::activate},
-                                         Outdated{"Overwritten",
-                                                  &ReaderThatClearsAPendingChange::overwriteStoredNames}),
+                                         Outdated{"PutBack", &ReaderThatClearsAPendingChange::putBackStoredNames}),
                          [](const auto& row) { return row.param.name; });
 
 TEST_P(ReaderThatClearsAPendingChange, OnlyTriesTheFilesLock) {
