@@ -173,6 +173,8 @@ class CCvnWWNMgmt {
   bool awaitSignal(CCvnThread& worker) const;
   void setUpRemainingBoards();
   void makeQueuedChanges();
+  /// The answer of a change that cannot have its port.
+  Outcome portRefused(uint32_t board) const;
   /// Answers the changes whose ports stayed held until the library stopped.
   void giveUpPortWaits();
   /// With handOverLock_ held.
@@ -187,7 +189,7 @@ class CCvnWWNMgmt {
     std::optional<Outcome> refusal;
   };
   RecordedUnderPort recordUnderPort(uint32_t board, const Change& change, PendingChange pending, HeldLock port);
-  /// The board's port, tried until it is free or `givesUp` says so.
+  /// The board's port, tried until it is free, its lock call fails, or `givesUp` says so.
   static HeldLock portWithin(uint32_t board, const GiveUp& givesUp);
   /// The worker's GiveUp (runtime/files.h) for the file's lock: it ends the wait once 10 s have passed since this call,
   /// or at once when the library stops.

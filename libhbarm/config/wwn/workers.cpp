@@ -70,13 +70,14 @@ void CCvnWWNMgmt::makeQueuedChanges() {
       lock.unlock();
 
       FreePortLock port(board);
-      if (!port) {
+      // A lock call that fails is no holder to wait for.
+      if (!port && port.status() == RM_STATUS_ERROR_BUSY) {
         lock.lock();
         waitsForPort_[board] = true;
         behindAPort = true;
         continue;
       }
-      const Outcome outcome = makeChange(*record, board, change, std::move(port));
+      const Outcome outcome = port ? makeChange(*record, board, change, std::move(port)) : portRefused(board);
       lock.lock();
       handOver(*record, board, outcome);
     }
@@ -86,13 +87,16 @@ void CCvnWWNMgmt::makeQueuedChanges() {
   giveUpPortWaits();
 }
 
+CCvnWWNMgmt::Outcome CCvnWWNMgmt::portRefused(uint32_t board) const {
+  note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
+  return {RM_STATUS_ERROR_BUSY};
+}
+
 // Nothing is recorded before the port is held, so a change that stops waiting for it loses nothing.
 void CCvnWWNMgmt::giveUpPortWaits() {
   const std::lock_guard lock(handOverLock_);
   for (uint32_t board = 0; board < m_numBoards; ++board) {
-    if (!waitsForPort_[board]) continue;
-    note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
-    handOver(CvnWwnArray[board], board, {RM_STATUS_ERROR_BUSY});
+    if (waitsForPort_[board]) handOver(CvnWwnArray[board], board, portRefused(board));
   }
 }
 
@@ -171,6 +175,10 @@ CCvnWWNMgmt::RecordedUnderPort CCvnWWNMgmt::recordUnderPort(uint32_t board, cons
       cvn_usleep(kRetryPause);
       turn.port = portWithin(board, givesUp);
       if (turn.port) continue;
+      if (turn.port.status() != RM_STATUS_ERROR_BUSY) {
+        turn.refusal = portRefused(board);
+        return turn;
+      }
     }
     if (busy) note("%s Board %u: the change is not made.", kLockStayedBusy, board);
     turn.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
@@ -182,7 +190,7 @@ CCvnWWNMgmt::RecordedUnderPort CCvnWWNMgmt::recordUnderPort(uint32_t board, cons
 HeldLock CCvnWWNMgmt::portWithin(uint32_t board, const GiveUp& givesUp) {
   for (;;) {
     FreePortLock port(board);
-    if (port || givesUp()) return port;
+    if (port || port.status() != RM_STATUS_ERROR_BUSY || givesUp()) return port;
     cvn_usleep(kRetryPause);
   }
 }

@@ -38,7 +38,9 @@ TEST_P(DisplacedRecord, IsFoundAgainFromWhatTheAdapterStores) {
     ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
     // The take-back has found the file's lock held, and let go of the port.
     ASSERT_TRUE(eventually([] { return static_cast<bool>(hbarm::FreePortLock(kBrevik)); }));
-    if (before == Before::LibraryStop) EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    if (before == Before::LibraryStop) {
+      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    }
     waiting.send();
     if (before != Before::FreshAgent) {
       released.await();
@@ -57,7 +59,9 @@ TEST_P(DisplacedRecord, IsFoundAgainFromWhatTheAdapterStores) {
   if (before == Before::FreshAgent) agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn)); });
   holder->kill();
   released.send();
-  if (before != Before::Kill) EXPECT_EQ(changer->wait(), 0);
+  if (before != Before::Kill) {
+    EXPECT_EQ(changer->wait(), 0);
+  }
 
   agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn)); });
   EXPECT_EQ(recordedChange(kBrevik), Reading(2, kOther.wwpn));
