@@ -71,12 +71,14 @@ void CCvnWWNMgmt::makeQueuedChanges() {
 
       FreePortLock port(board);
       // A lock call that fails is no holder to wait for.
-      if (!port && port.status() == RM_STATUS_ERROR_BUSY) {
-        lock.lock();
-        waitsForPort_[board] = true;
+      const bool held = !port && port.status() == RM_STATUS_ERROR_BUSY;
+      lock.lock();
+      waitsForPort_[board] = held;
+      if (held) {
         behindAPort = true;
         continue;
       }
+      lock.unlock();
       const Outcome outcome = port ? makeChange(*record, board, change, std::move(port)) : portRefused(board);
       lock.lock();
       handOver(*record, board, outcome);
@@ -120,16 +122,16 @@ GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
 // reported by no later agent, and a change that reaches the adapter needs nothing written after it. Both happen under
 // the port's lock, so that a process that ends while it waits for the port leaves nothing behind, and the file holds a
 // change that the adapter lacks only during one adapter command, or when a refused change cannot be taken back: the
-// next set-up of the board drops such a change.
+// next set-up or read of the board finds such a change, and records what the adapter holds in its place.
 CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, const Change& change, HeldLock port) try {
   const bool isVolatile = kindOf(change.type) == RM_WWN_VOLATILE;
   const PendingChange pending = isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile;
-  RecordedUnderPort turn = recordUnderPort(board, change, pending, std::move(port));
-  if (turn.refusal) return *turn.refusal;
+  RecordedUnderPort underPort = recordUnderPort(board, change, pending, std::move(port));
+  if (underPort.refusal) return *underPort.refusal;
 
   if (const uint32_t result = ChangeAdapterWWN(board, change.names.wwpn, change.names.wwnn, change.type); result != 0) {
     note("[WWNMgmtChange(DiscoveryProc)] Low-level error encountered on Board %u. ReturnStat: %u", board, result);
-    if (turn.recorded) takeBack(board, *turn.recorded, turn.port);
+    if (underPort.recorded) takeBack(board, *underPort.recorded, underPort.port);
     return {statusOfNameAccess(result)};
   }
   std::unique_lock records(recordsLock_);
@@ -157,7 +159,7 @@ CCvnWWNMgmt::RecordedUnderPort CCvnWWNMgmt::recordUnderPort(uint32_t board, cons
   // The adapter refuses any other kind, which is then not worth writing down.
   const bool writable = kindOf(change.type) <= RM_WWN_NON_VOLATILE;
   const GiveUp givesUp = whileWorkerMayWait();
-  RecordedUnderPort turn{.port = std::move(port)};
+  RecordedUnderPort underPort{.port = std::move(port)};
   while (writable) {
     // Taken only now, after a wait for the port, so that the file gets what this process knows by then.
     std::vector<CCvnWWN> planned = copyOfRecords();
@@ -166,25 +168,25 @@ CCvnWWNMgmt::RecordedUnderPort CCvnWWNMgmt::recordUnderPort(uint32_t board, cons
     Stored stored = store(planned.data(), {.changed = board, .givesUp = atOnce});
     if (stored) {
       logRecords("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate(), planned);
-      turn.recorded = std::move(stored);
-      return turn;
+      underPort.recorded = std::move(stored);
+      return underPort;
     }
-    turn.port.release();
+    underPort.port.release();
     const bool busy = stored.result.end == ChangeResult::End::Busy;
     if (busy && !givesUp()) {
       cvn_usleep(kRetryPause);
-      turn.port = portWithin(board, givesUp);
-      if (turn.port) continue;
-      if (turn.port.status() != RM_STATUS_ERROR_BUSY) {
-        turn.refusal = portRefused(board);
-        return turn;
+      underPort.port = portWithin(board, givesUp);
+      if (underPort.port) continue;
+      if (underPort.port.status() != RM_STATUS_ERROR_BUSY) {
+        underPort.refusal = portRefused(board);
+        return underPort;
       }
     }
     if (busy) note("%s Board %u: the change is not made.", kLockStayedBusy, board);
-    turn.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
-    return turn;
+    underPort.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
+    return underPort;
   }
-  return turn;
+  return underPort;
 }
 
 HeldLock CCvnWWNMgmt::portWithin(uint32_t board, const GiveUp& givesUp) {

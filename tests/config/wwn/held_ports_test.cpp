@@ -37,6 +37,9 @@ TEST_F(HeldPort, AChangeThatWaitedLongForItsPortStillWaitsForTheFilesLock) {
     advanceClock(11s);
     waited.send();
     ASSERT_TRUE(tried.await());
+    // It holds its port now, between its tries of the file, and so keeps other ports' changes waiting.
+    EXPECT_EQ(changeOnce(kFennix, kOther, 1 | kUnchecked), Answer(97, 0));
+    EXPECT_THAT(wwnLog(), HasSubstr("WWNMgmt is performing changes on other port(s)."));
     advanceClock(200ms);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
