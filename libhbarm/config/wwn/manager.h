@@ -140,8 +140,9 @@ class CCvnWWNMgmt {
 
     PendingChange kind;
     NamePair expected;
-    NamePair held;    ///< Its volatile pair, or else its stored names.
-    NamePair stored;  ///< Its stored names.
+    NamePair held;       ///< Its volatile pair, or else its stored names.
+    NamePair stored;     ///< Its stored names.
+    bool whole = false;  ///< Both were read.
   };
   /// Asks the adapter, when its port is free, and then keeps the port in `ports`.
   static std::optional<AdapterHolds> askAdapter(const CCvnWWN& live, const CCvnWWN& stored, bool justRead,

@@ -134,10 +134,12 @@ std::optional<CCvnWWNMgmt::AdapterHolds> CCvnWWNMgmt::askAdapter(const CCvnWWN& 
   FreePortLock port(board);
   if (!port) return std::nullopt;
   AdapterHolds holds{.kind = pending, .expected = expected};
-  if (ReadAdapterWWN(board, CVN_READ_WWN_VOLATILE, holds.held.wwpn, holds.held.wwnn) != HLK_OK ||
-      ReadAdapterWWN(board, CVN_READ_WWN_NON_VOLATILE, holds.stored.wwpn, holds.stored.wwnn) != HLK_OK) {
-    return std::nullopt;
-  }
+  const bool heldRead = ReadAdapterWWN(board, CVN_READ_WWN_VOLATILE, holds.held.wwpn, holds.held.wwnn) == HLK_OK;
+  const bool storedRead =
+      ReadAdapterWWN(board, CVN_READ_WWN_NON_VOLATILE, holds.stored.wwpn, holds.stored.wwnn) == HLK_OK;
+  // Without the names of the change's own kind nothing is known; without the others, only that it is not there.
+  if (!(pending == PendingChange::Volatile ? heldRead : storedRead)) return std::nullopt;
+  holds.whole = heldRead && storedRead;
   ports.push_back(std::move(port));
   return holds;
 }
@@ -148,7 +150,7 @@ bool CCvnWWNMgmt::AdapterHolds::lacks(const CCvnWWN& stored) const {
 }
 
 std::optional<CCvnWWNMgmt::FoundChange> CCvnWWNMgmt::AdapterHolds::pendingBeside(const NamePair& running) const {
-  if (held == running) return std::nullopt;
+  if (!whole || held == running) return std::nullopt;
   // A volatile pair that it does not run yet, or else stored names.
   const bool isVolatile = held != stored;
   FoundChange found{.kind = isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile,

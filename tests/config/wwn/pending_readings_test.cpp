@@ -115,5 +115,17 @@ TEST_P(ChangeThatDiedInItsAdapterCommand, IsNotPendingForAnAgentSetUpBefore) {
   agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); });
 }
 
+// Only the names of the change's own kind show that the adapter lacks it; what runs after the next boot needs both.
+TEST_F(NameChange, AChangeThatTheAdapterLacksIsDroppedWhereItsOtherNamesCannotBeRead) {
+  agent([&] { EXPECT_EQ(change(kUlmar, kNew, 1), Answer(0, 6)); });
+  agent([&] { EXPECT_EQ(hbarm::ChangeAdapterWWN(kUlmar, sim::toSnia(kOther.wwpn), sim::toSnia(kOther.wwnn), 1), 0u); });
+  agent([&] {
+    // The set-up reads the running names first, and then asks the adapter again.
+    port(kUlmar).part<sim::Mailboxes>().fail({.command = 2, .after = 1});
+    EXPECT_EQ(read(kUlmar, 4), Reading(9, 0));
+  });
+  EXPECT_EQ(recordedChange(kUlmar), Reading(0, 0));
+}
+
 }  // namespace
 }  // namespace test
