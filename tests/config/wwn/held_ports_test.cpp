@@ -10,7 +10,7 @@ namespace {
 /// Each process of the simulated host holds adapters of its own, so what one writes to them reaches a later one only
 /// through these two.
 struct SharedAdapters {
-  /// In the process whose adapters are kept, where it does not end by itself.
+  /// In the process whose adapters are kept.
   static void leave() { sim::retainAdapterState(); }
   /// Before a new process is started.
   static void meet() { sim::recallAdapterState(); }
@@ -79,25 +79,23 @@ INSTANTIATE_TEST_SUITE_P(Ends, ChangeBehindAHeldPort,
 TEST_P(ChangeBehindAHeldPort, HoldsUpNeitherOtherPortsNorTheLibrarysStop) {
   const bool exits = GetParam().exits;
   Signal ready, held, made, killed;
-  const auto changer = startAgent(
-      [&] {
-        asksForThePortOnce(ready, held);
-        EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-        ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
-        EXPECT_EQ(change(kFennix, kOther, 1 | kUnchecked), Answer(0, 6));
-        EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-        if (!exits) {
-          SharedAdapters::leave();
-          made.send();
-          killed.await();
-        }
-        EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
-        ASSERT_EQ(LRM_InitLib(), 0u);
-        // Nothing was recorded for it, and the caller may ask again.
-        EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(64, 0));
-        EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
-      },
-      /*keepsAdapters=*/true);
+  const auto changer = startAgent([&] {
+    asksForThePortOnce(ready, held);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+    ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
+    EXPECT_EQ(change(kFennix, kOther, 1 | kUnchecked), Answer(0, 6));
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+    SharedAdapters::leave();
+    if (!exits) {
+      made.send();
+      killed.await();
+    }
+    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    // Nothing was recorded for it, and the caller may ask again.
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(64, 0));
+    EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+  });
   ASSERT_TRUE(ready.await());
   const auto holder = holdStopped(portLock(kBrevik));
   held.send();
