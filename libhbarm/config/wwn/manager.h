@@ -21,9 +21,10 @@ namespace hbarm {
 /// a worker thread. It touches no adapter before the first request.
 ///
 /// Locks, in the order in which they may be taken: `handOverLock_` or a port's lock, `recordsLock_`, the file's lock,
-/// `m_lock`; a port's lock is also tried, never waited for, by a board's set-up. Whoever holds one of the others never
-/// waits for the file's lock, which a stopped process may hold: only the change worker waits for it, holding nothing,
-/// and gives up after a while or when the library stops.
+/// `m_lock`; a port's lock is also tried, never waited for, by a board's set-up and a read of its pending names. No
+/// adapter command runs under `m_lock`. Whoever holds one of the others never waits for the file's lock, or for a
+/// port's, which a stopped process may hold: only the change worker waits for them, by trying, holding nothing, and it
+/// gives up on the file's after a while and on both when the library stops.
 class CCvnWWNMgmt {
  public:
   CCvnWWNMgmt();
