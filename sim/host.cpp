@@ -1,6 +1,18 @@
 #include "sim/host.h"
 
+#include "sim/firmware/flash/shared_adapters.h"
+
 namespace sim {
+
+void HardwareLock::lock() {
+  mutex_.lock();
+  if (depth_++ == 0) meetSharedAdapters();
+}
+
+void HardwareLock::unlock() {
+  if (--depth_ == 0) leaveSharedAdapters();
+  mutex_.unlock();
+}
 
 Host::Host() {
   add(ulmar());

@@ -6,9 +6,11 @@
 int main(void) {
   const RM_STATUS status = LRM_InitLib();
   if (status != RM_STATUS_OK) {
-    char text[RM_STATUS_TEXT_SIZE];
+    /* Not every status has a text, and one that fills the buffer has no terminator. */
+    char text[RM_STATUS_TEXT_SIZE] = "";
     RM_StatusString(status, text, sizeof text);
-    fprintf(stderr, "agent: the library did not start. %s\n", text);
+    fprintf(stderr, "agent: the library did not start: status %u%s%.*s\n", (unsigned)status,
+            text[0] != '\0' ? ", " : "", (int)sizeof text, text);
     return 1;
   }
   char version[HLK_LIB_VERSION_SIZE];

@@ -32,7 +32,7 @@ typedef uint32_t RM_DIAG_LB_TYPE;
 #define RM_DIAG_LB_PHY 4u
 
 /* Sends frames around a loop inside the port, or through a plug on it. The link is lost meanwhile.
- * Null: pattern may be null; handle must not be null. */
+ * Null: the pattern of the V2 and V3 calls may be null; handle must not be null. */
 RM_API RM_STATUS LRM_DiagLoopBackTest(HBA_NAME wwpn, uint8_t internal, uint32_t cycles, uint8_t stopOnError,
                                       uint32_t* handle);
 RM_API RM_STATUS _IntDiagLoopBackTest(HBA_NAME wwpn, uint8_t internal, uint32_t cycles, uint8_t stopOnError,
@@ -78,7 +78,8 @@ RM_API RM_STATUS _IntDiagTrunkedLoopBackTest(HBA_NAME wwpn, RM_DIAG_LB_TYPE type
                                              uint8_t stopOnError, uint32_t* handle, uint8_t infinite,
                                              const uint8_t* pattern);
 
-/* Moves data over the host's bus to the adapter and back. Null: pattern may be null; handle must not be null. */
+/* Moves data over the host's bus to the adapter and back.
+ * Null: the pattern of the V2 calls may be null; handle must not be null. */
 RM_API RM_STATUS LRM_DiagPciLoopBackTest(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle);
 RM_API RM_STATUS _IntDiagPciLoopBackTest(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle);
 RM_API RM_STATUS LRM_DiagPciLoopBackTestV2(HBA_NAME wwpn, uint32_t cycles, uint8_t stopOnError, uint32_t* handle,
@@ -102,7 +103,8 @@ RM_API RM_STATUS _IntDiagEchoTestV2(HBA_NAME wwpn, HBA_NAME target, uint32_t cyc
 RM_API RM_STATUS LRM_DiagRunPOST(HBA_NAME wwpn, uint32_t* handle);
 RM_API RM_STATUS _IntDiagRunPOST(HBA_NAME wwpn, uint32_t* handle);
 
-/* The self test and the cable test of a 10GBase-T PHY. Null: unused may be null; handle must not be null. */
+/* The self test and the cable test of a 10GBase-T PHY.
+ * Null: handle must not be null; the unused argument of the cable test may be null. */
 RM_API RM_STATUS LRM_DiagMDIOSelfTest(HBA_NAME wwpn, uint32_t* handle);
 RM_API RM_STATUS _IntDiagRunMDIOSelfTest(HBA_NAME wwpn, uint32_t* handle);
 RM_API RM_STATUS LRM_DiagRunTDR(HBA_NAME wwpn, uint32_t* handle, void* unused);
@@ -145,7 +147,8 @@ RM_API RM_STATUS _IntDPortGetResults(HBA_NAME wwpn, uint32_t handle, _RM_DIAG_RE
 
 /* The statistics that a loopback captured; all zero until it has ended. `size` is the list's room going in and its
  * length coming out; RM_STATUS_ERROR_BUFFER_SIZE when that is too small.
- * Null: statistics and extra give 4; list and size must not be null. Short: 191, size left as it was. */
+ * Null: list and size must not be null; _IntDiagGetPortStatResults gives 4 for a null statistics or extra.
+ * Short: 191, size left as it was. */
 RM_API RM_STATUS LRM_GetDiagLBPortStats(HBA_NAME wwpn, uint32_t handle, RM_ATTR_LIST* list, uint32_t* size);
 RM_API RM_STATUS _IntDiagGetPortStatResults(HBA_NAME wwpn, uint32_t handle, HBA_PORTSTATISTICS* statistics,
                                             RM_ADDL_HBA_STATISTICS* extra);

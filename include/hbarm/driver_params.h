@@ -15,7 +15,7 @@ typedef struct RM_DRIVER_PARAM {
   uint32_t low;
   uint32_t high;
   uint32_t defaultValue;
-  uint32_t current; /* the value in the host's persistent options, if they set one */
+  uint32_t current; /* the value that the running driver holds now, as LRM_SetDriverParam leaves it */
   uint16_t flags;   /* the driver's HLK_CFG_ bits */
   uint16_t scope;
   char description[80];

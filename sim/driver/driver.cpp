@@ -88,12 +88,12 @@ Serves::Serves(std::initializer_list<Entry> entries) {
 }
 
 Driver& driver() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return host().part<Driver>();
 }
 
 int Driver::open(const MgmtSignature& signature, MgmtHandle& handle) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   if (!loaded) return ENODEV;
   if (!matches(signature)) return EPROTO;
   handle = handles_.emplace_back(reinterpret_cast<MgmtHandle>(++registrations));
@@ -101,12 +101,12 @@ int Driver::open(const MgmtSignature& signature, MgmtHandle& handle) {
 }
 
 int Driver::close(MgmtHandle handle) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return std::erase(handles_, handle) != 0 ? 0 : EBADF;
 }
 
 bool Driver::isOpen(MgmtHandle handle) const {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return loaded && std::count(handles_.begin(), handles_.end(), handle) != 0;
 }
 
@@ -148,7 +148,7 @@ void Driver::spendLatency() const {
 }
 
 void Driver::runHooks(const Hooks& hooks, uint64_t id, const Request& request) {
-  auto lock = host().lock();
+  auto lock = host().lockOwnState();
   const Hooks snapshot = hooks;
   lock.unlock();
   for (const auto& [callback, hook] : snapshot) {
@@ -164,32 +164,32 @@ std::optional<Fault> Driver::faultFor(uint64_t id, const Request& request) {
 }
 
 void Driver::fail(Fault fault) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.push_back(std::move(fault));
 }
 
 void Driver::clearFaults() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.clear();
 }
 
 void Driver::before(uint64_t callback, Hook hook) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   before_.emplace_back(callback, std::move(hook));
 }
 
 void Driver::after(uint64_t callback, Hook hook) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   after_.emplace_back(callback, std::move(hook));
 }
 
 std::vector<Call> Driver::calls() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return calls_;
 }
 
 std::vector<Call> Driver::calls(uint64_t callback) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   std::vector<Call> chosen;
   std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(chosen),
                [callback](const Call& call) { return call.id == callback; });
@@ -197,14 +197,14 @@ std::vector<Call> Driver::calls(uint64_t callback) {
 }
 
 std::vector<uint64_t> Driver::callIds() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   std::vector<uint64_t> ids;
   for (const Call& call : calls_) ids.push_back(call.id);
   return ids;
 }
 
 void Driver::forgetCalls() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   calls_.clear();
 }
 

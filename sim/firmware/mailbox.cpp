@@ -82,17 +82,17 @@ Status Mailboxes::deliver(Port& port, const Mailbox& mailbox) {
 }
 
 void Mailboxes::fail(MailboxFault fault) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.push_back(std::move(fault));
 }
 
 void Mailboxes::clearFaults() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.clear();
 }
 
 std::vector<ReceivedMailbox> Mailboxes::received() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return received_;
 }
 
@@ -109,7 +109,7 @@ Data Mailboxes::commands() {
 }
 
 void Mailboxes::forget() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   received_.clear();
 }
 

@@ -74,28 +74,28 @@ SliStatus SliConfig::deliver(Port& port, const SliRequest& request) {
 }
 
 void SliConfig::refuse(SliFault fault) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.push_back(std::move(fault));
 }
 
 void SliConfig::after(uint8_t opcode, Hook hook, uint8_t subsystem) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   hooks_.emplace(Key{subsystem, opcode}, std::move(hook));
 }
 
 void SliConfig::clearFaults() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.clear();
   hooks_.clear();
 }
 
 std::vector<Data> SliConfig::received(uint8_t opcode, uint8_t subsystem) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return received_[{subsystem, opcode}];
 }
 
 void SliConfig::forget() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   received_.clear();
 }
 

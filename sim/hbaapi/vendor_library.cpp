@@ -14,12 +14,12 @@ HBA_HANDLE handleOf(const Port& port) { return port.instance + 1; }
 std::string nameOf(const Port& port) { return "com.vorkad-" + port.adapter.name + "-" + std::to_string(port.instance); }
 
 HBA_UINT32 countAdapters() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return static_cast<HBA_UINT32>(host().ports().size());
 }
 
 HBA_STATUS nameAdapter(HBA_UINT32 index, char* name) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   const auto ports = vendorLibrary().listing();
   if (index >= ports.size()) return HBA_STATUS_ERROR_ILLEGAL_INDEX;
   const std::string text = nameOf(*ports[index]);
@@ -93,27 +93,27 @@ HBA_ENTRYPOINTSV2& entryPoints() {
 }
 
 VendorLibrary& vendorLibrary() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return host().part<VendorLibrary>();
 }
 
 void VendorLibrary::fail(const std::string& entryPoint, HBA_STATUS status, size_t times, size_t after) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   scripts_[entryPoint] = {status, times, after};
 }
 
 void VendorLibrary::clearFaults() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   scripts_.clear();
 }
 
 size_t VendorLibrary::calls(const std::string& entryPoint) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return calls_[entryPoint];
 }
 
 size_t VendorLibrary::openHandles() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   size_t count = 0;
   for (const auto& [handle, opens] : opens_) count += opens;
   return count;
@@ -151,7 +151,7 @@ HBA_STATUS VendorLibrary::serve(const char* entryPoint, HBA_HANDLE handle,
 }
 
 HBA_HANDLE VendorLibrary::open(const std::string& adapterName) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   if (enter("HBA_OpenAdapter") != HBA_STATUS_OK) return HBA_HANDLE_INVALID;
   for (const Port* port : host().ports()) {
     if (nameOf(*port) != adapterName) continue;
@@ -162,7 +162,7 @@ HBA_HANDLE VendorLibrary::open(const std::string& adapterName) {
 }
 
 void VendorLibrary::close(HBA_HANDLE handle) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   enter("HBA_CloseAdapter");
   if (opens_[handle] != 0) --opens_[handle];
 }

@@ -41,17 +41,17 @@ Provider::Provider() {
 }
 
 void Provider::fail(Fault fault) {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.push_back(std::move(fault));
 }
 
 void Provider::clearFaults() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   faults_.clear();
 }
 
 std::vector<Call> Provider::calls() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   return calls_;
 }
 
@@ -72,7 +72,7 @@ std::vector<std::string> Provider::callNames() {
 }
 
 void Provider::forgetCalls() {
-  const auto lock = host().lock();
+  const auto lock = host().lockOwnState();
   calls_.clear();
 }
 

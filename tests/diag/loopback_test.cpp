@@ -141,5 +141,29 @@ TEST(Cycles, OnlyAnInfiniteRunOfAtLeastALapNeverEnds) {
   EXPECT_EQ(cyclesRun({.cycles = 200'000}), 200'000u);
 }
 
+TEST_F(Loopback, AResetThatFailsInARetryEndsTheTestFailed) {
+  constexpr uint64_t kReset = 20;
+  port(kFennix).part<sim::TrunkRecord>().links = 0xC0;
+  const struct {
+    const char* name;
+    size_t configurationsPassed;
+    uint32_t cycles;
+    std::function<rm_diag_results()> run;
+  } cases[] = {
+      // The port is never put into loopback.
+      {"port", 0, 0, [&] { return run(kFennix, LRM_DiagLoopBackTest, 0, 3, 0); }},
+      // The cycles pass, then the link will not leave loopback.
+      {"link", 1, 2, [&] { return runOnLink(1); }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    driver.fail({.callback = kLoopMode, .after = row.configurationsPassed, .times = 1});
+    driver.fail({.callback = kLoopEnd, .times = 1});
+    driver.fail({.callback = kReset, .times = 1});
+    EXPECT_THAT(tallyOf(row.run()), ElementsAre(1, row.cycles, 0));
+    EXPECT_EQ(takeResets(kFennix), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace test

@@ -128,11 +128,16 @@ TEST_F(OlderAdapterDump, TheEventLogComesInBlocksWhenItMust) {
     return written(
         [&](FILE* dmp) { written([&](FILE* text) { EXPECT_EQ(Dump_UlmarNVLog(0, text, dmp), expected); }); });
   };
-  for (const auto& [size, reads] : {std::pair{2500, 4}, {5000, 5}}) {
+  const struct {
+    int size;
+    bool firstReadFails;
+    size_t reads;
+  } cases[] = {{2500, false, 1}, {2500, true, 4}, {5000, false, 5}};
+  for (const auto& [size, firstReadFails, reads] : cases) {
     log.resize(size);
     for (int at = 0; at < size; ++at) log[at] = static_cast<uint8_t>(at / 100);
     mailboxes().forget();
-    if (size <= 4096) mailboxes().fail({.command = 0x38, .times = 1});
+    if (firstReadFails) mailboxes().fail({.command = 0x38, .times = 1});
     EXPECT_THAT(copied(0), EndsWith(std::string(log.begin(), log.end())));
     EXPECT_THAT(mailboxes().received(0x38), SizeIs(reads));
   }

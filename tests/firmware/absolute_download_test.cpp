@@ -178,5 +178,24 @@ TEST_F(SingleAreaDownload, OnlyAnImageWithoutProgramsNeedsNoWakeupRegion) {
   EXPECT_EQ(flash().read(0, 1000), familyData(32));
 }
 
+TEST_F(AreaDownload, AnImageTooShortForItsFirstWordHasNoType) {
+  const sim::Data absolute = areaImage(ulmarDwc());
+  const struct {
+    sim::Data file;
+    uint32_t type;
+  } cases[] = {
+      {absolute, 1},
+      {prgImage({kNewFirmware}), 2},
+      {sim::Data(absolute.begin(), absolute.begin() + 3), 0xFFF90001},
+      {{}, 0xFFF90001},
+  };
+  for (const auto& [file, type] : cases) {
+    const hlk::Stream stream = hlk::openStream(stored("fw.dwc", file), "rb");
+    ASSERT_EQ(std::fseek(stream.get(), 0, SEEK_END), 0);
+    EXPECT_EQ(GetImageType(stream.get()), type) << file.size();
+    EXPECT_EQ(std::ftell(stream.get()), static_cast<long>(file.size()));
+  }
+}
+
 }  // namespace
 }  // namespace test

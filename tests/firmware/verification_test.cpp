@@ -187,5 +187,24 @@ TEST_F(Verification, AUfiFileMustBeOfTheAdaptersGeneration) {
   EXPECT_EQ(VerifyCNAFirmware(0x0720, 0, 0, 0, 0, stored("fw.bin", ufiImage({"4"})).c_str()), 194u);
 }
 
+TEST_F(Verification, AnAwcAreaIsJudgedByTheAdaptersListUnderItsOwnType) {
+  // A family the tables refuse, in a file whose family word carries no program type of its own.
+  sim::Data data = familyData(0x58);
+  sim::Memory(data).setBe32(496, 0x00580000);
+  const std::string path = stored("fw.awc", areaImage({.kind = kAwc, .data = data}));
+  const auto judge = [&path](const char* programTypes, uint8_t& verified) {
+    Sra sra{};
+    return RM_GetSra(path.c_str(), 0xF100, &sra, programTypes, &verified);
+  };
+  uint8_t verified = 0;
+  EXPECT_EQ(judge("TFF:0X58", verified), 0u);
+  EXPECT_EQ(verified, 1);
+  for (const auto& [programTypes, status] : {std::pair{"TFF:0X58", 0u}, {"TFF:0X59", 194u}, {"T58:0X58", 194u}}) {
+    restartWith(sim::ulmar(), programTypes);
+    EXPECT_EQ(logged(RM_VerifyFirmwareA(0, wwpn(0), path.c_str())), status) << programTypes;
+    EXPECT_EQ(judge(programTypes, verified), status) << programTypes;
+  }
+}
+
 }  // namespace
 }  // namespace test

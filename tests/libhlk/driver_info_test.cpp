@@ -1,7 +1,13 @@
+#include <hlk/auth.h>
 #include <hlk/driver_info.h>
+#include <hlk/fcoe.h>
+#include <hlk/firmware_log.h>
+#include <hlk/qos.h>
+#include <hlk/vmid.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 
 #include "sim/driver/link.h"
 #include "sim/driver/parameters.h"
@@ -111,6 +117,26 @@ TEST_F(DriverInfo, LinkAndVpdRecordsArriveWholeOrNotAtAll) {
   ASSERT_EQ(GetVPDInfo(5, &vpd), 0u);
   EXPECT_STREQ(vpd.model, "VKF642");
   EXPECT_STREQ(vpd.channel, "1");
+}
+
+TEST_F(DriverInfo, TheSli4CallsRefuseUnsentWhenTheLevelCannotBeTold) {
+  uint16_t speed = 0;
+  HLK_VMID_MAPPING mapping{};
+  HLK_RAS_CONFIG ras{};
+  HLK_FCOE_PARAMS params{.version = 1};
+  const std::pair<const char*, std::function<uint32_t()>> calls[] = {
+      {"authentication", [] { return HLK_PersistAuthConfig(kBrevik); }},
+      {"QoS", [&] { return HLK_GetQoSLinkSpeed(kBrevik, &speed); }},
+      {"VMID", [&] { return HLK_GetVMidMapping(kBrevik, &mapping); }},
+      {"firmware log", [&] { return HLK_GetRasConfig(kBrevik, &ras); }},
+      {"FCoE", [&] { return HLK_FCoEGetParams(kBrevik, &params); }},
+  };
+  driver.fail({.callback = 128, .platformResult = 5});
+  for (const auto& [name, call] : calls) {
+    driver.forgetCalls();
+    EXPECT_EQ(call(), 1u) << name;
+    EXPECT_THAT(driver.callIds(), Each(128)) << name;
+  }
 }
 
 }  // namespace

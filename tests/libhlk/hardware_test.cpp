@@ -168,5 +168,14 @@ TEST_F(Hardware, TheModuleCallsPassTheDriversAnswersOn) {
   EXPECT_EQ(HLK_GetTrunkInfo(kFennix, &trunk), 3u);
 }
 
+TEST_F(Hardware, ALoopbackModeOutsideTheDriversCodesIsRefusedUnsent) {
+  for (const uint32_t mode : {3u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(HLK_ConfigLoopback(kBrevik, mode, 15), 3u) << mode;
+    EXPECT_EQ(HLK_ConfigLoopbackV2(kBrevik, 2, mode, 15), 3u) << mode;
+  }
+  EXPECT_THAT(driver.callIds(), IsEmpty());
+  EXPECT_FALSE(port(kBrevik).part<sim::Loopback>().mode);
+}
+
 }  // namespace
 }  // namespace test

@@ -215,5 +215,15 @@ TEST_F(Regions, Region22IsCreatedOnFirstUseByEitherPath) {
   EXPECT_EQ(regions(6)[14], vpd);
 }
 
+TEST_F(Regions, ARegion23ShorterThanAnImageIsReplacedByTheDefault) {
+  Data stored = defaultRegion23();
+  stored[14] = 0x07;
+  for (const auto& [size, fcMapByte] : {std::pair{1024u, 0x07}, {1023u, 0}, {400u, 0}}) {
+    regions().write(23, Data(stored.begin(), stored.begin() + size));
+    ASSERT_EQ(HLK_FCoEGetParams(kBrevik, &params), 0u) << size;
+    EXPECT_EQ(params.fcMap[2], fcMapByte) << size;
+  }
+}
+
 }  // namespace
 }  // namespace test

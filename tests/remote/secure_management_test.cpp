@@ -137,6 +137,7 @@ TEST(SecureManagement, TheSettingIsReadAndAnEmptyOneIsReplacedOnce) {
   uint32_t mode = 9;
   EXPECT_EQ(consoleOf([&] { EXPECT_EQ(getSecurityMode_Lin(&mode), 200u); }),
             "getServerSecurityMode: call to getKeyValue failed\n");
+  EXPECT_EQ(mode, 0u) << "a failure reads as not enabled";
   EXPECT_TRUE(exists(path));
 
   for (const std::string value : {"enabled", "Enabled", ""}) {
@@ -150,8 +151,10 @@ TEST(SecureManagement, TheSettingIsReadAndAnEmptyOneIsReplacedOnce) {
 
   writeFile(path, "SecureManagement:\n");
   makeReadOnly("/etc/cim/vorkad");
+  mode = 9;
   EXPECT_EQ(consoleOf([&] { EXPECT_EQ(getSecurityMode_Lin(&mode), 200u); }),
             "getServerSecurityMode: call to setKeyValue failed\n");
+  EXPECT_EQ(mode, 0u);
 }
 
 TEST(SecureManagement, NobodyIsAuthenticatedAndNothingIsKept) {

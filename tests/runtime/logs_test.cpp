@@ -97,6 +97,26 @@ TEST_F(OthersProcessLog, IsNotWritten) {
   for (const Planted& row : rows) expectLogAfter(row, true);
 }
 
+// A link on the way to the log is followed only in a folder that no other user may change, whoever made it.
+TEST_F(OthersProcessLog, FollowsNoLinkOnTheWayWhereAnotherUserMayChangeIt) {
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    lay(way);
+    const std::string path = std::string(way.folder) + "/rm.log";
+    writeFile("/etc/cim/vorkad/vorkadRMConfig", "LogFilePath:" + path + "\n");
+    RM_STATUS status = 1;
+    const std::string console = consoleOf([&] { status = restart(); });
+    EXPECT_EQ(status, 0u);
+    EXPECT_THAT(filesIn(kLinkedFolder), IsEmpty());
+    if (way.reached == nullptr) {
+      EXPECT_EQ(console, "\nFile Open Error:   file=" + path);
+      EXPECT_EQ(hbarm::LogFp, nullptr);
+    } else {
+      EXPECT_EQ(readFile(std::string(way.reached) + "/rm.log"), "\n\nQLX VERSION:  12.8.132.0 (VaDiz.DLL)");
+    }
+  }
+}
+
 /// What a log's path may lead to: the node, and the end at which what the library writes there comes out.
 struct Node {
   std::string path;

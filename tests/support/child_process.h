@@ -6,8 +6,8 @@
 
 namespace test {
 
-/// A second process on the same simulated host. It starts with a copy of this one's memory, adapters included, so
-/// start it before the libraries have opened files or started threads that the two must not share.
+/// A second process on the same simulated host, which meets the same adapters. It starts with a copy of this one's
+/// memory, so start it before the libraries have opened files or started threads that the two must not share.
 class ChildProcess {
  public:
   /// The child runs `body` and exits with its result.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/driver/driver.h"
+#include "sim/host.h"
 #include "sim/snia.h"
 
 namespace test {
@@ -27,7 +28,11 @@ class HostTest : public testing::Test {
     return host.add(model).ports.front();
   }
 
-  sim::Port& port(uint32_t instance) { return *host.portAt(instance); }
+  /// As it is now, with what other processes have written to it.
+  sim::Port& port(uint32_t instance) {
+    const auto lock = host.lock();
+    return *host.portAt(instance);
+  }
 
   sim::Host& host = sim::host();
   sim::Driver& driver = sim::driver();

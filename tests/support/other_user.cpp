@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/child_process.h"
@@ -45,6 +46,30 @@ std::function<int()> asOtherUser(std::function<int()> body) {
 void runAs(bool otherUser, const std::function<void()>& work) {
   if (!otherUser) return work();
   EXPECT_EQ(ChildProcess(asOtherUser([&] { return (work(), testing::Test::HasFailure() ? 1 : 0); })).wait(), 0);
+}
+
+const std::vector<Way> kWays = {
+    {"their link in /tmp", true, [] { std::filesystem::create_directory_symlink(kLinkedFolder, "/tmp/way"); },
+     "/tmp/way", nullptr},
+    {"root's link in /tmp", false, [] { std::filesystem::create_directory_symlink(kLinkedFolder, "/tmp/way"); },
+     "/tmp/way", nullptr},
+    {"their link in their folder", true,
+     [] {
+       std::filesystem::create_directory("/tmp/way");
+       std::filesystem::create_directory_symlink(kLinkedFolder, "/tmp/way/deeper");
+     },
+     "/tmp/way/deeper", nullptr},
+    {"their folder", true, [] { std::filesystem::create_directory("/tmp/way"); }, "/tmp/way", "/tmp/way"},
+    {"root's link in root's folder", false,
+     [] { std::filesystem::create_directory_symlink("/scratch/way", "/var/log/way"); }, "/var/log/way", "/scratch/way"},
+};
+
+void lay(const Way& way) {
+  for (const char* laid : {"/tmp/way", "/var/log/way", "/scratch/way", kLinkedFolder})
+    std::filesystem::remove_all(laid);
+  std::filesystem::create_directory(kLinkedFolder);
+  std::filesystem::create_directory("/scratch/way");
+  runAs(way.byOtherUser, way.lay);
 }
 
 void makeRootsOnlyFile() {

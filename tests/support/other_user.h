@@ -1,5 +1,5 @@
 // Another user of the host than root. The simulated host has one only when root starts it; a test that needs one is
-// skipped elsewhere, and says why.
+// skipped elsewhere, and says why, as the last line of a ctest run does (other_user_check.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -27,6 +28,26 @@ void runAs(bool otherUser, const std::function<void()>& work);
 /// A file of root's that no one else may read, holding "secret\n", for a test to show that nothing wrote it.
 inline constexpr char kRootsOnly[] = "/etc/cim/vorkad/secret";
 void makeRootsOnlyFile();
+
+/// A folder of root's, to which every link on a Way leads, that nothing should reach.
+inline constexpr char kLinkedFolder[] = "/etc/cron.d";
+
+/// What the other user or root may have laid on the way to a name in `folder`, a path that passes through /tmp or a
+/// folder of root's; `reached` is the folder that the path leads to where its links may be followed, or null.
+struct Way {
+  const char* what;
+  bool byOtherUser;
+  void (*lay)();
+  const char* folder;
+  const char* reached;
+};
+
+/// A link in /tmp, whoever made it, and one in a folder of the other user's, which must not be followed; a folder of
+/// theirs, and root's link in root's folder, which lead on.
+extern const std::vector<Way> kWays;
+
+/// Takes away what an earlier way laid, leaves kLinkedFolder empty, and has the way laid by the user who lays it.
+void lay(const Way& way);
 
 /// A test that needs the other user, skipped where there is none.
 template <class Base>

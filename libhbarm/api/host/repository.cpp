@@ -37,11 +37,7 @@ RM_STATUS readSource(const char* path, Buffer& contents) {
 /// A download flashes what the repository holds, so only a folder that no other user may change takes an image. Its
 /// default lies in /tmp, where any user may have made it first.
 RM_STATUS writeCopy(const char* path, Bytes contents) {
-  const std::string directory(trimBack(textOf(clientRepository), "/"));
-  if (mkdir(directory.c_str(), kSettingsMode) != 0 && errno != EEXIST) {
-    return importFailed("creating client repo", RM_STATUS_ERROR_OPENING_RESOURCE);
-  }
-  const Descriptor repository = openOwnFolder(directory);
+  const Descriptor repository = makeOwnFolder(std::string(trimBack(textOf(clientRepository), "/")), kSettingsMode);
   if (!repository) return importFailed("creating client repo", RM_STATUS_ERROR_OPENING_RESOURCE);
   const std::string name = std::filesystem::path(path).filename();
   Descriptor file(

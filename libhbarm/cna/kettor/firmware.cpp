@@ -1,12 +1,17 @@
 #include "cna/kettor/firmware.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include "base/buffer.h"
 #include "base/file.h"
+#include "base/unwaiting_open.h"
 #include "cna/kettor/maintenance.h"
 #include "cna/kettor/transport.h"
 #include "runtime/log.h"
+#include "runtime/other_users.h"
 
 namespace hbarm {
 namespace {
@@ -109,6 +114,35 @@ bool readAll(const Stream& file, MutableBytes into) {
   return std::fread(into.data(), 1, into.size(), file.get()) == into.size();
 }
 
+/// Reads the open file into `contents`, after `headroom` bytes for what goes before it on the wire, and checks what it
+/// read: that, and nothing read again, is what a download sends.
+uint32_t readChecked(const char* path, Descriptor file, size_t headroom, Buffer& contents, uint32_t* imageType,
+                     uint32_t* fileLength) {
+  traceKettor("\nEPT: VerifyKettorFirmwareFile: \n pFileName=%s", path);
+  struct stat facts {};
+  if (!file || fstat(file.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) return unreadable();
+  *fileLength = static_cast<uint32_t>(facts.st_size);
+  if (facts.st_size % 4 != 0) return failed(kWholeWords, "File Size is not mod-4");
+  if (static_cast<uint64_t>(facts.st_size) + sizeof(DownloadHead) > UINT32_MAX) return wrongLength(0, *fileLength);
+
+  const Stream stream = streamOf(std::move(file), "r");
+  if (!stream) return unreadable();
+  contents = Buffer(headroom + *fileLength);
+  if (!contents) return RM_STATUS_ERROR_MALLOC;
+  const MutableBytes image = contents.bytes().subspan(headroom);
+  return readAll(stream, image) ? checkImage(image, imageType) : unreadable();
+}
+
+/// The image in the repository, which a download flashes: as the import copies only into a folder of the process's
+/// own that no other user may change, only such a folder gives one, and a link at its name is not followed.
+Descriptor openRepositoryImage(const char* path) {
+  const std::filesystem::path at(path);
+  const Descriptor folder = openOwnFolder(at.has_parent_path() ? at.parent_path().string() : ".");
+  if (!folder) return {};
+  constexpr int kImageFlags = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  return Descriptor(openat(folder.get(), at.filename().c_str(), kImageFlags));
+}
+
 RM_STATUS attemptDownload(uint32_t board, MutableBytes request, const DownloadHead& head) {
   RM_STATUS status = RM_STATUS_OK;
   if (!debugging(DebugBit::ResetKettorBeforeDownload))
@@ -134,18 +168,8 @@ RM_STATUS download(uint32_t board, MutableBytes request, const DownloadHead& hea
 }  // namespace
 
 uint32_t VerifyKettorFirmwareFile(const char* path, uint32_t* imageType, uint32_t* fileLength) {
-  traceKettor("\nEPT: VerifyKettorFirmwareFile: \n pFileName=%s", path);
-  struct stat facts {};
-  if (stat(path, &facts) != 0) return unreadable();
-  *fileLength = static_cast<uint32_t>(facts.st_size);
-  if (facts.st_size % 4 != 0) return failed(kWholeWords, "File Size is not mod-4");
-  if (static_cast<uint64_t>(facts.st_size) + sizeof(DownloadHead) > UINT32_MAX) return wrongLength(0, *fileLength);
-
-  const Stream file = openStream(path, "r");
-  if (!file) return unreadable();
-  Buffer contents(*fileLength);
-  if (!contents) return RM_STATUS_ERROR_MALLOC;
-  return readAll(file, contents.bytes()) ? checkImage(contents.bytes(), imageType) : unreadable();
+  Buffer contents;
+  return readChecked(path, openWithoutWaiting(path, O_RDONLY), 0, contents, imageType, fileLength);
 }
 
 RM_STATUS MapKettorFwDownloadStatus(uint32_t status) {
@@ -159,18 +183,17 @@ RM_STATUS MapKettorFwDownloadStatus(uint32_t status) {
 
 using namespace hbarm;
 
-RM_STATUS CRM_KettorDownload(uint32_t board, const char* path, uint32_t /*unused*/) {
+RM_STATUS CRM_KettorDownload(uint32_t board, const char* path, uint32_t /*unused*/) try {
   if (!isSabrelWith(board, Feature::CeeDownload)) return RM_STATUS_ERROR_UNSUPPORTED_BY_ADAPTER;
   DownloadHead head{KettorCode::Download};
-  if (const uint32_t fault = VerifyKettorFirmwareFile(path, &head.imageType, &head.length)) return fault;
+  Buffer request;
+  const uint32_t fault =
+      readChecked(path, openRepositoryImage(path), sizeof head, request, &head.imageType, &head.length);
+  if (fault != RM_STATUS_OK) return fault;
   traceKettor("\nReturned file size = %d.\nMallocSize = %zu.", head.length, head.length + sizeof head);
-
-  const Stream file = openStream(path, "r");
-  if (!file) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  Buffer request(sizeof head + head.length);
-  if (!request) return RM_STATUS_ERROR_MALLOC;
-  if (!readAll(file, request.bytes().subspan(sizeof head))) return kKettorFileUnreadable;
   return download(board, request.bytes(), head);
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_MALLOC;
 }
 
 RM_STATUS RM_VerifyKettorFirmwareFileA(const char* path) {

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
+#include "runtime/other_users.h"
 #include "runtime/settings/key_value_file.h"
 #include "runtime/settings/repository.h"
 
@@ -91,7 +92,8 @@ RM_STATUS getRepository(PathBuffer directory) {
   if (!path) return kFailed;
   copyText(directory, *path);
   if (!valueOf({"LastFWDir", *path}, {.reading = __func__, .call = "2nd call"})) return kFailed;
-  if (mkdir(path->c_str(), kSettingsMode) != 0 && errno != EEXIST) {
+  // A repository beyond a link that another user may have put on the way is not made; the import refuses it later.
+  if (!makeFolder(*path, kSettingsMode) && errno != EEXIST && errno != ELOOP) {
     rm_printf("getRepository: call to mkdir failed. repository is <%s>\n", path->c_str());
     return kFailed;
   }

@@ -1,6 +1,7 @@
 #include "sim/firmware/flash/names.h"
 
 #include "sim/firmware/flash/regions.h"
+#include "sim/host.h"
 
 namespace sim {
 namespace {
@@ -90,11 +91,14 @@ std::optional<NamePair> storedNames(Port& port) {
 }
 
 void warmBoot(Port& port) {
+  // What the port boots with is what the other processes of the host have written to it too.
+  const auto lock = host().lock();
   port.state = BoardState::Online;
   adoptNames(port);
 }
 
 void coldBoot(Port& port) {
+  const auto lock = host().lock();
   port.part<Names>().volatilePair.reset();
   warmBoot(port);
 }

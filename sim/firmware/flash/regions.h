@@ -31,6 +31,15 @@ class Regions {
   void write(uint32_t region, Data contents);
   void remove(uint32_t region, MailboxStatus status = kRegionNeverWritten);
 
+  /// What the flash holds, which every process of the host shares: the regions present, and the status of each that
+  /// was taken out.
+  const std::map<uint32_t, Data>& present() const { return stored_; }
+  const std::map<uint32_t, MailboxStatus>& absent() const { return absent_; }
+  void adopt(std::map<uint32_t, Data> present, std::map<uint32_t, MailboxStatus> absent) {
+    stored_ = std::move(present);
+    absent_ = std::move(absent);
+  }
+
   /// Anything but kMailboxDone: the adapter refuses every write with it.
   MailboxStatus writeStatus = kMailboxDone;
   /// Older flash that takes no data for a region that was never written until the region has been created.

@@ -8,6 +8,7 @@
 #include "sim/firmware/sli_config.h"
 #include "sim/hbaapi/vendor_library.h"
 #include "support/attribute_lists.h"
+#include "support/failing_allocations.h"
 #include "support/library_test.h"
 
 namespace test {
@@ -136,6 +137,20 @@ TEST_F(PortLists, ConfigurationSpaceIsReadOnlyIntoRoomForIt) {
   EXPECT_EQ(LRM_GetPCIConfigInfo(kNoSuchPort, &ids, 4, 0, 4), 190u);
   EXPECT_EQ(LRM_GetPCIConfigInfo(wwpn(kFennix), &ids, 4, 0, 4), 0u);
   EXPECT_EQ(ids, 0xF4005A10u);
+}
+
+TEST_F(PortLists, ADiscoveryListWithoutMemorySaysSo) {
+  sim::Data room(4096);
+  uint32_t size = 4096;
+  RM_STATUS status = 0;
+  size_t failures = 0;
+  {
+    const FailingAllocations failing;
+    status = LRM_GetDiscoveryAttributes(wwpn(kBrevik), reinterpret_cast<RM_ATTR_LIST*>(room.data()), &size);
+    failures = failing.failures();
+  }
+  EXPECT_EQ(status, 8u);
+  EXPECT_NE(failures, 0u);
 }
 
 }  // namespace

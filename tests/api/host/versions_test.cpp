@@ -8,7 +8,7 @@
 
 #include "runtime/settings/repository.h"
 #include "support/host_files.h"
-#include "support/host_test.h"
+#include "support/library_test.h"
 #include "support/other_user.h"
 
 namespace test {
@@ -145,6 +145,25 @@ TEST_F(OthersRepository, TakesNoFile) {
        200},
   };
   for (const RepositoryFolder& row : rows) expectImportInto(row, true);
+}
+
+using OthersRepositoryWay = WithOtherUser<LibraryTest>;
+
+// The start makes the repository, and the import copies into it, only in the folder that the path leads to without a
+// link where another user may change the names.
+TEST_F(OthersRepositoryWay, FollowsNoLinkWhereAnotherUserMayChangeIt) {
+  writeFile("/vmfs/volumes/image.all", "image");
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    lay(way);
+    writeFile("/etc/cim/vorkad/vorkadRMConfig", std::string("RepositoryDir:") + way.folder + "/RMRepository\n");
+    EXPECT_EQ(restart(), 0u);
+    EXPECT_EQ(RM_ImportHBAFileUNIX("/vmfs/volumes/image.all"), way.reached == nullptr ? 200u : 0u);
+    EXPECT_THAT(filesIn(kLinkedFolder), IsEmpty());
+    if (way.reached != nullptr) {
+      EXPECT_EQ(readFile(std::string(way.reached) + "/RMRepository/image.all"), "image");
+    }
+  }
 }
 
 TEST(TargetStatistics, EachFieldIsReversedByItsOwnWidth) {

@@ -374,5 +374,18 @@ TEST(AutoNegotiatedSpeeds, ComeFastestFirst) {
   }
 }
 
+TEST_F(Model, AFailedPortEnumerationLeavesTheFunctionsWithoutAPort) {
+  refuse("PortDiscoveryAndConfiguration", 114, zari::Operation::List);
+  rediscover();
+  EXPECT_EQ(boardOf(kNic), 257u);
+  uint32_t adapterTag = 7;
+  uint32_t portTag = 7;
+  EXPECT_EQ(CvnGetCNAPortDiscoConfigTags(kNic, &adapterTag, &portTag), 2u);
+  EXPECT_EQ(portTag, 7u);
+  std::array<HBA_NAME, 4> names{};
+  uint32_t count = 4;
+  EXPECT_EQ(CvnCNAGetFunctionsOnPort(kNic, names.data(), &count), 1u);
+}
+
 }  // namespace
 }  // namespace test

@@ -35,6 +35,27 @@ TEST_F(Lists, CarryTheProvidersVersionsLinkStateAndSpeeds) {
   EXPECT_EQ(changed.text(815), "100 Mbit/sec");
 }
 
+// The brief state of a function is that of its own link, beside that of the port that it shares with its siblings.
+TEST_F(Lists, TheStateOfAFunctionIsItsOwnLinkAndItsPorts) {
+  const auto state = [](HBA_NAME name) {
+    const auto get = [](HBA_NAME function, RM_ATTR_LIST* list, uint32_t* size) {
+      return LRM_GetPortState(function, list, *size);
+    };
+    Attributes list(get, name, 64);
+    EXPECT_EQ(list.status, 0u);
+    EXPECT_THAT(list.tags, ElementsAre(0x306, 0x322));
+    return list.tags.size() == 2 ? std::pair(list.u32(0x306), list.u32(0x322)) : std::pair(0u, 0u);
+  };
+  EXPECT_EQ(state(kSecondNic), std::pair(2u, 2u));
+  secondPort["PhysicalLinkStatus"].value = "Down";
+  secondNic["LogicalLinkStatus"].value = "Down";
+  advanceClock(3s);
+  EXPECT_EQ(state(kSecondNic), std::pair(6u, 2u)) << "its FCoE sibling is online";
+  secondPort["PortState"].value = "Disabled";
+  advanceClock(3s);
+  EXPECT_EQ(state(kSecondNic), std::pair(22u, 22u));
+}
+
 TEST_F(Lists, BandwidthLimitsBecomeTexts) {
   const auto speed = [](HBA_NAME name, uint32_t tag) {
     char text[255] = "";

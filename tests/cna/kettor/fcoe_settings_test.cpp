@@ -109,5 +109,20 @@ TEST_F(FcoeSettings, PortAttributesSurviveOneStaleAnswer) {
   EXPECT_EQ(sim::vendorLibrary().openHandles(), 0u);
 }
 
+TEST_F(FcoeSettings, TheForwarderListWritesNothingPastItsCount) {
+  port(0).part<sim::FcoeLink>().forwarders = {{.active = true}, {.switchName = 0x2000025357000002}};
+  for (const uint32_t room : {3u, 2u}) {
+    SCOPED_TRACE(room);
+    // The caller's entries, then one more that belongs to someone else.
+    sim::Data bytes(8 + (size_t{room} + 1) * 552, 0xEE);
+    auto* const list = reinterpret_cast<RM_FCOE_FCF_LIST*>(bytes.data());
+    list->count = room;
+    ASSERT_EQ(LRM_CNA_FCOE_GetFcfList(wwpn(0), list), 0u);
+    EXPECT_EQ(list->count, 2u);
+    EXPECT_EQ(sim::Memory(bytes).from(8 + 552).wwn(8), 0x2000025357000002u);
+    EXPECT_THAT(sim::Memory(bytes).bytes(8 + 2 * 552, (size_t{room} - 1) * 552), Each(0xEE));
+  }
+}
+
 }  // namespace
 }  // namespace test

@@ -7,15 +7,6 @@
 namespace test {
 namespace {
 
-/// Each process of the simulated host holds adapters of its own, so what one writes to them reaches a later one only
-/// through these two.
-struct SharedAdapters {
-  /// In the process whose adapters are kept.
-  static void leave() { sim::retainAdapterState(); }
-  /// Before a new process is started.
-  static void meet() { sim::recallAdapterState(); }
-};
-
 class HeldPort : public NameChange {
  protected:
   /// In the agent: the port's lock and features are asked for once, before another holds the port.
@@ -85,7 +76,6 @@ TEST_P(ChangeBehindAHeldPort, HoldsUpNeitherOtherPortsNorTheLibrarysStop) {
     ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
     EXPECT_EQ(change(kFennix, kOther, 1 | kUnchecked), Answer(0, 6));
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-    SharedAdapters::leave();
     if (!exits) {
       made.send();
       killed.await();
@@ -107,7 +97,6 @@ TEST_P(ChangeBehindAHeldPort, HoldsUpNeitherOtherPortsNorTheLibrarysStop) {
   }
   EXPECT_EQ(recordedChange(kBrevik), Reading(0, 0));
   EXPECT_EQ(recordedChange(kFennix), Reading(2, kOther.wwpn));
-  SharedAdapters::meet();
   agent([&] {
     EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
     EXPECT_EQ(read(kFennix, 4), Reading(6, kOther.wwpn));

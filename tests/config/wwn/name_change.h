@@ -7,7 +7,6 @@
 
 #include "config/wwn/manager.h"
 #include "sim/firmware/flash/names.h"
-#include "sim/firmware/flash/retention.h"
 #include "support/child_process.h"
 #include "support/library_test.h"
 #include "support/test_time.h"
@@ -32,27 +31,22 @@ inline void stopStoredNameWrites(uint32_t board, Signal& stopped, Signal& go) {
   });
 }
 
-/// The manager is never reset, so each life of the agent is a process of its own. This one only keeps the adapters.
+/// The manager is never reset, so each life of the agent is a process of its own. They all meet the same adapters.
 class NameChange : public LibraryTest {
  protected:
   void SetUp() override { writeFile("/etc/cim/vorkad/rm.conf", "/ LOG_MODE=0x00008000\n"); }
 
   /// The agent ends with its workers still running.
-  void agent(const std::function<void()>& story) {
-    EXPECT_EQ(startAgent(story, /*keepsAdapters=*/true)->wait(), 0);
-    sim::recallAdapterState();
-  }
+  static void agent(const std::function<void()>& story) { EXPECT_EQ(startAgent(story)->wait(), 0); }
 
-  /// An agent beside others. Without `keepsAdapters` what it writes to the adapters ends with it, since each process
-  /// holds a copy of them and the last to end would leave its copy to the next.
-  static std::unique_ptr<ChildProcess> startAgent(const std::function<void()>& story, bool keepsAdapters = false) {
-    return std::make_unique<ChildProcess>([&story, keepsAdapters]() -> int {
+  /// An agent beside others.
+  static std::unique_ptr<ChildProcess> startAgent(const std::function<void()>& story) {
+    return std::make_unique<ChildProcess>([&story]() -> int {
       // As at load, but with the INI file in place.
       std::destroy_at(&hbarm::gMainWWNMgmt);
       std::construct_at(&hbarm::gMainWWNMgmt);
       EXPECT_EQ(LRM_InitLib(), 0u);
       story();
-      if (keepsAdapters) sim::retainAdapterState();
       std::exit(HasFailure() ? 1 : 0);
     });
   }

@@ -188,9 +188,15 @@ TEST_P(ChangesOfTwoAgents, KeepBothPendingChanges) {
       EXPECT_EQ(change(board, names, 1), Answer(0, 6));
     };
   };
+  std::map<uint32_t, std::map<uint32_t, sim::Data>> asShipped;
+  for (const uint32_t board : {kUlmar, kBrevik}) asShipped[board] = port(board).part<sim::Regions>().present();
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     std::filesystem::remove(kFile);
+    {
+      const auto lock = host.lock();
+      for (auto& [board, regions] : asShipped) host.portAt(board)->part<sim::Regions>().adopt(regions, {});
+    }
     Signal firstReady, firstGo, secondReady, secondGo;
     const auto first = storyOf(kUlmar, kNew, firstReady, firstGo);
     const auto second = storyOf(kBrevik, kOther, secondReady, secondGo);
@@ -213,11 +219,10 @@ TEST_P(ChangesOfTwoAgents, KeepBothPendingChanges) {
       EXPECT_EQ(record.wwn(68), names.wwpn) << board;
       EXPECT_EQ(record.le32(84), 2u) << board;
     }
-    // Each agent's copy of the adapters ended with it, where the host's own adapters hold both changes.
+    // The boards that the two agents changed hold both changes for the next agent.
+    EXPECT_EQ(sim::storedNames(port(kUlmar)), kNew);
+    EXPECT_EQ(sim::storedNames(port(kBrevik)), kOther);
     EXPECT_EQ(startAgent([&] {
-                for (const auto& [board, names] : {std::pair(kUlmar, kNew), std::pair(kBrevik, kOther)}) {
-                  EXPECT_EQ(hbarm::ChangeAdapterWWN(board, sim::toSnia(names.wwpn), sim::toSnia(names.wwnn), 1), 0u);
-                }
                 EXPECT_EQ(read(kUlmar, 4), Reading(6, kNew.wwpn));
                 EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
               })->wait(),
@@ -408,22 +413,20 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
 
   Signal waiting;
   Signal othersAnswered;
-  const auto first = startAgent(
-      [&] {
-        changesAnswer(kBrevik, {97, 0});
-        ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
-        for (const uint32_t board : {kUlmar, kBrevik}) readersAnswer(board);
-        changesAnswer(kBrevik, {97, 0});
-        changesAnswer(kUlmar, {97, 0});
-        waiting.send();
-        ASSERT_TRUE(othersAnswered.await());
+  const auto first = startAgent([&] {
+    changesAnswer(kBrevik, {97, 0});
+    ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
+    for (const uint32_t board : {kUlmar, kBrevik}) readersAnswer(board);
+    changesAnswer(kBrevik, {97, 0});
+    changesAnswer(kUlmar, {97, 0});
+    waiting.send();
+    ASSERT_TRUE(othersAnswered.await());
 
-        EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
-        ASSERT_EQ(LRM_InitLib(), 0u);
-        EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(179, 0));
-        EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
-      },
-      /*keepsAdapters=*/true);
+    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(179, 0));
+    EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
+  });
   ASSERT_TRUE(waiting.await());
   EXPECT_EQ(startAgent([&] {
               readersAnswer(kBrevik);
@@ -432,7 +435,6 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
             0);
   othersAnswered.send();
   EXPECT_EQ(first->wait(), 0);
-  sim::recallAdapterState();
   EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
   EXPECT_FALSE(exists(kFile));
 }

@@ -107,20 +107,17 @@ class ChangeThatNeverReachedTheAdapter : public NameChange, public testing::With
 
   void stopTheLibraryWhileItIsTakenBack() {
     Signal writing, held;
-    const auto changer = startAgent(
-        [&] {
-          port(kBrevik).part<sim::Regions>().writeStatus = 1;
-          stopStoredNameWrites(kBrevik, writing, held);
-          EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-          ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
-          EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
-        },
-        /*keepsAdapters=*/true);
+    const auto changer = startAgent([&] {
+      port(kBrevik).part<sim::Regions>().writeStatus = 1;
+      stopStoredNameWrites(kBrevik, writing, held);
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+      ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
+      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    });
     ASSERT_TRUE(writing.await());
     const auto holder = holdStopped(kFile + ".lock");
     held.send();
     EXPECT_EQ(changer->wait(), 0);
-    sim::recallAdapterState();
   }
 };
 INSTANTIATE_TEST_SUITE_P(Ends, ChangeThatNeverReachedTheAdapter,
@@ -180,20 +177,17 @@ TEST_P(ChangeThatAnotherToolOverwrote, LeavesThePendingChangeThatTheAdapterHolds
 // that never got there.
 TEST_F(NameChange, AChangeUnderWayIsNotTakenForOneThatTheAdapterLacks) {
   Signal writing, finish, setUp, mayRead;
-  const auto changer = startAgent(
-      [&] {
-        stopStoredNameWrites(kBrevik, writing, finish);
-        EXPECT_EQ(change(kBrevik, kNew, 1 | kUnchecked), Answer(0, 6));
-      },
-      /*keepsAdapters=*/true);
+  const auto changer = startAgent([&] {
+    stopStoredNameWrites(kBrevik, writing, finish);
+    EXPECT_EQ(change(kBrevik, kNew, 1 | kUnchecked), Answer(0, 6));
+  });
   ASSERT_TRUE(writing.await());
   ASSERT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
+  // It sets the board up while the adapter still lacks the names, which only the record shows then.
   const auto reader = startAgent([&] {
     EXPECT_EQ(read(kBrevik, 1).first, 1u);
     setUp.send();
     ASSERT_TRUE(mayRead.await());
-    // Its copy of the adapters meets the change only now, as the host's own adapter has it.
-    sim::recallAdapterState();
     EXPECT_EQ(read(kBrevik, 4), Reading(6, kNew.wwpn));
   });
   ASSERT_TRUE(setUp.await());

@@ -14,7 +14,7 @@
 #include "mishaps.h"
 #include "runtime/settings/host_settings.h"
 #include "sim/firmware/flash/names.h"
-#include "sim/firmware/flash/retention.h"
+#include "sim/firmware/flash/regions.h"
 #include "support/file_faults.h"
 #include "support/library_test.h"
 #include "support/test_time.h"
@@ -294,17 +294,27 @@ class RecordedNameChanges : public LibraryTest, public testing::WithParamInterfa
     record.setWwn(68, kNewNames.wwpn);
     record.setWwn(76, kNewNames.wwnn);
     record.setLe32(84, change.pending);
-    sim::retainAdapterState();
+    sim::Port& ulmar = port(kUlmar);
+    flashBefore = ulmar.part<sim::Regions>().present();
+    volatileBefore = ulmar.part<sim::Names>().volatilePair;
     heldBefore = change.held(port(kUlmar));
     ASSERT_NE(heldBefore, kNewNames);
   }
 
   /// As an agent starts, with every board set up, so that the change alone makes file calls.
   void startAfresh() {
-    sim::recallAdapterState();
+    putTheAdapterBack();
     writeFile(kRecords, oldRecords);
     freshManager();
     ASSERT_EQ(hbarm::gMainWWNMgmt.WWNMgmtInit(/*single=*/false, {}), 0u);
+  }
+
+  /// The adapter as it was before the first trial: what the last trial's change wrote to it is gone.
+  void putTheAdapterBack() {
+    const auto lock = host.lock();
+    sim::Port& ulmar = *host.portAt(kUlmar);
+    ulmar.part<sim::Regions>().adopt(flashBefore, {});
+    ulmar.part<sim::Names>().volatilePair = volatileBefore;
   }
 
   static void freshManager() {
@@ -347,6 +357,8 @@ class RecordedNameChanges : public LibraryTest, public testing::WithParamInterfa
   std::string oldRecords;
   std::string newRecords;
   std::optional<sim::NamePair> heldBefore;
+  std::map<uint32_t, sim::Data> flashBefore;
+  std::optional<sim::NamePair> volatileBefore;
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RecordedNameChanges, testing::ValuesIn(kNameChanges), testing::PrintToStringParamName());

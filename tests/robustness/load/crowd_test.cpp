@@ -1,5 +1,5 @@
-// Many callers on the same ports. Each process simulates adapters of its own, but all share the ports' locks, the
-// settings, the logs and the dump directory.
+// Many callers on the same ports. The processes share the adapters, the ports' locks, the settings, the logs and the
+// dump directory.
 #include <hbarm/attributes.h>
 #include <hbarm/boot_params.h>
 #include <hbarm/boot_switches.h>

@@ -98,6 +98,8 @@ TEST_F(Unload, AHundredTimesLeavesNoThreadDescriptorOrDriverHandle) {
   // A sanitizer starts a thread of its own beside the first.
   size_t threads = 0;
   std::thread([&threads] { threads = threadCount() - 1; }).join();
+  // The simulated adapters keep the host's record of them open, as a driver keeps its device, from their first use on.
+  host.lock().unlock();
   const auto files = openFiles();
 
   for (int round = 0; round < 100 && !HasFailure(); ++round) {
