@@ -51,16 +51,22 @@ RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portNam
 #define RM_WWN_UNCHECKED 0x80000000u
 
 /* The type is RM_WWN_VOLATILE or RM_WWN_NON_VOLATILE. The call never waits: repeat it while it gives
- * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS. The result goes to the port's next change or restore, whatever that asks for.
+ * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS, which it also gives while a change of another port is under way. A change that
+ * waits for its port while another holds it (a download, a dump, a test, a stopped process) holds up only the changes
+ * of that port. The result goes to the port's next change or restore, whatever that asks for.
  * A change is recorded in RMRepository/wwnmgmt.dat before it is written to the adapter, so that every later agent
- * knows of it, and both are done under the port's lock: a change that still waits for the port is not recorded. When
- * it cannot be recorded (a full or read-only file system, or the file's lock held by another process for 10 s or
- * until LRM_ExitLib), the result is RM_STATUS_ERROR_WRITING_FILE and the adapter is left as it was. When the adapter
- * refuses it, the record that it replaced is put back, unless the file holds another record of the port by then.
- * Where the file still holds a change that the adapter lacks (its agent ended during the adapter command, a put-back
- * could not be written, or another tool has written other names to the adapter), the first request on the port in a
- * process finds it out, when no other holds the port's lock then, and drops it: a change is reported as pending only
- * while the adapter holds it.
+ * knows of it, and both are done under the port's lock: a change that still waits for the port is not recorded, and
+ * when LRM_ExitLib ends that wait its result is RM_STATUS_ERROR_BUSY. When it cannot be recorded (a full or read-only
+ * file system, or the file's lock held by another process for 10 s from when the change holds its port, or until
+ * LRM_ExitLib), the result is RM_STATUS_ERROR_WRITING_FILE and the adapter is left as it was. When the adapter refuses
+ * it, the record that it replaced is put back, unless the file holds another record of the port by then.
+ * Every agent, however long ago it set the port up, reports what the file and the adapter hold when it reads: a board's
+ * set-up and each read of the pending names, while no other holds the port's lock, compare a recorded change with the
+ * adapter. Where the adapter lacks it (its agent ended during the adapter command, a put-back could not be written or
+ * was cut short, or another tool has written other names to the adapter), the names that the adapter holds and does
+ * not run, which are the names of the next boot, are recorded as the pending change in its place (a volatile pair
+ * before stored names); where it holds none, the change is dropped. A change is reported as pending only while the
+ * adapter holds it.
  * Null: detail gives 186. */
 RM_API RM_STATUS LRM_ChangeWWN(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName, uint32_t type,
                                RM_WWN_STATUS* detail);

@@ -38,6 +38,7 @@ CCvnWWNMgmt& CCvnWWNMgmt::operator=(const CCvnWWNMgmt& other) {
   m_pLogFile.reset();
   CvnWwnArray.reset();
   unsavedBoards_.clear();
+  waitsForPort_.clear();
   m_discoveredPorts.clear();
   m_numBoards = 0;
   m_pendingChangeCount = 0;
@@ -85,6 +86,7 @@ RM_STATUS CCvnWWNMgmt::start() {
     CvnWwnArray.reset(new (std::nothrow) CCvnWWN[boardCount]);
     if (!CvnWwnArray) return RM_STATUS_ERROR_NULL_BUFFER;
     unsavedBoards_.assign(boardCount, {});
+    waitsForPort_.assign(boardCount, false);
     m_numBoards = boardCount;
     m_bStarted = true;
   }

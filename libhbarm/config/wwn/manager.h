@@ -21,9 +21,10 @@ namespace hbarm {
 /// a worker thread. It touches no adapter before the first request.
 ///
 /// Locks, in the order in which they may be taken: `handOverLock_` or a port's lock, `recordsLock_`, the file's lock,
-/// `m_lock`; a port's lock is also tried, never waited for, by a board's set-up. Whoever holds one of the others never
-/// waits for the file's lock, which a stopped process may hold: only the change worker waits for it, holding nothing,
-/// and gives up after a while or when the library stops.
+/// `m_lock`; a port's lock is also tried, never waited for, by a board's set-up and a read of its pending names. No
+/// adapter command runs under `m_lock`. Whoever holds one of the others never waits for the file's lock, or for a
+/// port's, which a stopped process may hold: only the change worker waits for them, by trying, holding nothing, and it
+/// gives up on the file's after a while and on both when the library stops.
 class CCvnWWNMgmt {
  public:
   CCvnWWNMgmt();
@@ -96,7 +97,8 @@ class CCvnWWNMgmt {
 
     ChangeResult result;
     std::string written;  ///< That board's record as the file holds it now.
-    /// What the file held for that board, or was owed; none where that was this process's own record.
+    /// What the file held for that board, or was owed; none where the file held nothing for it, or where what it held
+    /// was this process's own record.
     std::optional<std::string> displaced;
   };
 
@@ -105,8 +107,10 @@ class CCvnWWNMgmt {
 
   static constexpr uint32_t kindOf(uint32_t type) { return type & 0xFFFF; }
 
-  /// A write of the file failed, or did not get its lock in time.
+  /// A write of the file failed.
   static constexpr char kNotWritten[] = "[WriteExecute] Failed to do buff->write(outFile)";
+  /// Another process held the file's lock for as long as the worker may wait.
+  static constexpr char kLockStayedBusy[] = "[WWNMgmtChange(DiscoveryProc)] The record file's lock stayed busy.";
 
   /// Takes recordsLock_ for itself.
   std::vector<CCvnWWN> copyOfRecords();
@@ -118,14 +122,34 @@ class CCvnWWNMgmt {
   void setUp(uint32_t board, const HBA_NAME& wwpn, const Pass& pass);
   bool askDriver(CCvnWWN& record, const Pass& pass);
   static void noteVolatileNames(CCvnWWN& record);
-  /// Brings the records in line with the file. Where that clears a pending change, it writes the file if its lock is
-  /// free, and otherwise leaves that to the next write. `justRead`: the records' names have just been read from the
-  /// adapters, and a pending change that they do not show is asked of the adapter again.
+  /// Brings the records in line with the file and the adapters. Where that clears or finds a pending change, it writes
+  /// the file if its lock is free, and otherwise leaves that to the next write. `justRead`: the records' names have
+  /// just been read from the adapters, and show most changes without asking again.
   void Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn, bool justRead = false);
-  /// `ports` collects the locks of the ports whose change is found missing from the adapter; none where that is not
-  /// asked.
-  Cleared synchronize(uint32_t position, CCvnWWN* live, const CCvnWWN* stored, std::vector<HeldLock>* ports);
-  bool adapterLacks(const CCvnWWN& live, const CCvnWWN& stored, std::vector<HeldLock>& ports) const;
+  /// A change that the adapter holds in place of the one recorded.
+  struct FoundChange {
+    PendingChange kind;
+    NamePair names;
+    NamePair before;  ///< The non-volatile names to report until the reboot.
+  };
+  /// What a board's adapter held, under its port's lock, for the pending change that the file recorded.
+  struct AdapterHolds {
+    /// Whether the adapter lacks that change, which `stored` still records.
+    bool lacks(const CCvnWWN& stored) const;
+    /// What the adapter would run after the next boot, where that is not `running`.
+    std::optional<FoundChange> pendingBeside(const NamePair& running) const;
+
+    PendingChange kind;
+    NamePair expected;
+    NamePair held;       ///< Its volatile pair, or else its stored names.
+    NamePair stored;     ///< Its stored names.
+    bool whole = false;  ///< Both were read.
+  };
+  /// Asks the adapter, when its port is free, and then keeps the port in `ports`.
+  static std::optional<AdapterHolds> askAdapter(const CCvnWWN& live, const CCvnWWN& stored, bool justRead,
+                                                std::vector<HeldLock>& ports);
+  Cleared synchronize(uint32_t position, CCvnWWN* live, const CCvnWWN* stored,
+                      const std::optional<AdapterHolds>& adapter);
   /// A board cleared of its change then waits for the next write.
   Stored store(const CCvnWWN* live, const Write& how);
   Stored WriteExecute(const CCvnWWN* live, IOBuffer* buffer, uint32_t count, const Write& how);
@@ -151,14 +175,24 @@ class CCvnWWNMgmt {
   bool awaitSignal(CCvnThread& worker) const;
   void setUpRemainingBoards();
   void makeQueuedChanges();
-  Outcome makeChange(CCvnWWN& record, uint32_t board, const Change& change);
-  /// The port's lock, and the change recorded under it; the answer instead when it cannot be had.
-  struct Turn {
+  /// The answer of a change that cannot have its port.
+  Outcome portRefused(uint32_t board) const;
+  /// Answers the changes whose ports stayed held until the library stopped.
+  void giveUpPortWaits();
+  /// With handOverLock_ held.
+  void handOver(CCvnWWN& record, uint32_t board, const Outcome& outcome);
+  /// `port` is the board's, held.
+  Outcome makeChange(CCvnWWN& record, uint32_t board, const Change& change, HeldLock port);
+  /// A change written down in the file under its port's lock, which is still held; or, where the file could not be
+  /// written, the answer, and the port let go.
+  struct RecordedUnderPort {
     HeldLock port;
     std::optional<Stored> recorded;
     std::optional<Outcome> refusal;
   };
-  Turn lockAndRecord(uint32_t board, const Change& change, PendingChange pending);
+  RecordedUnderPort recordUnderPort(uint32_t board, const Change& change, PendingChange pending, HeldLock port);
+  /// The board's port, tried until it is free, its lock call fails, or `givesUp` says so.
+  static HeldLock portWithin(uint32_t board, const GiveUp& givesUp);
   /// The worker's GiveUp (runtime/files.h) for the file's lock: it ends the wait once 10 s have passed since this call,
   /// or at once when the library stops.
   GiveUp whileWorkerMayWait() const;
@@ -200,6 +234,8 @@ class CCvnWWNMgmt {
   /// Guards what requests and the change worker pass to each other.
   std::mutex handOverLock_;
   std::atomic<int32_t> m_pendingChangeCount = 0;
+  /// The boards whose queued change waits for a port that another holds; those changes do not keep others waiting.
+  std::vector<bool> waitsForPort_;
   bool m_bDoingDiscovery = false;
   bool m_bDiscoveryDone = false;
   std::vector<CCvnWWNDisco> m_discoveredPorts;

@@ -121,26 +121,48 @@ CCvnWWNMgmt::Stored CCvnWWNMgmt::store(const CCvnWWN* live, const Write& how) {
 // Every change holds its port's lock from its record to the end of its adapter command, so a change is asked of the
 // adapter only while that lock is free, and it stays held until the file is written: a change under way is then not
 // taken for one that never got there, and none begins meanwhile.
-bool CCvnWWNMgmt::adapterLacks(const CCvnWWN& live, const CCvnWWN& stored, std::vector<HeldLock>& ports) const {
+std::optional<CCvnWWNMgmt::AdapterHolds> CCvnWWNMgmt::askAdapter(const CCvnWWN& live, const CCvnWWN& stored,
+                                                                 bool justRead, std::vector<HeldLock>& ports) {
   const PendingChange pending = stored.GetPendingConfigFlag();
-  if (pending != PendingChange::Volatile && pending != PendingChange::NonVolatile) return false;
-  const bool isVolatile = pending == PendingChange::Volatile;
+  if (pending != PendingChange::Volatile && pending != PendingChange::NonVolatile) return std::nullopt;
   const NamePair expected = stored.configuredNames();
   // The names that the set-up has just read show most changes on the adapter without asking again.
-  const bool seen = isVolatile ? live.IsVolatileValid() && live.volatileNames() == expected
-                               : live.IsNonVolatileValid() && live.nonVolatileNames() == expected;
-  if (seen) return false;
-  FreePortLock port(live.GetBoardNumber());
-  if (!port) return false;
-  NamePair held;
-  const uint32_t kind = isVolatile ? CVN_READ_WWN_VOLATILE : CVN_READ_WWN_NON_VOLATILE;
-  if (ReadAdapterWWN(live.GetBoardNumber(), kind, held.wwpn, held.wwnn) != HLK_OK || held == expected) return false;
+  const bool seen = pending == PendingChange::Volatile
+                        ? live.IsVolatileValid() && live.volatileNames() == expected
+                        : live.IsNonVolatileValid() && live.nonVolatileNames() == expected;
+  if (justRead && seen) return std::nullopt;
+  const uint32_t board = live.GetBoardNumber();
+  FreePortLock port(board);
+  if (!port) return std::nullopt;
+  AdapterHolds holds{.kind = pending, .expected = expected};
+  const bool heldRead = ReadAdapterWWN(board, CVN_READ_WWN_VOLATILE, holds.held.wwpn, holds.held.wwnn) == HLK_OK;
+  const bool storedRead =
+      ReadAdapterWWN(board, CVN_READ_WWN_NON_VOLATILE, holds.stored.wwpn, holds.stored.wwnn) == HLK_OK;
+  // Without the names of the change's own kind nothing is known; without the others, only that it is not there.
+  if (!(pending == PendingChange::Volatile ? heldRead : storedRead)) return std::nullopt;
+  holds.whole = heldRead && storedRead;
   ports.push_back(std::move(port));
-  return true;
+  return holds;
+}
+
+bool CCvnWWNMgmt::AdapterHolds::lacks(const CCvnWWN& stored) const {
+  if (stored.GetPendingConfigFlag() != kind || stored.configuredNames() != expected) return false;
+  return (kind == PendingChange::Volatile ? held : this->stored) != expected;
+}
+
+std::optional<CCvnWWNMgmt::FoundChange> CCvnWWNMgmt::AdapterHolds::pendingBeside(const NamePair& running) const {
+  if (!whole || held == running) return std::nullopt;
+  // A volatile pair that it does not run yet, or else stored names.
+  const bool isVolatile = held != stored;
+  FoundChange found{.kind = isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile,
+                    .names = held,
+                    .before = isVolatile ? stored : running};
+  if (!CCvnWWN::CheckFormat(found.names.wwpn, found.names.wwnn)) return std::nullopt;
+  return found;
 }
 
 CCvnWWNMgmt::Cleared CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, const CCvnWWN* stored,
-                                              std::vector<HeldLock>* ports) {
+                                              const std::optional<AdapterHolds>& adapter) {
   CCvnWWN& now = live[position];
   const CCvnWWN& before = stored[position];
   const bool samePort = now == before;
@@ -158,23 +180,45 @@ CCvnWWNMgmt::Cleared CCvnWWNMgmt::synchronize(uint32_t position, CCvnWWN* live, 
   }
   if (!samePort) return Cleared::No;
   // A change that never reached the adapter (its process ended first, or its put-back was lost), or that another tool
-  // has overwritten, would otherwise be reported as pending for good, across cold boots too.
-  if (ports != nullptr && adapterLacks(now, before, *ports)) {
-    now.setPendingChange(PendingChange::None, {});
-    note("[Resync] Configured WWNs not on the adapter (pending change dropped). Board %u", now.GetBoardNumber());
+  // has overwritten, would otherwise be reported as pending for good, across cold boots too. What the adapter holds
+  // instead is what the next boot runs, so that is the pending change, where it differs from the running names: the
+  // record that a refused change displaced may have lived only in the memory of its process.
+  if (adapter && adapter->lacks(before)) {
+    if (const auto found = adapter->pendingBeside(now.currentNames())) {
+      now.setPendingChange(found->kind, found->names);
+      now.setNonVolatileNames(found->before);
+      note("[Resync] Configured WWNs not on the adapter (the adapter's own names recorded as pending). Board %u",
+           now.GetBoardNumber());
+    } else {
+      now.setPendingChange(PendingChange::None, {});
+      note("[Resync] Configured WWNs not on the adapter (pending change dropped). Board %u", now.GetBoardNumber());
+    }
     return Cleared::ForAWriteNow;
   }
-  if (before.GetPendingConfigFlag() != PendingChange::None) {
-    now.setPendingChange(before.GetPendingConfigFlag(), before.configuredNames());
-  }
+  // What another process has written, or dropped, since this one set the board up.
+  now.setPendingChange(before.GetPendingConfigFlag(), before.configuredNames());
   // Until the reboot, the names to report and to restore are those from before the change.
   if (now.configuredNames() != before.nonVolatileNames()) now.setNonVolatileNames(before.nonVolatileNames());
   return Cleared::No;
 }
 
 void CCvnWWNMgmt::Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn, bool justRead) {
-  // Made before the write and let go after it.
+  if (ThreadsTerminated()) return;
+  const auto wanted = [&](uint32_t i) {
+    return single ? live[i].GetWWPN() == *wwpn : live[i].GetBoardNumber() != RM_NO_BOARD;
+  };
+  // The adapters are asked before m_lock is taken, so that no write of the file waits for an adapter command. The
+  // ports stay held until the file is written, which keeps the changes of those boards off meanwhile.
   std::vector<HeldLock> ports;
+  std::vector<std::optional<AdapterHolds>> adapters(m_numBoards);
+  {
+    std::vector<CCvnWWN> stored(m_numBoards);
+    IOBuffer buffer = recordBuffer();
+    readRecords(readWholeFile(m_dataFilePath).value_or(""), stored.data(), &buffer, m_numBoards, /*quiet=*/true);
+    for (uint32_t i = 0; i < m_numBoards; ++i) {
+      if (wanted(i) && live[i] == stored[i]) adapters[i] = askAdapter(live[i], stored[i], justRead, ports);
+    }
+  }
   bool writesNow = false;
   {
     const std::lock_guard guard(m_lock);
@@ -191,8 +235,7 @@ void CCvnWWNMgmt::Resync(CCvnWWN* live, bool single, const HBA_NAME* wwpn, bool 
       if (!owed.replacement || !readText(*owed.replacement, stored[i], &buffer)) stored[i] = live[i];
     }
     for (uint32_t i = 0; i < m_numBoards; ++i) {
-      const bool wanted = single ? live[i].GetWWPN() == *wwpn : live[i].GetBoardNumber() != RM_NO_BOARD;
-      const Cleared cleared = wanted ? synchronize(i, live, stored.data(), justRead ? &ports : nullptr) : Cleared::No;
+      const Cleared cleared = wanted(i) ? synchronize(i, live, stored.data(), adapters[i]) : Cleared::No;
       if (cleared == Cleared::No) continue;
       // Written down with a write, so that no later process finds the change again.
       unsavedBoards_[i] = {.found = onFile[i]};

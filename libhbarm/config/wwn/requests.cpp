@@ -140,7 +140,8 @@ std::optional<CCvnWWNMgmt::Outcome> CCvnWWNMgmt::takeTurn(CCvnWWN& record) {
     record.SetCallBackDone(false);
     return outcome;
   }
-  if (GetPendingChangeCount() > 0) {
+  // A change that waits for a port that another holds keeps only its own port's changes waiting.
+  if (GetPendingChangeCount() > std::ranges::count(waitsForPort_, true)) {
     note(
         "[WWNMgmtChange] WWNMgmt is performing changes on other port(s). Returning  "
         "RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS.");

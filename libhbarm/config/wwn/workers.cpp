@@ -44,23 +44,71 @@ void CCvnWWNMgmt::DiscoveryProc() {
   }
 }
 
+namespace {
+
+/// How often the worker tries a lock that another holds.
+constexpr uint32_t kRetryPause = 20 * kMillisecond;
+
+}  // namespace
+
+// A port that another holds, for a download or by a stopped process, must not hold up the changes of other ports, nor
+// the library's stop: the worker only tries each port, and goes round the queued changes until each has its port.
 void CCvnWWNMgmt::makeQueuedChanges() {
-  for (uint32_t board = 0; board < m_numBoards && GetPendingChangeCount() > 0 && !ThreadsTerminated(); ++board) {
-    CCvnWWN* const record = GetWWNObject(board);
-    std::unique_lock lock(handOverLock_);
-    if (record == nullptr || !record->IsCallBackPending()) continue;
-    const Change change{{record->GetWWPNCallBack(), record->GetWWNNCallBack()}, record->GetChangeTypeCallBack()};
-    lock.unlock();
+  while (GetPendingChangeCount() > 0 && !ThreadsTerminated()) {
+    bool queued = false;
+    bool behindAPort = false;
+    for (uint32_t board = 0; board < m_numBoards && !ThreadsTerminated(); ++board) {
+      CCvnWWN* const record = GetWWNObject(board);
+      std::unique_lock lock(handOverLock_);
+      if (record == nullptr || !record->IsCallBackPending()) continue;
+      queued = true;
+      const Change change{{record->GetWWPNCallBack(), record->GetWWNNCallBack()}, record->GetChangeTypeCallBack()};
+      if (!waitsForPort_[board]) {
+        note("[WWNMgmtChange(DiscoveryProc)] Ready to acquire semaphor. Board = %u. ChangeType = %u", board,
+             change.type);
+      }
+      lock.unlock();
 
-    const Outcome outcome = makeChange(*record, board, change);
-
-    lock.lock();
-    record->SetRmStatusCallBack(outcome.status);
-    record->SetWWNStatusCallBack(outcome.detail);
-    record->SetCallBackPending(false);
-    record->SetCallBackDone(true);
-    DecrementPendingChangeCount();
+      FreePortLock port(board);
+      // A lock call that fails is no holder to wait for.
+      const bool held = !port && port.status() == RM_STATUS_ERROR_BUSY;
+      lock.lock();
+      waitsForPort_[board] = held;
+      if (held) {
+        behindAPort = true;
+        continue;
+      }
+      lock.unlock();
+      const Outcome outcome = port ? makeChange(*record, board, change, std::move(port)) : portRefused(board);
+      lock.lock();
+      handOver(*record, board, outcome);
+    }
+    if (!queued) return;
+    if (behindAPort) cvn_usleep(kRetryPause);
   }
+  giveUpPortWaits();
+}
+
+CCvnWWNMgmt::Outcome CCvnWWNMgmt::portRefused(uint32_t board) const {
+  note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
+  return {RM_STATUS_ERROR_BUSY};
+}
+
+// Nothing is recorded before the port is held, so a change that stops waiting for it loses nothing.
+void CCvnWWNMgmt::giveUpPortWaits() {
+  const std::lock_guard lock(handOverLock_);
+  for (uint32_t board = 0; board < m_numBoards; ++board) {
+    if (waitsForPort_[board]) handOver(CvnWwnArray[board], board, portRefused(board));
+  }
+}
+
+void CCvnWWNMgmt::handOver(CCvnWWN& record, uint32_t board, const Outcome& outcome) {
+  waitsForPort_[board] = false;
+  record.SetRmStatusCallBack(outcome.status);
+  record.SetWWNStatusCallBack(outcome.detail);
+  record.SetCallBackPending(false);
+  record.SetCallBackDone(true);
+  DecrementPendingChangeCount();
 }
 
 GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
@@ -74,16 +122,16 @@ GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
 // reported by no later agent, and a change that reaches the adapter needs nothing written after it. Both happen under
 // the port's lock, so that a process that ends while it waits for the port leaves nothing behind, and the file holds a
 // change that the adapter lacks only during one adapter command, or when a refused change cannot be taken back: the
-// next set-up of the board drops such a change.
-CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, const Change& change) try {
+// next set-up or read of the board finds such a change, and records what the adapter holds in its place.
+CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, const Change& change, HeldLock port) try {
   const bool isVolatile = kindOf(change.type) == RM_WWN_VOLATILE;
   const PendingChange pending = isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile;
-  Turn turn = lockAndRecord(board, change, pending);
-  if (turn.refusal) return *turn.refusal;
+  RecordedUnderPort underPort = recordUnderPort(board, change, pending, std::move(port));
+  if (underPort.refusal) return *underPort.refusal;
 
   if (const uint32_t result = ChangeAdapterWWN(board, change.names.wwpn, change.names.wwnn, change.type); result != 0) {
     note("[WWNMgmtChange(DiscoveryProc)] Low-level error encountered on Board %u. ReturnStat: %u", board, result);
-    if (turn.recorded) takeBack(board, *turn.recorded, turn.port);
+    if (underPort.recorded) takeBack(board, *underPort.recorded, underPort.port);
     return {statusOfNameAccess(result)};
   }
   std::unique_lock records(recordsLock_);
@@ -104,21 +152,15 @@ CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, co
 }
 
 // Readers of the port wait for its lock, so the file's lock is only tried while the port is held: while another holds
-// the file's, the port is let go between tries.
-CCvnWWNMgmt::Turn CCvnWWNMgmt::lockAndRecord(uint32_t board, const Change& change, PendingChange pending) {
-  constexpr uint32_t kRetryPause = 20 * kMillisecond;
+// the file's, the port is let go between tries. The limit counts from when the port was first held, since a port may be
+// held for minutes by a download, a dump or a test, which is no sign of a stopped writer of the file.
+CCvnWWNMgmt::RecordedUnderPort CCvnWWNMgmt::recordUnderPort(uint32_t board, const Change& change, PendingChange pending,
+                                                            HeldLock port) {
   // The adapter refuses any other kind, which is then not worth writing down.
   const bool writable = kindOf(change.type) <= RM_WWN_NON_VOLATILE;
   const GiveUp givesUp = whileWorkerMayWait();
-  note("[WWNMgmtChange(DiscoveryProc)] Ready to acquire semaphor. Board = %u. ChangeType = %u", board, change.type);
-  for (;;) {
-    Turn turn{.port = PortLock(board)};
-    if (!turn.port) {
-      note("[WWNMgmtChange(DiscoveryProc)] Failed to acquired semaphor on Board %u", board);
-      turn.refusal = Outcome{RM_STATUS_ERROR_BUSY};
-      return turn;
-    }
-    if (!writable) return turn;
+  RecordedUnderPort underPort{.port = std::move(port)};
+  while (writable) {
     // Taken only now, after a wait for the port, so that the file gets what this process knows by then.
     std::vector<CCvnWWN> planned = copyOfRecords();
     planned[board].setPendingChange(pending, change.names);
@@ -126,15 +168,31 @@ CCvnWWNMgmt::Turn CCvnWWNMgmt::lockAndRecord(uint32_t board, const Change& chang
     Stored stored = store(planned.data(), {.changed = board, .givesUp = atOnce});
     if (stored) {
       logRecords("Write objects to file. (after a name change or restore). Time: " + LogFile::todayDate(), planned);
-      turn.recorded = std::move(stored);
-      return turn;
+      underPort.recorded = std::move(stored);
+      return underPort;
     }
-    turn.port.release();
-    if (stored.result.end != ChangeResult::End::Busy || givesUp()) {
-      if (stored.result.end == ChangeResult::End::Busy) note("%s", kNotWritten);
-      turn.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
-      return turn;
+    underPort.port.release();
+    const bool busy = stored.result.end == ChangeResult::End::Busy;
+    if (busy && !givesUp()) {
+      cvn_usleep(kRetryPause);
+      underPort.port = portWithin(board, givesUp);
+      if (underPort.port) continue;
+      if (underPort.port.status() != RM_STATUS_ERROR_BUSY) {
+        underPort.refusal = portRefused(board);
+        return underPort;
+      }
     }
+    if (busy) note("%s Board %u: the change is not made.", kLockStayedBusy, board);
+    underPort.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
+    return underPort;
+  }
+  return underPort;
+}
+
+HeldLock CCvnWWNMgmt::portWithin(uint32_t board, const GiveUp& givesUp) {
+  for (;;) {
+    FreePortLock port(board);
+    if (port || port.status() != RM_STATUS_ERROR_BUSY || givesUp()) return port;
     cvn_usleep(kRetryPause);
   }
 }
@@ -150,7 +208,7 @@ void CCvnWWNMgmt::takeBack(uint32_t board, const Stored& recorded, HeldLock& por
   if (store(live.data(), {.givesUp = atOnce}).result.end != ChangeResult::End::Busy) return;
   port.release();
   if (store(live.data(), {.givesUp = whileWorkerMayWait()}).result.end == ChangeResult::End::Busy) {
-    note("%s", kNotWritten);
+    note("%s Board %u: the take-back is left to the next write.", kLockStayedBusy, board);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 
+#include <cerrno>
 #include <memory>
 #include <tuple>
 
@@ -325,8 +326,9 @@ RM_STATUS tryHbaSemaphoreByBoardNumber(uint32_t board) {
   if (pthread_mutex_trylock(&entry->mutex) != 0) return RM_STATUS_ERROR_BUSY;
   // A long task holds the short-task file too.
   if (lockWholeFile(entry->semaphore_handle.get(), Wait::NotAtAll)) return RM_STATUS_OK;
+  const bool held = errno == EWOULDBLOCK;
   pthread_mutex_unlock(&entry->mutex);
-  return RM_STATUS_ERROR_BUSY;
+  return held ? RM_STATUS_ERROR_BUSY : RM_STATUS_ERROR;
 }
 
 }  // namespace hbarm

@@ -29,7 +29,7 @@ RM_STATUS releaseHbaSemaphoreLong(const HBA_NAME& wwpn);
 RM_STATUS acquireAllAdapterSemaphores(const HBA_NAME& wwpn);
 RM_STATUS releaseAllAdapterSemaphores(const HBA_NAME& wwpn);
 /// A port's short-task lock only when no thread or process holds it, in either mode; RM_STATUS_ERROR_BUSY otherwise,
-/// also when this thread holds it. Released as a short task.
+/// also when this thread holds it, and RM_STATUS_ERROR when the lock call fails. Released as a short task.
 RM_STATUS tryHbaSemaphoreByBoardNumber(uint32_t board);
 
 /// One attempt to take a lock, which is released when the scope is left. Make one with the classes below; any of

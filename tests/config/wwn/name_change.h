@@ -22,6 +22,15 @@ inline constexpr NamePair kOther{0x2001025357BB0001, 0x2000025357BB0001};
 inline constexpr uint32_t kUnchecked = 0x80000000;
 inline const std::string kFile = "/etc/cim/vorkad/RMRepository/wwnmgmt.dat";
 
+/// Stops the board's writes of its stored names, as the request that makes them comes in, until `go` is sent.
+inline void stopStoredNameWrites(uint32_t board, Signal& stopped, Signal& go) {
+  sim::driver().before(118, [board, &stopped, &go](const sim::Request& request) {
+    if (request.word(0) != board || request.buffers[1].u8(1) != 3) return;
+    stopped.send();
+    go.await();
+  });
+}
+
 /// The manager is never reset, so each life of the agent is a process of its own. They all meet the same adapters.
 class NameChange : public LibraryTest {
  protected:

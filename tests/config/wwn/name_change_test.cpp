@@ -331,6 +331,7 @@ TEST_F(NameChange, RequestsAreRefusedWithoutMemoryPointersOrASuitableBoard) {
 struct Unwritable {
   const char* name;
   std::function<std::unique_ptr<ChildProcess>()> make;
+  const char* logged = "[WriteExecute] Failed to do buff->write(outFile)\n";
 
   friend void PrintTo(const Unwritable& row, std::ostream* out) { *out << row.name; }
 };
@@ -357,11 +358,14 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                     Unwritable{"WorkFileIsAFolder",
                                [] { return noKeeper([] { std::filesystem::create_directory(kFile + ".%"); }); }},
-                    Unwritable{"LockHeldByAStoppedProcess",
-                               [] {
-                                 letPausesMoveTheClock();
-                                 return holdStopped(kFile + ".lock");
-                               }}),
+                    Unwritable{
+                        "LockHeldByAStoppedProcess",
+                        [] {
+                          letPausesMoveTheClock();
+                          return holdStopped(kFile + ".lock");
+                        },
+                        "[WWNMgmtChange(DiscoveryProc)] The record file's lock stayed busy. Board 2: the change is "
+                        "not made.\n"}),
     [](const auto& row) { return row.param.name; });
 
 // The earlier change is pending on the adapter and in the file; the later one must reach neither.
@@ -376,7 +380,7 @@ TEST_P(UnrecordedChange, FailsAndLeavesTheAdapterAsTheFileHasIt) {
   });
   EXPECT_EQ(sim::storedNames(port(kBrevik)), kOther);
   EXPECT_EQ(readFile(kFile), before);
-  EXPECT_THAT(wwnLog(), HasSubstr("[WriteExecute] Failed to do buff->write(outFile)\n"));
+  EXPECT_THAT(wwnLog(), HasSubstr(GetParam().logged));
   agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn)); });
 }
 
@@ -492,15 +496,17 @@ struct Outdated {
 class ReaderThatClearsAPendingChange : public NameChange, public testing::WithParamInterface<Outdated> {
  public:
   void activate() { sim::coldBoot(port(kBrevik)); }
-  void overwriteStoredNames() {
-    agent(
-        [] { EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(kOther.wwpn), sim::toSnia(kOther.wwnn), 1), 0u); });
+  /// As another tool does that puts back the names the port runs with.
+  void putBackStoredNames() {
+    const NamePair running = factory(kBrevik);
+    agent([running] {
+      EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(running.wwpn), sim::toSnia(running.wwnn), 1), 0u);
+    });
   }
 };
 INSTANTIATE_TEST_SUITE_P(Causes, ReaderThatClearsAPendingChange,
                          testing::Values(Outdated{"Activated", &ReaderThatClearsAPendingChange::activate},
-                                         Outdated{"Overwritten",
-                                                  &ReaderThatClearsAPendingChange::overwriteStoredNames}),
+                                         Outdated{"PutBack", &ReaderThatClearsAPendingChange::putBackStoredNames}),
                          [](const auto& row) { return row.param.name; });
 
 TEST_P(ReaderThatClearsAPendingChange, OnlyTriesTheFilesLock) {

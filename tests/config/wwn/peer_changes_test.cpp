@@ -7,15 +7,6 @@
 namespace test {
 namespace {
 
-/// Stops the board's writes of its stored names, as the request that makes them comes in, until `go` is sent.
-void stopStoredNameWrites(uint32_t board, Signal& stopped, Signal& go) {
-  sim::driver().before(118, [board, &stopped, &go](const sim::Request& request) {
-    if (request.word(0) != board || request.buffers[1].u8(1) != 3) return;
-    stopped.send();
-    go.await();
-  });
-}
-
 struct TakeBack {
   const char* name;
   bool lockHeld;  ///< A stopped process holds the file's lock for longer than the change waits to take itself back.
@@ -154,22 +145,32 @@ struct Overwritten {
   const char* name;
   uint32_t kind;
   RM_WWN_STATUS pending;
+  bool ownNames;  ///< Names of the tool's own, which the adapter then runs after the next boot; else the running ones.
 };
 
 class ChangeThatAnotherToolOverwrote : public NameChange, public testing::WithParamInterface<Overwritten> {};
 INSTANTIATE_TEST_SUITE_P(Kinds, ChangeThatAnotherToolOverwrote,
-                         testing::Values(Overwritten{"StoredNames", 1, 6}, Overwritten{"VolatileNames", 0, 5}),
+                         testing::Values(Overwritten{"StoredNamesPutBack", 1, 6, false},
+                                         Overwritten{"StoredNamesOfItsOwn", 1, 6, true},
+                                         Overwritten{"VolatileNamesOfItsOwn", 0, 5, true}),
                          [](const auto& row) { return row.param.name; });
 
-TEST_P(ChangeThatAnotherToolOverwrote, IsNotPendingForTheNextAgent) {
-  const auto [name, kind, pending] = GetParam();
+// What the adapter holds is what the next boot runs, so that is what the next agent reports and records.
+TEST_P(ChangeThatAnotherToolOverwrote, LeavesThePendingChangeThatTheAdapterHolds) {
+  const auto [name, kind, pending, ownNames] = GetParam();
   agent([&] { EXPECT_EQ(change(kBrevik, kNew, kind), Answer(0, pending)); });
+  const NamePair written = ownNames ? kOther : factory(kBrevik);
   agent([&] {
-    EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(kOther.wwpn), sim::toSnia(kOther.wwnn), kind), 0u);
+    EXPECT_EQ(hbarm::ChangeAdapterWWN(kBrevik, sim::toSnia(written.wwpn), sim::toSnia(written.wwnn), kind), 0u);
   });
-  agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); });
-  EXPECT_EQ(recordedChange(kBrevik), Reading(0, 0));
-  EXPECT_THAT(wwnLog(), HasSubstr("[Resync] Configured WWNs not on the adapter (pending change dropped). Board 2\n"));
+  const Reading expected = ownNames ? Reading(pending, kOther.wwpn) : Reading(9, 0);
+  agent([&] { EXPECT_EQ(read(kBrevik, 4), expected); });
+  EXPECT_EQ(recordedChange(kBrevik), ownNames ? Reading(kind + 1, kOther.wwpn) : Reading(0, 0));
+  EXPECT_THAT(wwnLog(), HasSubstr(ownNames ? "[Resync] Configured WWNs not on the adapter (the adapter's own names "
+                                             "recorded as pending). Board 2\n"
+                                           : "[Resync] Configured WWNs not on the adapter (pending change dropped). "
+                                             "Board 2\n"));
+  agent([&] { EXPECT_EQ(read(kBrevik, 4), expected); });
 }
 
 // The file holds the change from just before its adapter command; a board set up meanwhile must not take it for one
