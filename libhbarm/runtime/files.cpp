@@ -98,10 +98,53 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {
   return {Held, std::move(lock), std::move(name), made};
 }
 
-/// Made anew, so that nothing planted at the name, a link above all, is written through.
+/// Removes what is at `path`, unless it is a work file that its writer still holds: one that a writer left behind when
+/// it was killed holds no flock. False, with EEXIST, where another writer holds it.
+bool removeUnlessHeld(const std::string& path) {
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0) return errno == ENOENT;
+  if (S_ISREG(named.st_mode)) {
+    const Descriptor found(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (found && fstat(found.get(), &opened) == 0 && sameFile(opened, named)) {
+      // Held here until it is gone, so that no other writer takes it for left behind and makes its own meanwhile.
+      if (!lockWholeFile(found.get(), Wait::NotAtAll)) {
+        if (errno == EWOULDBLOCK) errno = EEXIST;
+        return false;
+      }
+      if (!stillNamed(found.get(), path)) {
+        errno = EEXIST;
+        return false;
+      }
+    }
+  }
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+/// The work name is one for every writer of a file, and a writer holds a flock on its work file from its making to
+/// its rename. A writer that took a lock anew after a clean-up removed the one another holds therefore never removes
+/// or renames the other's work file, and only one change at a time is on its way to a rename. What is at the name
+/// otherwise, a link above all, is removed first and nothing is written through it. EEXIST where another writer holds
+/// the name.
 Descriptor freshFile(const std::string& path, mode_t mode) {
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) return {};
-  return Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  constexpr int kTries = 3;  // Another writer that makes or removes one meanwhile.
+  for (int tried = 0; tried < kTries; ++tried) {
+    if (!removeUnlessHeld(path)) return {};
+    Descriptor made(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!made && errno == EEXIST) continue;
+    if (made && !lockWholeFile(made.get(), Wait::NotAtAll)) {
+      // Another writer looking in at that moment takes it for one left behind, and removes it.
+      if (errno == EWOULDBLOCK) {
+        errno = EEXIST;
+      } else {
+        unlink(path.c_str());
+      }
+      return {};
+    }
+    return made;
+  }
+  errno = EEXIST;
+  return {};
 }
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
@@ -201,6 +244,8 @@ struct Prepared {
   std::string path;
   std::string work;
   struct stat made {};
+  /// Holds the work file's flock until the rename is over.
+  Descriptor claim;
 };
 
 /// The work file gets its owner and group before it gets any text, and its mode once it has the text and the
@@ -209,15 +254,21 @@ struct Prepared {
 std::variant<Prepared, Replaced> prepare(const std::string& path, std::string_view contents, const std::string& work,
                                          const Model& model, const TakenLock* lock) {
   // The work name taken by another since it was made anew here, or the work file removed by another.
+  bool made = false;
   const auto failed = [&](int error) {
     if (lock != nullptr && (error == EEXIST || error == ENOENT || !lock->stillHeld())) return Replaced::Raced;
-    unlink(work.c_str());
+    // Another writer's, where it was not made here.
+    if (made) unlink(work.c_str());
     return Replaced::No;
   };
   const bool fresh = model.descriptor < 0;
   Prepared prepared{path, work};
   Descriptor file = freshFile(work, fresh ? DEFFILEMODE : S_IRUSR | S_IWUSR);
+  made = static_cast<bool>(file);
   if (!file || fstat(file.get(), &prepared.made) != 0) return failed(errno);
+  // The flock belongs to the open file, which a second descriptor keeps open once the first is closed.
+  prepared.claim.reset(fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
+  if (!prepared.claim) return failed(errno);
   if (!fresh && fchown(file.get(), model.status.st_uid, model.status.st_gid) != 0) return failed(errno);
   bool stored = writeAll(file.get(), contents);
   if (stored && !fresh) {
@@ -487,6 +538,11 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     Replaced replaced = Replaced::No;
     if (const auto* failure = std::get_if<Replaced>(&prepared)) {
       replaced = *failure;
+    } else if (!stillNamed(existing.get(), *file)) {
+      // Another writer, who took a lock anew after a clean-up, renamed its change in after this one read the text.
+      // Only the holder of the work name renames, so once it is held here the file stays what it was checked to be.
+      unlink(work.c_str());
+      replaced = Replaced::Raced;
     } else if (backedUp) {
       replaced = replaceBacked(std::get<Prepared>(prepared), backup, *text, model, lock);
       if (replaced == Replaced::No) unlink(work.c_str());
