@@ -15,6 +15,7 @@
 
 #include "base/text.h"
 #include "support/child_process.h"
+#include "support/file_faults.h"
 #include "support/library_test.h"
 
 namespace test {
@@ -114,6 +115,16 @@ class RemovedLocks : public LibraryTest, public testing::WithParamInterface<Shar
   const SharedWrites& writes = GetParam();
 };
 
+class RemovedLock : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    writeFile("/etc/driver/tmfc.conf", "");
+    std::filesystem::remove("/etc/tmfc.conf");
+    std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
+  }
+};
+
 INSTANTIATE_TEST_SUITE_P(Each, RemovedLocks, testing::ValuesIn(kSharedWrites), testing::PrintToStringParamName());
 
 TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
@@ -173,6 +184,59 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   for (ChildProcess& writer : writers) EXPECT_EQ(writer.wait(), 0);
   const std::string text = readFile(writes.path);
   EXPECT_TRUE(std::regex_match(text, writes.whole)) << text;
+}
+
+// A writer let in by a removed lock while another is between its last check and its rename: the other must rename
+// neither the newcomer's half-made work file nor over a text that the newcomer read before it, and both changes stay.
+// The newcomer is held up where it first looks at the work name, before it has one of its own, or where it writes
+// its own or looks whether the other's is still held.
+TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> calls;
+  } meetings[] = {{"BeforeItsWorkFile", {"open"}}, {"AtItsWorkFile", {"write", "flock"}}};
+  for (const auto& meeting : meetings) {
+    SCOPED_TRACE(meeting.name);
+    writeFile("/etc/driver/tmfc.conf", kSharedWrites[1].text);
+    const std::string data = std::filesystem::weakly_canonical("/etc/tmfc.conf");
+    const std::string work = data + ".%";
+    Signal newcomerAtTheWorkName;
+    Signal renamed;
+    std::thread newcomer;
+    std::atomic<std::thread::id> newcomerId;
+    RM_STATUS newcomers = 99;
+    RM_STATUS firsts = 99;
+    {
+      bool letIn = false;
+      std::atomic<bool> met = false;
+      const BeforeFileCalls race([&](std::string_view call, const std::string& path, size_t) {
+        if (!letIn && call == "rename" && path == data) {
+          letIn = true;
+          unlink((data + ".lock").c_str());
+          newcomer = std::thread([&] {
+            newcomerId = std::this_thread::get_id();
+            newcomers = setOption(1, 7);
+          });
+          EXPECT_TRUE(newcomerAtTheWorkName.await(5'000));
+          return;
+        }
+        if (std::this_thread::get_id() == newcomerId.load() && path == work &&
+            std::ranges::find(meeting.calls, call) != meeting.calls.end() && !met.exchange(true)) {
+          newcomerAtTheWorkName.send();
+          EXPECT_TRUE(renamed.await(5'000));
+        }
+      });
+      firsts = setOption(0, 5);
+      renamed.send();
+      newcomer.join();
+    }
+    EXPECT_EQ(firsts, 0u);
+    EXPECT_EQ(newcomers, 0u);
+    const std::string text = readFile("/etc/tmfc.conf");
+    EXPECT_TRUE(hbarm::contains(text, optionLine(0, 5))) << text;
+    EXPECT_TRUE(hbarm::contains(text, optionLine(1, 7))) << text;
+    EXPECT_TRUE(std::regex_match(text, kSharedWrites[1].whole)) << text;
+  }
 }
 
 }  // namespace
