@@ -73,7 +73,9 @@ Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullp
 bool stillNamed(int descriptor, const std::string& name);
 
 /// Writes `temporary` and renames it over `path`, and is done when the folder, and so the rename, reached the disk.
-/// `temporary` is made anew: whatever was at its name, a link too, is removed first and nothing is written through it.
+/// `temporary` is made anew: whatever was at its name, a link too, is removed first and nothing is written through it,
+/// but for the work file of a writer that is still on its way to the rename, which holds a flock on it until then:
+/// the replacement then fails (changeSharedFile makes its change again).
 /// The new file gets the owner, group and mode of `path`, or, when there is none, the writer's with DEFFILEMODE less
 /// the umask. A writer that may not give it that owner and group (one that is not root, and a file that is not its own
 /// or of a group that is not its) fails. After a failure before the rename `path` is as it was and `temporary` is
@@ -191,9 +193,10 @@ std::optional<std::string> linkedPath(const std::string& path);
 /// The lock is the file's path followed by ".lock", opened by openLockFile with kOwnerOnly here and with SharedFile's
 /// `lockMode` below: whoever may open it may stop every writer of the file, so a class of users that may not write the
 /// file (a group that is not the file's counts as such) gets no access to the lock either, and a lock that gives it
-/// some is narrowed. A lock that a clean-up
-/// removes is taken anew, and a change that was under way when it went is made again under the new one: `change` may
-/// be asked more than once, each time of the text then read. A pass that raced leaves the file and its backup as they
+/// some is narrowed. A lock that a clean-up removes is taken anew, and a change that was under way when it went is
+/// made again under the new one: `change` may be asked more than once, each time of the text then read. Two writers
+/// that the removal let in at once meet at the work name, which only one at a time holds, and a writer renames only
+/// while the file is still the one whose text it read. A pass that raced leaves the file and its backup as they
 /// were; after a bounded number of them the change ends NotWritten.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
