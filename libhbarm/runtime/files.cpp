@@ -355,7 +355,10 @@ Replaced replaceBacked(const Prepared& file, const std::string& backup, std::str
   }
   const Replaced backedUp = commit(std::get<Prepared>(prepared), &backupLock);
   if (backedUp != Replaced::Yes) return backedUp == Replaced::Raced ? Replaced::Raced : Replaced::No;
-  return commit(file, &lock);
+  // Once the backup holds the text, the change goes on whatever becomes of the lock: a pass made again would find the
+  // backup holding the text that the file still holds. The work name is held here and the file was the one read, and
+  // nobody but the holder of the work name renames over it.
+  return commit(file, nullptr);
 }
 
 }  // namespace
