@@ -374,6 +374,23 @@ TEST_P(BackedRewrites, LeaveTheBackupAsItWasWhenEveryPassRaces) {
   EXPECT_EQ(readFile(rewrite.backup), "older");
 }
 
+// Once the backup is renamed, the change is made: a pass that races after it would leave the backup with the text
+// that the file still holds, and after passes that all race, the text from before the last real change would be gone.
+TEST_P(BackedRewrites, AreMadeOnceTheirBackupIsRenamed) {
+  writeFile(rewrite.backup, "older");
+  const std::string lock = rewrite.path + ".lock";
+  RM_STATUS status = 99;
+  {
+    const BeforeFileCalls removal([&](std::string_view call, const std::string& path, size_t) {
+      if (call == "rename" && path == std::filesystem::weakly_canonical(rewrite.backup)) unlink(lock.c_str());
+    });
+    status = rewrite.run();
+  }
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(versionIn(rewrite.path), "new");
+  EXPECT_EQ(versionIn(rewrite.backup), "old");
+}
+
 // A clean-up that removes the lock at nearly every take and at every pass that got it wins in the end: one bounded
 // loop of passes takes the lock once in each, and the change fails with the file as it was.
 TEST_P(SharedRewrites, GiveUpAfterABoundedNumberOfPassesBehindACleanUpThatAlwaysWins) {
