@@ -102,19 +102,7 @@ const SharedWrites kSharedWrites[] = {
      4},
 };
 
-class RemovedLocks : public LibraryTest, public testing::WithParamInterface<SharedWrites> {
- protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    writeFile("/etc/driver/tmfc.conf", "");
-    std::filesystem::remove("/etc/tmfc.conf");
-    std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
-    writeFile(std::filesystem::weakly_canonical(writes.path), writes.text);
-  }
-
-  const SharedWrites& writes = GetParam();
-};
-
+/// The Linux driver file, reached through its link at /etc/tmfc.conf, as on a host.
 class RemovedLock : public LibraryTest {
  protected:
   void SetUp() override {
@@ -123,6 +111,16 @@ class RemovedLock : public LibraryTest {
     std::filesystem::remove("/etc/tmfc.conf");
     std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
   }
+};
+
+class RemovedLocks : public RemovedLock, public testing::WithParamInterface<SharedWrites> {
+ protected:
+  void SetUp() override {
+    RemovedLock::SetUp();
+    writeFile(std::filesystem::weakly_canonical(writes.path), writes.text);
+  }
+
+  const SharedWrites& writes = GetParam();
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RemovedLocks, testing::ValuesIn(kSharedWrites), testing::PrintToStringParamName());
