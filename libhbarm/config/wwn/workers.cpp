@@ -83,9 +83,10 @@ void CCvnWWNMgmt::makeQueuedChanges() {
       lock.lock();
       handOver(*record, board, outcome);
     }
-    if (!queued) return;
+    if (!queued) break;
     if (behindAPort) cvn_usleep(kRetryPause);
   }
+  // Also where the stop came before the last pass reached a change that waits for its port.
   giveUpPortWaits();
 }
 
