@@ -80,10 +80,21 @@ class TakenLock {
 /// descriptor of the file does not drop it. A signal does not end the wait: a writer that gave up would report a
 /// failed change for no reason but the signal. A writer that may give up polls, since flock has no time limit of its
 /// own. A new lock is made for its owner alone: it gets what the file allows once the file is known.
+// Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
+constexpr uint32_t kRetryPause = 20 * kMillisecond;
+
+/// Waits as lockOf does, for a flock of `descriptor`, and lets it go again at once.
+void awaitHolder(int descriptor, const GiveUp& givesUp) {
+  const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
+  while (!lockWholeFile(descriptor, wait)) {
+    if (errno != EWOULDBLOCK || givesUp()) return;
+    cvn_usleep(kRetryPause);
+  }
+  std::ignore = unlockWholeFile(descriptor);
+}
+
 TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {}) {
   using enum TakenLock::End;
-  // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
-  constexpr uint32_t kRetryPause = 20 * kMillisecond;
   std::string name = path + ".lock";
   bool made = false;
   Descriptor lock = openLockFile(name, mode, &made);
@@ -119,6 +130,15 @@ bool removeUnlessHeld(const std::string& path) {
     }
   }
   return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+/// Waits until no writer holds the work file at `path` (removeUnlessHeld): a pass that met one would otherwise be
+/// made again and again while that writer, let in by a removed lock, is still on its way to its rename.
+void awaitWorkFile(const std::string& path, const GiveUp& givesUp) {
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+  const Descriptor found(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (found) awaitHolder(found.get(), givesUp);
 }
 
 /// The work name is one for every writer of a file, and a writer holds a flock on its work file from its making to
@@ -278,6 +298,13 @@ std::variant<Prepared, Replaced> prepare(const std::string& path, std::string_vi
   stored = stored && synchronised(file.get());
   if (close(file.release()) != 0 || !stored) return failed(errno);
   return prepared;
+}
+
+/// Lets go of a work file that is not to be renamed: it is removed while it is still the one written here.
+void abandon(Prepared& prepared) {
+  struct stat named {};
+  if (lstat(prepared.work.c_str(), &named) == 0 && sameFile(prepared.made, named)) unlink(prepared.work.c_str());
+  prepared.claim.reset();
 }
 
 /// Renames a prepared work file over its path. `lock`, when there is one, is the writer's. Once a clean-up has
@@ -552,7 +579,13 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     } else {
       replaced = commit(std::get<Prepared>(prepared), &lock);
     }
-    if (replaced == Replaced::Raced) continue;
+    if (replaced == Replaced::Raced) {
+      // Its own work file goes first, or the wait below would be for itself.
+      if (auto* own = std::get_if<Prepared>(&prepared)) abandon(*own);
+      awaitWorkFile(work, shared.givesUp);
+      if (backedUp) awaitWorkFile(backup + ".%", shared.givesUp);
+      continue;
+    }
     if (replaced != Replaced::NotOnDisk) {
       if (replaced == Replaced::Yes) return {Done, RM_STATUS_OK, edit.text()};
       return {NotWritten};
@@ -575,6 +608,7 @@ bool replaceFile(const std::string& path, std::string_view contents) {
     if (!lock) return false;
     const Replaced replaced = replace(path, contents, path + ".%", &lock);
     if (replaced != Replaced::Raced) return replaced == Replaced::Yes;
+    awaitWorkFile(path + ".%", {});
   }
   return false;
 }
