@@ -75,7 +75,7 @@ bool stillNamed(int descriptor, const std::string& name);
 /// Writes `temporary` and renames it over `path`, and is done when the folder, and so the rename, reached the disk.
 /// `temporary` is made anew: whatever was at its name, a link too, is removed first and nothing is written through it,
 /// but for the work file of a writer that is still on its way to the rename, which holds a flock on it until then:
-/// the replacement then fails (changeSharedFile makes its change again).
+/// the replacement then fails (changeSharedFile waits for that writer and makes its change again).
 /// The new file gets the owner, group and mode of `path`, or, when there is none, the writer's with DEFFILEMODE less
 /// the umask. A writer that may not give it that owner and group (one that is not root, and a file that is not its own
 /// or of a group that is not its) fails. After a failure before the rename `path` is as it was and `temporary` is
