@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <array>
 #include <cerrno>
@@ -11,9 +10,9 @@
 #include <tuple>
 #include <variant>
 
-#include "base/bytes.h"
 #include "base/text.h"
 #include "base/unwaiting_open.h"
+#include "runtime/file_attributes.h"
 #include "runtime/pause.h"
 
 namespace hbarm {
@@ -165,78 +164,6 @@ Descriptor freshFile(const std::string& path, mode_t mode) {
   }
   errno = EEXIST;
   return {};
-}
-
-constexpr char kAccessAcl[] = "system.posix_acl_access";
-
-/// The permissions that an access ACL gives the owning group: those of its entry, within the mask. None for a value
-/// that is not an ACL.
-std::optional<mode_t> owningGroupOf(std::string_view acl) {
-  // A little-endian version word, then eight bytes an entry: tag, permissions, id.
-  constexpr uint32_t kVersion = 2;
-  constexpr size_t kEntrySize = 8;
-  constexpr uint16_t kOwningGroup = 0x04;
-  constexpr uint16_t kMask = 0x10;
-  ByteReader in(bytesOf(acl));
-  if (in.le32() != kVersion || in.remaining() % kEntrySize != 0) return std::nullopt;
-  std::optional<mode_t> group;
-  mode_t mask = S_IRWXO;
-  while (in.ok() && in.remaining() != 0) {
-    const uint16_t tag = in.le16();
-    const auto permissions = static_cast<mode_t>(in.le16() & S_IRWXO);
-    in.skip(sizeof(uint32_t));
-    if (tag == kOwningGroup) group = permissions;
-    if (tag == kMask) mask = permissions;
-  }
-  if (!in.ok() || !group) return std::nullopt;
-  // The entries' rwx bits are those of the others' class in a mode; the group's are the next three up.
-  constexpr int kToGroupBits = 3;
-  return (*group & mask) << kToGroupBits;
-}
-
-/// The extended attribute `name` of an open file; none when it has none or it cannot be read.
-std::optional<std::string> attributeOf(int descriptor, const char* name) {
-  for (int tried = 0; tried < 3; ++tried) {  // One that grows between the two calls.
-    const ssize_t size = fgetxattr(descriptor, name, nullptr, 0);
-    if (size < 0) return std::nullopt;
-    std::string value(static_cast<size_t>(size), '\0');
-    const ssize_t read = fgetxattr(descriptor, name, value.data(), value.size());
-    if (read >= 0) return value.substr(0, static_cast<size_t>(read));
-    if (errno != ERANGE) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> attributeNames(int descriptor) {
-  for (int tried = 0; tried < 3; ++tried) {
-    const ssize_t size = flistxattr(descriptor, nullptr, 0);
-    if (size <= 0) return {};
-    std::string list(static_cast<size_t>(size), '\0');
-    const ssize_t listed = flistxattr(descriptor, list.data(), list.size());
-    if (listed < 0 && errno == ERANGE) continue;
-    std::vector<std::string> names;
-    for (const std::string_view name :
-         tokensOf(std::string_view(list).substr(0, std::max<ssize_t>(listed, 0)), std::string_view("\0", 1))) {
-      names.emplace_back(name);
-    }
-    return names;
-  }
-  return {};
-}
-
-/// Gives `to` the extended attributes of `from`, and answers the mode that `to` may then get of `mode`: that mode,
-/// unless `from` had an access ACL that `to` could not take. The plain mode shows the ACL's mask as the group's, and
-/// would give the owning group what the mask lets the named users and groups have: it then keeps only the owning
-/// group's own share. Other attributes that the file system refuses give no rights and are passed over.
-mode_t copyAttributes(int from, int to, mode_t mode) {
-  for (const std::string& name : attributeNames(from)) {
-    const auto value = attributeOf(from, name.c_str());
-    const bool copied = value && fsetxattr(to, name.c_str(), value->data(), value->size(), 0) == 0;
-    if (copied || name != kAccessAcl) continue;
-    const auto group = value ? owningGroupOf(*value) : std::nullopt;
-    mode = (mode & ~S_IRWXG) | (group ? *group & mode : 0);
-  }
-  return mode;
 }
 
 /// What a file that takes the place of another copies: the owner, group, mode and extended attributes of `model`,
