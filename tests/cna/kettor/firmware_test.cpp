@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "base/file.h"
@@ -13,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/failing_allocations.h"
 #include "support/file_faults.h"
+#include "support/lock_holder.h"
 #include "support/other_user.h"
 #include "support/sabrel_test.h"
 
@@ -82,6 +86,19 @@ TEST_F(KettorDownload, TheDebugSwitchForgivesARefusedModeChangeOrResetAndNothing
       EXPECT_EQ(command(), bits == 0 ? 1u : forgiven) << code << " with " << bits;
     }
   }
+}
+
+// A loop of links in a folder of root's own, whose links are followed, ends the walk as the kernel's own walk ends.
+TEST_F(KettorDownload, ALinkLoopOnTheWayToTheImageEndsTheWalk) {
+  std::filesystem::create_symlink("b", "/etc/cim/vorkad/a");
+  std::filesystem::create_symlink("a", "/etc/cim/vorkad/b");
+  std::snprintf(hbarm::clientRepository, sizeof hbarm::clientRepository, "/etc/cim/vorkad/a/");
+  const HBA_NAME port = wwpn(0);
+  // The call stays behind when it spins, and must then find its answer alive.
+  const auto status = std::make_shared<std::atomic<RM_STATUS>>(99);
+  EXPECT_TRUE(returnsWithinASecond([port, status] { *status = LRM_KettorDownload(port, "kettor.bin", 0); }));
+  EXPECT_EQ(*status, 200u);
+  EXPECT_THAT(asic().requests, IsEmpty());
 }
 
 using hbarm::Descriptor;
