@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "base/file.h"
 
 namespace hlk::base {
@@ -18,6 +20,18 @@ inline Descriptor openWithoutWaiting(const char* path, int flags, mode_t mode = 
 /// The same as a stream; `mode` as for fopen, and agreeing with `flags`.
 inline Stream openStreamWithoutWaiting(const char* path, int flags, const char* mode) {
   return streamOf(openWithoutWaiting(path, flags), mode);
+}
+
+/// Opens for reading only what is a regular file when it is looked at: a device may act on an open itself, and a pipe's
+/// writer would be let through its own. The check after the open catches what is put in place meanwhile.
+inline Descriptor openRegularFile(const char* path) {
+  struct stat named {};
+  if (::stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return {};
+  Descriptor file = openWithoutWaiting(path, O_RDONLY);
+  struct stat opened {};
+  const bool same = file && ::fstat(file.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+                    opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+  return same ? std::move(file) : Descriptor();
 }
 
 }  // namespace hlk::base

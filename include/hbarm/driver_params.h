@@ -15,8 +15,11 @@ typedef struct RM_DRIVER_PARAM {
   uint32_t low;
   uint32_t high;
   uint32_t defaultValue;
-  uint32_t current; /* the value that the running driver holds now, as LRM_SetDriverParam leaves it */
-  uint16_t flags;   /* the driver's HLK_CFG_ bits */
+  /* The running driver's value, or the one that the host's persistent options (/etc/vmware/esx.conf) set for it; in
+   * the global lists of the Linux and Solaris drivers, the one that the driver's option file sets, and the default
+   * where it sets none. */
+  uint32_t current;
+  uint16_t flags; /* the driver's HLK_CFG_ bits */
   uint16_t scope;
   char description[80];
 } RM_DRIVER_PARAM;

@@ -53,8 +53,9 @@ RM_API RM_STATUS CRM_SetKettorParamFcoeFormat(uint32_t board, uint32_t value);
  * Null: destination and source must not be null. */
 RM_API void CRM_XfrKettorParams(RM_KETTOR_PARAMS* destination, const RM_KETTOR_PARAMS* source);
 
-/* Checks a firmware file: RM_STATUS_ERROR_OPENING_RESOURCE when it cannot be read, RM_STATUS_ERROR_BAD_CHECKSUM for
- * any fault in it. The log says which. Null: path must not be null. */
+/* Checks a firmware file: RM_STATUS_ERROR_OPENING_RESOURCE when it cannot be read (it is no regular file, which is then
+ * not opened, or there is no memory to read it through), RM_STATUS_ERROR_BAD_CHECKSUM for any fault in it. The log
+ * says which. Null: path must not be null. */
 RM_API RM_STATUS RM_VerifyKettorFirmwareFileA(const char* path);
 RM_API RM_STATUS RM_VerifyKettorFirmwareFileW(const char* path);
 

@@ -4,7 +4,8 @@
 #include <hbarm/types.h>
 
 /* Opens the lock's file, creating it when needed. 1 with a descriptor that the caller closes; 0 on failure, and for
- * anything at the name that is not an empty file of root's with one name: a link, a FIFO, a file with text.
+ * anything at the name that is not an empty file of the caller's own user with one name: a link, a FIFO, a file with
+ * text, another user's file.
  * Null: name and descriptor must not be null. */
 RM_API uint32_t RM_createSemaphore(uint32_t unused, const char* name, int* descriptor);
 

@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "base/buffer.h"
 #include "base/file.h"
@@ -73,26 +77,44 @@ uint32_t wrongChecksum(uint32_t stored, uint32_t computed) {
   return status;
 }
 
-uint32_t xorOfWords(Bytes bytes) {
-  uint32_t sum = 0;
-  for (ByteReader in(bytes); in.remaining() >= 4;) sum ^= in.le32();
-  return sum;
-}
+/// What the checks need of the words of a file, taken in as it is read: the XOR of those before the trailer, and the
+/// trailer itself.
+class ImageDigest {
+ public:
+  explicit ImageDigest(uint32_t length) : bodyLength_(length - sizeof(kettor_version_hdr_t)) {}
 
-uint32_t checkImage(Bytes file, uint32_t* imageType) {
-  const auto length = static_cast<uint32_t>(file.size());
-  ByteReader in(file);
-  const auto header = in.read<kettor_image_hdr_t>();
-  if (!in.ok() || wireOrder(header.file_length) != length) return wrongLength(wireOrder(header.file_length), length);
+  /// The next bytes of the file, whole words.
+  void take(Bytes piece) {
+    for (ByteReader in(piece); in.remaining() >= 4; offset_ += 4) {
+      const uint32_t word = in.le32();
+      if (offset_ < bodyLength_) {
+        checksum_ ^= word;
+      } else {
+        copyBytes(mutableBytesOf(trailer_).subspan(offset_ - bodyLength_), bytesOf(word));
+      }
+    }
+  }
 
-  const uint32_t bodyLength = length - sizeof(kettor_version_hdr_t);
-  const auto trailer = in.at(bodyLength).read<kettor_version_hdr_t>();
-  const uint32_t checksum = xorOfWords(file.first(bodyLength));
-  if (checksum != trailer.checksum) return wrongChecksum(trailer.checksum, checksum);
+  uint32_t bodyLength() const { return bodyLength_; }
+  uint32_t checksum() const { return checksum_; }
+  const kettor_version_hdr_t& trailer() const { return trailer_; }
+
+ private:
+  uint32_t bodyLength_;
+  uint32_t offset_ = 0;
+  uint32_t checksum_ = 0;
+  kettor_version_hdr_t trailer_{};
+};
+
+/// The checks after the header's own claim of the file's length, in their order, for a file that has been read whole.
+uint32_t checkRead(const kettor_image_hdr_t& header, const ImageDigest& digest, uint32_t* imageType) {
+  const kettor_version_hdr_t& trailer = digest.trailer();
+  if (digest.checksum() != trailer.checksum) return wrongChecksum(trailer.checksum, digest.checksum());
 
   if (header.version != trailer.version) {
     return failed(kVersion, "kettor_image_hdr_t.version != kettor_version_hdr_t.version");
   }
+  const uint32_t length = digest.bodyLength() + sizeof trailer;
   if (wireOrder(header.checksum_offset) != length - sizeof trailer.checksum) {
     return failed(kChecksumOffset, "kettor_image_hdr_t.checksum_offset != file size minus 4 bytes");
   }
@@ -101,8 +123,8 @@ uint32_t checkImage(Bytes file, uint32_t* imageType) {
   const uint32_t imageLength = wireOrder(header.image_length);
   constexpr const char* kBadImageLength = "kettor_image_hdr_t.image_length: invalid";
   if (padded > 1) return failed(kPaddingFlag, "kettor_version_hdr_t.padded: invalid");
-  if (padded == 0 && imageLength != bodyLength) return failed(kPlainImageLength, kBadImageLength);
-  if (padded == 1 && imageLength >= bodyLength) return failed(kPaddedImageLength, kBadImageLength);
+  if (padded == 0 && imageLength != digest.bodyLength()) return failed(kPlainImageLength, kBadImageLength);
+  if (padded == 1 && imageLength >= digest.bodyLength()) return failed(kPaddedImageLength, kBadImageLength);
 
   const uint32_t type = wireOrder(trailer.type);
   if (type != 1 && type != 2) return failed(kImageType, "kettor_version_hdr_t.type: invalid");
@@ -110,27 +132,69 @@ uint32_t checkImage(Bytes file, uint32_t* imageType) {
   return RM_STATUS_OK;
 }
 
-bool readAll(const Stream& file, MutableBytes into) {
-  return std::fread(into.data(), 1, into.size(), file.get()) == into.size();
+bool readAll(int file, MutableBytes into) {
+  while (!into.empty()) {
+    const ssize_t got = read(file, into.data(), into.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into = into.subspan(static_cast<size_t>(got));
+  }
+  return true;
 }
 
-/// Reads the open file into `contents`, after `headroom` bytes for what goes before it on the wire, and checks what it
-/// read: that, and nothing read again, is what a download sends.
-uint32_t readChecked(const char* path, Descriptor file, size_t headroom, Buffer& contents, uint32_t* imageType,
-                     uint32_t* fileLength) {
+/// The file's length and its header, read first: a file too short or too long to be an image, or whose header claims
+/// another length, is refused before anything more of it is read or anything is allocated by its size.
+uint32_t readHeader(const char* path, int file, uint32_t* fileLength, kettor_image_hdr_t* header) {
   traceKettor("\nEPT: VerifyKettorFirmwareFile: \n pFileName=%s", path);
   struct stat facts {};
-  if (!file || fstat(file.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) return unreadable();
+  if (file < 0 || fstat(file, &facts) != 0 || !S_ISREG(facts.st_mode)) return unreadable();
   *fileLength = static_cast<uint32_t>(facts.st_size);
   if (facts.st_size % 4 != 0) return failed(kWholeWords, "File Size is not mod-4");
-  if (static_cast<uint64_t>(facts.st_size) + sizeof(DownloadHead) > UINT32_MAX) return wrongLength(0, *fileLength);
+  // Too short to hold the header and the trailer, or too long for the length word of the download's request.
+  const auto size = static_cast<uint64_t>(facts.st_size);
+  if (size < sizeof *header || size + sizeof(DownloadHead) > UINT32_MAX) return wrongLength(0, *fileLength);
 
-  const Stream stream = streamOf(std::move(file), "r");
-  if (!stream) return unreadable();
+  if (!readAll(file, mutableBytesOf(*header))) return unreadable();
+  const uint32_t claimed = wireOrder(header->file_length);
+  return claimed == *fileLength ? RM_STATUS_OK : wrongLength(claimed, *fileLength);
+}
+
+/// Checks a file without keeping it: the rest goes through a buffer of a fixed size.
+uint32_t checkFile(const char* path, Descriptor file, uint32_t* imageType, uint32_t* fileLength) {
+  constexpr size_t kPiece = 64 * 1024;
+  kettor_image_hdr_t header{};
+  const uint32_t fault = readHeader(path, file.get(), fileLength, &header);
+  if (fault != RM_STATUS_OK) return fault;
+
+  ImageDigest digest(*fileLength);
+  digest.take(bytesOf(header));
+  Buffer piece(kPiece);
+  if (!piece) return RM_STATUS_ERROR_MALLOC;
+  for (size_t left = *fileLength - sizeof header; left > 0;) {
+    const MutableBytes next = piece.bytes().first(std::min(left, kPiece));
+    if (!readAll(file.get(), next)) return unreadable();
+    digest.take(next);
+    left -= next.size();
+  }
+  return checkRead(header, digest, imageType);
+}
+
+/// Reads the file into `contents`, after `headroom` bytes for what goes before it on the wire, and checks what it read:
+/// that, and nothing read again, is what a download sends.
+uint32_t readChecked(const char* path, Descriptor file, size_t headroom, Buffer& contents, uint32_t* imageType,
+                     uint32_t* fileLength) {
+  kettor_image_hdr_t header{};
+  const uint32_t fault = readHeader(path, file.get(), fileLength, &header);
+  if (fault != RM_STATUS_OK) return fault;
+
   contents = Buffer(headroom + *fileLength);
   if (!contents) return RM_STATUS_ERROR_MALLOC;
   const MutableBytes image = contents.bytes().subspan(headroom);
-  return readAll(stream, image) ? checkImage(image, imageType) : unreadable();
+  copyBytes(image, bytesOf(header));
+  if (!readAll(file.get(), image.subspan(sizeof header))) return unreadable();
+  ImageDigest digest(*fileLength);
+  digest.take(image);
+  return checkRead(header, digest, imageType);
 }
 
 /// The image in the repository, which a download flashes: as the import copies only into a folder of the process's
@@ -139,8 +203,12 @@ Descriptor openRepositoryImage(const char* path) {
   const std::filesystem::path at(path);
   const Descriptor folder = openOwnFolder(at.has_parent_path() ? at.parent_path().string() : ".");
   if (!folder) return {};
+  // Nor is a device or a pipe there opened.
+  struct stat found {};
+  const std::string name = at.filename();
+  if (fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(found.st_mode)) return {};
   constexpr int kImageFlags = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-  return Descriptor(openat(folder.get(), at.filename().c_str(), kImageFlags));
+  return Descriptor(openat(folder.get(), name.c_str(), kImageFlags));
 }
 
 RM_STATUS attemptDownload(uint32_t board, MutableBytes request, const DownloadHead& head) {
@@ -168,8 +236,7 @@ RM_STATUS download(uint32_t board, MutableBytes request, const DownloadHead& hea
 }  // namespace
 
 uint32_t VerifyKettorFirmwareFile(const char* path, uint32_t* imageType, uint32_t* fileLength) {
-  Buffer contents;
-  return readChecked(path, openWithoutWaiting(path, O_RDONLY), 0, contents, imageType, fileLength);
+  return checkFile(path, openRegularFile(path), imageType, fileLength);
 }
 
 RM_STATUS MapKettorFwDownloadStatus(uint32_t status) {
@@ -196,10 +263,14 @@ RM_STATUS CRM_KettorDownload(uint32_t board, const char* path, uint32_t /*unused
   return RM_STATUS_ERROR_MALLOC;
 }
 
-RM_STATUS RM_VerifyKettorFirmwareFileA(const char* path) {
+RM_STATUS RM_VerifyKettorFirmwareFileA(const char* path) try {
   uint32_t imageType = 0;
   uint32_t length = 0;
-  return MapKettorFwDownloadStatus(VerifyKettorFirmwareFile(path, &imageType, &length));
+  const uint32_t status = VerifyKettorFirmwareFile(path, &imageType, &length);
+  // Without the memory to read it through, the file cannot be read now; that says nothing against it.
+  return status == RM_STATUS_ERROR_MALLOC ? RM_STATUS_ERROR_OPENING_RESOURCE : MapKettorFwDownloadStatus(status);
+} catch (const std::exception&) {
+  return RM_STATUS_ERROR_OPENING_RESOURCE;
 }
 
 RM_STATUS RM_VerifyKettorFirmwareFileW(const char* path) { return RM_VerifyKettorFirmwareFileA(path); }

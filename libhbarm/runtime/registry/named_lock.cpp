@@ -18,7 +18,7 @@ using namespace hbarm;
 
 namespace {
 
-/// Only root takes the named locks.
+/// Only the user whose file a named lock is may open it.
 constexpr mode_t kNamedLockMode = S_IRWXU;
 
 /// A named lock's descriptor: the name it was opened by, and the file it was opened on.

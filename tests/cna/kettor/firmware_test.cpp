@@ -1,12 +1,22 @@
 #include <hbarm/kettor.h>
 #include <hbarm/kettor_commands.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <thread>
 
+#include "base/file.h"
 #include "runtime/settings/repository.h"
+#include "support/child_process.h"
+#include "support/failing_allocations.h"
+#include "support/file_faults.h"
+#include "support/lock_holder.h"
 #include "support/other_user.h"
 #include "support/sabrel_test.h"
 
@@ -76,6 +86,100 @@ TEST_F(KettorDownload, TheDebugSwitchForgivesARefusedModeChangeOrResetAndNothing
       EXPECT_EQ(command(), bits == 0 ? 1u : forgiven) << code << " with " << bits;
     }
   }
+}
+
+// A loop of links in a folder of root's own, whose links are followed, ends the walk as the kernel's own walk ends.
+TEST_F(KettorDownload, ALinkLoopOnTheWayToTheImageEndsTheWalk) {
+  std::filesystem::create_symlink("b", "/etc/cim/vorkad/a");
+  std::filesystem::create_symlink("a", "/etc/cim/vorkad/b");
+  std::snprintf(hbarm::clientRepository, sizeof hbarm::clientRepository, "/etc/cim/vorkad/a/");
+  const HBA_NAME port = wwpn(0);
+  // The call stays behind when it spins, and must then find its answer alive.
+  const auto status = std::make_shared<std::atomic<RM_STATUS>>(99);
+  EXPECT_TRUE(returnsWithinASecond([port, status] { *status = LRM_KettorDownload(port, "kettor.bin", 0); }));
+  EXPECT_EQ(*status, 200u);
+  EXPECT_THAT(asic().requests, IsEmpty());
+}
+
+using hbarm::Descriptor;
+using KettorFileCheck = SabrelTest;
+
+// What is not a file is only looked at: a device may act on an open, and a pipe's writer would be let through its own.
+TEST_F(KettorFileCheck, WhatIsNotAFileIsRefusedUnopened) {
+  const std::string fifo = std::string(hbarm::clientRepository) + "kettor.bin";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory("/tmp/kettor.d");
+  Signal writerOpened;
+  std::thread writer([&] {
+    // Past the watch below, which sees only open(2).
+    const Descriptor end(openat(AT_FDCWD, fifo.c_str(), O_WRONLY | O_CLOEXEC));
+    writerOpened.send();
+  });
+  const std::pair<const char*, std::function<RM_STATUS()>> calls[] = {
+      {"/dev/zero", [] { return RM_VerifyKettorFirmwareFileA("/dev/zero"); }},
+      {"the pipe", [&] { return RM_VerifyKettorFirmwareFileA(fifo.c_str()); }},
+      {"a folder", [] { return RM_VerifyKettorFirmwareFileA("/tmp/kettor.d"); }},
+      {"the pipe in the repository", [this] { return LRM_KettorDownload(wwpn(0), "kettor.bin", 0); }},
+  };
+  std::vector<std::string> opened;
+  for (const auto& [what, call] : calls) {
+    SCOPED_TRACE(what);
+    const BeforeFileCalls watch([&](std::string_view name, const std::string& path, size_t) {
+      if (name == "open") opened.push_back(path);
+    });
+    EXPECT_EQ(call(), 200u);
+  }
+  EXPECT_THAT(opened, IsEmpty());
+  EXPECT_THAT(asic().requests, IsEmpty());
+  // Nobody holds its reading end now, and nobody held it for a moment either.
+  EXPECT_EQ(open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC), -1);
+  EXPECT_EQ(errno, ENXIO);
+  const bool early = writerOpened.await(200);
+  EXPECT_FALSE(early) << "the pipe's writer got past its open";
+  const Descriptor reader(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_TRUE(early || writerOpened.await());
+  writer.join();
+}
+
+// A file's size is known before it is read: one whose header claims another is refused on its header alone, and none
+// is taken into memory whole to be checked.
+TEST_F(KettorFileCheck, ABigFileTakesNoMemoryOfItsSize) {
+  constexpr off_t kHuge = off_t{256} << 20;
+  constexpr off_t kBig = off_t{16} << 20;
+  const struct {
+    const char* what;
+    off_t size;
+    uint32_t claimed;
+    const char* finding;
+  } rows[] = {
+      {"a header that claims another size", kHuge, 64,
+       "Error 2: kettor_image_hdr_t.file_length != file size: Int=64, Ext=268435456"},
+      {"a header that claims its size", kBig, static_cast<uint32_t>(kBig), "Error 3: 32-bit XOR Checksum Error: "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeFile("/tmp/kettor.bin", kettorImage([&](sim::Memory image) { image.setLe32(12, row.claimed); }));
+    ASSERT_EQ(truncate("/tmp/kettor.bin", row.size), 0);
+    const FailingAllocations ofItsSize({.size = static_cast<size_t>(row.size)});
+    EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 195u);
+    EXPECT_EQ(ofItsSize.failures(), 0u);
+    EXPECT_THAT(logText(), testing::HasSubstr(row.finding));
+  }
+}
+
+// Memory that cannot be had says nothing against the file: it cannot be read now, and may be later.
+TEST_F(KettorFileCheck, NoMemoryToReadItThroughIsAFileThatCannotBeRead) {
+  writeFile("/tmp/kettor.bin", kettorImage());
+  RM_STATUS status = 99;
+  size_t failures = 0;
+  {
+    const FailingAllocations none;
+    status = RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin");
+    failures = none.failures();
+  }
+  EXPECT_EQ(status, 200u);
+  EXPECT_GT(failures, 0u);
+  EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 0u);
 }
 
 constexpr char kRepository[] = "/tmp/RMRepository";

@@ -162,6 +162,35 @@ TEST_F(Locks, ANamedLockExcludesOthersAndGivesUpAfterFiveTries) {
   EXPECT_EQ(RM_createSemaphore(0, "list", &mine), 0u);
 }
 
+// A clean-up removes a named lock twice, and another tool makes and holds a new one after the second time: an agent
+// that kept its descriptor through both waits for that tool, as it would have after the first.
+TEST_F(Locks, ANamedLockKeptThroughTwoRemovalsWaitsForTheHolderOfTheNewOne) {
+  constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
+  int mine = -1;
+  ASSERT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
+  std::filesystem::remove(kPath);
+  EXPECT_EQ(RM_acquireSemaphore(mine), 1u);
+  EXPECT_EQ(RM_releaseSemaphore(mine), 1u);
+
+  std::filesystem::remove(kPath);
+  auto holder = holdStopped(kPath);
+  Signal done;
+  RM_STATUS status = 99;
+  std::thread waiter([&] {
+    status = RM_acquireSemaphore(mine);
+    done.send();
+  });
+  const bool early = done.await(200);
+  EXPECT_FALSE(early) << "taken while the new lock was held";
+  holder->kill();
+  EXPECT_TRUE(early || done.await());
+  waiter.join();
+  EXPECT_EQ(status, 1u);
+  const Descriptor theirs(open(kPath, O_RDWR | O_CLOEXEC));
+  EXPECT_FALSE(lockWholeFile(theirs.get(), Wait::NotAtAll)) << "the lock at the name is not the one taken";
+  RM_closeSemaphore(mine);
+}
+
 TEST_F(Locks, AWaitOutlastsASignalStormThatTheHandlerDoesNotRestartAfter) {
   const struct {
     const char* name;
