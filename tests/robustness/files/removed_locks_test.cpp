@@ -102,6 +102,16 @@ const SharedWrites kSharedWrites[] = {
      4},
 };
 
+/// Both writers answered success, and the file holds both their options, whole.
+void expectBothOptions(RM_STATUS firsts, RM_STATUS newcomers) {
+  EXPECT_EQ(firsts, 0u);
+  EXPECT_EQ(newcomers, 0u);
+  const std::string text = readFile("/etc/tmfc.conf");
+  EXPECT_TRUE(hbarm::contains(text, optionLine(0, 5))) << text;
+  EXPECT_TRUE(hbarm::contains(text, optionLine(1, 7))) << text;
+  EXPECT_TRUE(std::regex_match(text, kSharedWrites[1].whole)) << text;
+}
+
 /// The Linux driver file, reached through its link at /etc/tmfc.conf, as on a host.
 class RemovedLock : public LibraryTest {
  protected:
@@ -228,12 +238,7 @@ TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
       renamed.send();
       newcomer.join();
     }
-    EXPECT_EQ(firsts, 0u);
-    EXPECT_EQ(newcomers, 0u);
-    const std::string text = readFile("/etc/tmfc.conf");
-    EXPECT_TRUE(hbarm::contains(text, optionLine(0, 5))) << text;
-    EXPECT_TRUE(hbarm::contains(text, optionLine(1, 7))) << text;
-    EXPECT_TRUE(std::regex_match(text, kSharedWrites[1].whole)) << text;
+    expectBothOptions(firsts, newcomers);
   }
 }
 
@@ -307,12 +312,7 @@ TEST_F(RemovedLock, LetsNoWriterTakeAnothersWorkFileForOneLeftBehind) {
       newcomerMovedOn.send();
       newcomer.join();
     }
-    EXPECT_EQ(firsts, 0u);
-    EXPECT_EQ(newcomers, 0u);
-    const std::string text = readFile("/etc/tmfc.conf");
-    EXPECT_TRUE(hbarm::contains(text, optionLine(0, 5))) << text;
-    EXPECT_TRUE(hbarm::contains(text, optionLine(1, 7))) << text;
-    EXPECT_TRUE(std::regex_match(text, kSharedWrites[1].whole)) << text;
+    expectBothOptions(firsts, newcomers);
     EXPECT_TRUE(std::regex_match(readFile("/etc/driver/tmfc.conf.old"), kSharedWrites[1].whole));
   }
 }
