@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,8 +75,14 @@ std::vector<std::string> attributeNames(int descriptor) {
 
 }  // namespace
 
-mode_t copyAttributes(int from, int to, mode_t mode) {
-  for (const std::string& name : attributeNames(from)) {
+std::optional<mode_t> copyAttributes(int from, int to, mode_t mode) {
+  const std::vector<std::string> names = attributeNames(from);
+  // A folder's default ACL is for the files made in it, not for one that takes another's place.
+  for (const std::string& name : attributeNames(to)) {
+    if (std::ranges::find(names, name) != names.end() || fremovexattr(to, name.c_str()) == 0) continue;
+    if (name == kAccessAcl && errno != ENODATA) return std::nullopt;
+  }
+  for (const std::string& name : names) {
     const auto value = attributeOf(from, name.c_str());
     const bool copied = value && fsetxattr(to, name.c_str(), value->data(), value->size(), 0) == 0;
     if (copied || name != kAccessAcl) continue;

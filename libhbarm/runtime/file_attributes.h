@@ -3,12 +3,15 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 namespace hbarm {
 
-/// Gives `to` the extended attributes of `from`, and answers the mode that `to` may then get of `mode`: that mode,
-/// unless `from` had an access ACL that `to` could not take. The plain mode shows the ACL's mask as the group's, and
+/// Gives `to` the extended attributes of `from` and no others, and answers the mode that `to` may then get of `mode`:
+/// that mode, unless `from` had an access ACL that `to` could not take. None where `to` keeps an access ACL that
+/// `from` does not have, as one that its folder gave it. The plain mode shows the ACL's mask as the group's, and
 /// would give the owning group what the mask lets the named users and groups have: it then keeps only the owning
 /// group's own share. Other attributes that the file system refuses give no rights and are passed over.
-mode_t copyAttributes(int from, int to, mode_t mode);
+std::optional<mode_t> copyAttributes(int from, int to, mode_t mode);
 
 }  // namespace hbarm

@@ -1,4 +1,5 @@
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 
 #include <sys/stat.h>
 
@@ -26,22 +27,24 @@ mode_t modeOf(const std::string& path) { return statusOf(path).st_mode & ALLPERM
 
 void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
 
-bool changeData(std::string_view text) {
-  return static_cast<bool>(changeSharedFile(kData, DEFFILEMODE, FileChange::toText(std::string(text))));
+bool change(const std::string& path, std::string_view text) {
+  return static_cast<bool>(changeSharedFile(path, DEFFILEMODE, FileChange::toText(std::string(text))));
 }
+
+bool changeData(std::string_view text) { return change(kData, text); }
 
 TEST(Files, AReplacementKeepsThePermissionsAndAFailedOneTheOldText) {
   mountVolume("/scratch", 16384);
   writeFile("/scratch/settings", "old");
   setMode("/scratch/settings", 02640);
-  EXPECT_TRUE(replaceFile("/scratch/settings", "new"));
+  EXPECT_TRUE(change("/scratch/settings", "new"));
   EXPECT_EQ(modeOf("/scratch/settings"), 02640u);
 
   fillVolume("/scratch");
-  EXPECT_FALSE(replaceFile("/scratch/settings", "newer"));
+  EXPECT_FALSE(change("/scratch/settings", "newer"));
   EXPECT_THAT(filesIn("/scratch"), ElementsAre("filler", "settings", "settings.lock"));
   makeReadOnly("/scratch");
-  EXPECT_FALSE(replaceFile("/scratch/settings", ""));
+  EXPECT_FALSE(change("/scratch/settings", ""));
   EXPECT_EQ(readWholeFile("/scratch/settings"), "new");
 }
 
@@ -73,7 +76,9 @@ TEST_F(OthersFile, KeepsItsOwnerAndGroupThroughAReplacement) {
 TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {
   writeFile("/tmp/shared/data.old", "older");
   writeFile("/tmp/shared/data.old.%", "cut");
-  ASSERT_TRUE(replaceFile("/tmp/shared/data.old", "old"));
+  writeFile("/tmp/shared/data.old.%.claim", "");
+  setMode("/tmp/shared/data.old.%.claim", 0600);
+  ASSERT_TRUE(change("/tmp/shared/data.old", "old"));
   EXPECT_THAT(filesIn("/tmp/shared"), ElementsAre("data.old", "data.old.lock"));
   EXPECT_EQ(readFile("/tmp/shared/data.old"), "old");
 }

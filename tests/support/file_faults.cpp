@@ -75,6 +75,20 @@ bool fails(int error, std::string_view call = {}, const std::function<std::strin
   return true;
 }
 
+/// Asks the hook of a BeforeFileCalls about a call that is neither counted nor failed.
+void tell(std::string_view call, const std::string& path) {
+  if (!counting || inHook || !hook) return;
+  size_t number = 0;
+  {
+    const std::lock_guard held(guard);
+    if (!counting) return;
+    number = made;
+  }
+  inHook = true;
+  hook(call, path, number);
+  inHook = false;
+}
+
 mode_t modeOf(int flags, va_list arguments) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 }
@@ -202,6 +216,13 @@ int fchown(int descriptor, uid_t owner, gid_t group) noexcept {
 int fchmod(int descriptor, mode_t mode) noexcept {
   static auto* const call = original<decltype(fchmod)>("fchmod");
   return fails(EIO, "fchmod", [descriptor] { return test::pathOf(descriptor); }) ? -1 : call(descriptor, mode);
+}
+
+// Only told: a sweep that fails each counted call in turn stays as it was.
+int unlink(const char* path) noexcept {
+  static auto* const call = original<decltype(unlink)>("unlink");
+  test::tell("unlink", path);
+  return call(path);
 }
 
 // As a file system without extended attributes refuses them.

@@ -34,7 +34,8 @@ class FileFault {
 
 /// While one lives, the same calls are counted as under a FileFault, none fails, and `before` is asked just before
 /// each of them, with the call's name ("open", "write", "fsync", "rename", ...), the path it names (the file of a
-/// descriptor, the target of a rename) and the call's number. What `before` does is not counted.
+/// descriptor, the target of a rename) and the call's number. What `before` does is not counted. It is asked before
+/// each unlink too, which is not counted, with the number of the last counted call.
 class BeforeFileCalls {
  public:
   using Hook = std::function<void(std::string_view call, const std::string& path, size_t number)>;

@@ -7,6 +7,7 @@
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 #include "runtime/settings/paths.h"
 
 namespace hbarm {

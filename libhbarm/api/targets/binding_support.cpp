@@ -10,6 +10,7 @@
 #include "config/parameters/files/lines.h"
 #include "config/parameters/parameter_lists.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 #include "runtime/registry/board_map.h"
 
 namespace hbarm {

@@ -8,6 +8,7 @@
 #include "adapter/port_names.h"
 #include "config/wwn/manager.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

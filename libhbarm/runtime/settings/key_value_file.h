@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 

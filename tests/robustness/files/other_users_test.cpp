@@ -2,15 +2,20 @@
 #include <fcntl.h>
 #include <hbarm/host_list.h>
 #include <hbarm/option_files.h>
+#include <hbarm/wwn_management.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
 
+#include "config/wwn/manager.h"
 #include "runtime/files.h"
 #include "runtime/settings/host_settings.h"
+#include "sim/firmware/flash/names.h"
 #include "support/library_test.h"
 #include "support/lock_holder.h"
 #include "support/other_user.h"
+#include "support/test_time.h"
 
 namespace test {
 namespace {
@@ -105,6 +110,156 @@ TEST_P(OthersLock, ALockOfTheWritersOwnIsUsed) {
   EXPECT_EQ(writer.run(), 0u);
   EXPECT_NE(readFile(writer.file), writer.text);
   EXPECT_EQ(statusOf(lockName()).st_uid, 0u);
+}
+
+
+/// A change of a shared file that root makes, and where it finds the file.
+struct RootsChange {
+  const char* name;
+  std::string path;  ///< Where the libraries find it.
+  std::string text;
+  RM_STATUS (*run)();
+  bool (*made)();
+};
+
+void PrintTo(const RootsChange& change, std::ostream* out) { *out << change.name; }
+
+constexpr char kRecords[] = "/etc/cim/vorkad/RMRepository/wwnmgmt.dat";
+constexpr sim::NamePair kNewNames{0x2001025357AA0001, 0x2000025357AA0001};
+
+/// A WWN change of a fresh agent, asked until it is collected: its answer packed with its detail.
+RM_STATUS changeNames() {
+  std::destroy_at(&hbarm::gMainWWNMgmt);
+  std::construct_at(&hbarm::gMainWWNMgmt);
+  RM_STATUS status = 0;
+  RM_WWN_STATUS detail = 0;
+  EXPECT_TRUE(eventually([&] {
+    status = LRM_ChangeWWN(nameOf(*sim::host().portAt(kBrevik)), sim::toSnia(kNewNames.wwpn),
+                           sim::toSnia(kNewNames.wwnn), 1, &detail);
+    return status != 97;
+  }));
+  return status == 0 && detail == 6 ? 0 : (status << 8) | detail;
+}
+
+/// Puts the file's text where the libraries find it; the Linux driver's file is reached through its link at
+/// /etc/tmfc.conf, as on a host.
+void placeText(const RootsChange& change) {
+  if (change.text.empty()) return;
+  if (change.path != "/etc/tmfc.conf") return writeFile(change.path, change.text);
+  writeFile("/etc/driver/tmfc.conf", change.text);
+  fs::remove(change.path);
+  fs::create_symlink("driver/tmfc.conf", change.path);
+}
+
+const RootsChange kRootsChanges[] = {
+    {"HostList", "/etc/cim/vorkad/hbahosts.lst", "10.0.0.1 # a\n",
+     [] { return CRM_AddOrReplaceHostInHostFile("b", kAddress); },
+     [] { return readFile("/etc/cim/vorkad/hbahosts.lst").find("# b\n") != std::string::npos; }},
+    {"LinuxOption", "/etc/tmfc.conf", "tmfc_lun_queue_depth=1;\n",
+     [] { return SdpLinuxPermGlobalV1(nameOf(*sim::host().portAt(0)), "lun-queue-depth=256", 0); },
+     [] { return readFile("/etc/tmfc.conf").find("256") != std::string::npos; }},
+    {"NameChange", kRecords, "", changeNames, [] { return readFile(kRecords).size() >= 6 * 96; }},
+};
+
+/// What another user holds at a shared file's work name: what a writer killed after its work file got the file's mode
+/// left there, which anybody may open, or a file of their own, where the file lives in a folder of theirs.
+class OthersWorkFile : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<RootsChange> {
+ protected:
+  void SetUp() override {
+    WithOtherUser<LibraryTest>::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directory(kTheirs);
+    ASSERT_EQ(chown(kTheirs, kOtherUser, kOtherGroup), 0);
+    letPausesMoveTheClock();
+  }
+
+  /// The other user opens what is at `work`, making it first when `makes`, takes its flock and stops.
+  static std::unique_ptr<ChildProcess> heldByThem(const std::string& work, bool makes) {
+    Signal held;
+    auto holder = std::make_unique<ChildProcess>(asOtherUser([&, work, makes] {
+      const int flags = makes ? O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+      const hbarm::Descriptor file(open(work.c_str(), flags, 0600));
+      if (!file || !hbarm::lockWholeFile(file.get())) return 1;
+      held.send();
+      raise(SIGSTOP);
+      return 0;
+    }));
+    EXPECT_TRUE(held.await());
+    return holder;
+  }
+
+  /// Root's change, made at once and in full.
+  void expectMadeAtOnce() {
+    RM_STATUS status = 99;
+    EXPECT_TRUE(returnsWithinASecond([&] { status = change.run(); }));
+    EXPECT_EQ(status, 0u);
+    EXPECT_TRUE(change.made());
+  }
+
+  const RootsChange& change = GetParam();
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, OthersWorkFile, testing::ValuesIn(kRootsChanges), testing::PrintToStringParamName());
+
+TEST_P(OthersWorkFile, LeftByAKilledWriterHoldsUpNoChange) {
+  placeText(change);
+  const std::string file = fs::weakly_canonical(change.path);
+  writeFile(file + ".%", "cut");
+  ASSERT_EQ(chmod((file + ".%").c_str(), 0644), 0);
+  const auto holder = heldByThem(file + ".%", /*makes=*/false);
+  expectMadeAtOnce();
+}
+
+TEST_P(OthersWorkFile, OfTheirOwnInAFolderOfTheirsHoldsUpNoChange) {
+  const std::string file = kTheirs + ("/" + fs::path(change.path).filename().string());
+  if (!change.text.empty()) writeFile(file, change.text);
+  fs::remove(change.path);
+  fs::create_symlink(file, change.path);
+  const auto holder = heldByThem(file + ".%", /*makes=*/true);
+  expectMadeAtOnce();
+  EXPECT_EQ(readFile(fs::weakly_canonical(change.path)), readFile(change.path));
+}
+
+/// An ACL in the form the kernel takes, that lets the other user read and write, and the others nothing.
+std::string aclForThem() {
+  const auto entry = [](uint16_t tag, uint16_t permissions, uint32_t id) {
+    std::string bytes(8, '\0');
+    const sim::Memory memory(bytes.data(), bytes.size());
+    memory.setLe16(0, tag);
+    memory.setLe16(2, permissions);
+    memory.setLe32(4, id);
+    return bytes;
+  };
+  constexpr uint32_t kNoId = 0xFFFFFFFF;
+  std::string acl(4, '\0');
+  sim::Memory(acl.data(), acl.size()).setLe32(0, 2);
+  return acl + entry(0x01, 6, kNoId) + entry(0x02, 6, kOtherUser) + entry(0x04, 4, kNoId) + entry(0x10, 6, kNoId) +
+         entry(0x20, 0, kNoId);
+}
+
+using RootsRewrite = WithOtherUser<LibraryTest>;
+
+// A folder's default ACL is for the files made in it: a file that has no ACL of its own keeps none through a rewrite,
+// and the user that the folder's ACL names may read it no more than before.
+TEST_F(RootsRewrite, GivesAFileNoAclOfItsFolder) {
+  for (const RootsChange& change : {kRootsChanges[0], kRootsChanges[1]}) {
+    SCOPED_TRACE(change.name);
+    placeText(change);
+    const std::string file = fs::weakly_canonical(change.path);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    const std::string acl = aclForThem();
+    const std::string folder = fs::path(file).parent_path();
+    ASSERT_EQ(setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+    ASSERT_EQ(change.run(), 0u);
+    EXPECT_TRUE(change.made());
+    struct stat rewritten {};
+    ASSERT_EQ(stat(file.c_str(), &rewritten), 0);
+    EXPECT_EQ(rewritten.st_mode & ALLPERMS, 0640u);
+    EXPECT_EQ(getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), -1);
+    ChildProcess reader(asOtherUser([&file] { return open(file.c_str(), O_RDONLY | O_CLOEXEC) < 0 ? 0 : 1; }));
+    EXPECT_EQ(reader.wait(), 0);
+    ASSERT_EQ(removexattr(folder.c_str(), "system.posix_acl_default"), 0);
+  }
 }
 
 }  // namespace

@@ -102,6 +102,16 @@ const SharedWrites kSharedWrites[] = {
      4},
 };
 
+/// Both writers answered success, and the file holds both their options, whole.
+void expectBothOptions(RM_STATUS firsts, RM_STATUS newcomers) {
+  EXPECT_EQ(firsts, 0u);
+  EXPECT_EQ(newcomers, 0u);
+  const std::string text = readFile("/etc/tmfc.conf");
+  EXPECT_TRUE(hbarm::contains(text, optionLine(0, 5))) << text;
+  EXPECT_TRUE(hbarm::contains(text, optionLine(1, 7))) << text;
+  EXPECT_TRUE(std::regex_match(text, kSharedWrites[1].whole)) << text;
+}
+
 /// The Linux driver file, reached through its link at /etc/tmfc.conf, as on a host.
 class RemovedLock : public LibraryTest {
  protected:
@@ -218,7 +228,7 @@ TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
           EXPECT_TRUE(newcomerAtTheWorkName.await(5'000));
           return;
         }
-        if (std::this_thread::get_id() == newcomerId.load() && path == work &&
+        if (std::this_thread::get_id() == newcomerId.load() && path.starts_with(work) &&
             std::ranges::find(meeting.calls, call) != meeting.calls.end() && !met.exchange(true)) {
           newcomerAtTheWorkName.send();
           EXPECT_TRUE(renamed.await(5'000));
@@ -228,12 +238,82 @@ TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
       renamed.send();
       newcomer.join();
     }
-    EXPECT_EQ(firsts, 0u);
-    EXPECT_EQ(newcomers, 0u);
-    const std::string text = readFile("/etc/tmfc.conf");
-    EXPECT_TRUE(hbarm::contains(text, optionLine(0, 5))) << text;
-    EXPECT_TRUE(hbarm::contains(text, optionLine(1, 7))) << text;
-    EXPECT_TRUE(std::regex_match(text, kSharedWrites[1].whole)) << text;
+    expectBothOptions(firsts, newcomers);
+  }
+}
+
+// A writer whose lock a clean-up removed comes to the work name while the newcomer that the removal let in is still
+// making its own: between its making and its flock, or as the first removes it for one left behind. Neither may take
+// the other's work file for its own or for one left behind, and both changes stay, backup and all.
+TEST_F(RemovedLock, LetsNoWriterTakeAnothersWorkFileForOneLeftBehind) {
+  struct Order {
+    const char* name;
+    bool heldAsItIsRemoved;  ///< The newcomer takes its flock as the first writer removes what it found.
+  };
+  for (const Order order : {Order{"BeforeItIsHeld", false}, Order{"HeldAsItIsRemoved", true}}) {
+    SCOPED_TRACE(order.name);
+    writeFile("/etc/driver/tmfc.conf", kSharedWrites[1].text);
+    std::filesystem::remove("/etc/driver/tmfc.conf.old");
+    const std::string data = std::filesystem::weakly_canonical("/etc/tmfc.conf");
+    const std::string workName = data + ".%";
+    const auto firstId = std::this_thread::get_id();
+    Signal newcomerMaking;  // Between making what it holds at the work name and its flock.
+    Signal newcomerGoesOn;
+    Signal newcomerStepped;
+    Signal newcomerMovedOn;  // To its rename, or to a wait at the work name.
+    std::thread newcomer;
+    std::atomic<std::thread::id> newcomerId;
+    RM_STATUS newcomers = 99;
+    RM_STATUS firsts = 99;
+    {
+      bool letIn = false;
+      bool removed = false;
+      bool wrote = false;
+      int newcomersFlocks = 0;
+      bool stepped = false;
+      bool movedOn = false;
+      const BeforeFileCalls race([&](std::string_view call, const std::string& path, size_t) {
+        const bool atTheWorkName = path.starts_with(workName);
+        if (std::this_thread::get_id() == firstId) {
+          if (!letIn && call == "open" && atTheWorkName) {
+            letIn = true;
+            unlink((data + ".lock").c_str());
+            newcomer = std::thread([&] {
+              newcomerId = std::this_thread::get_id();
+              newcomers = setOption(1, 7);
+            });
+            EXPECT_TRUE(newcomerMaking.await(5'000));
+          } else if (order.heldAsItIsRemoved && letIn && !removed && call == "unlink" && atTheWorkName) {
+            removed = true;
+            newcomerGoesOn.send();
+            EXPECT_TRUE(newcomerStepped.await(5'000));
+          } else if (letIn && !wrote && call == "fsync" && path == workName) {
+            wrote = true;
+            newcomerGoesOn.send();
+            EXPECT_TRUE(newcomerMovedOn.await(5'000));
+          }
+          return;
+        }
+        if (std::this_thread::get_id() != newcomerId.load()) return;
+        if (newcomersFlocks == 1 && !stepped) {
+          stepped = true;
+          newcomerStepped.send();
+        }
+        if (call == "flock" && atTheWorkName && ++newcomersFlocks == 1) {
+          newcomerMaking.send();
+          EXPECT_TRUE(newcomerGoesOn.await(5'000));
+        } else if (!movedOn && ((call == "flock" && atTheWorkName) || (call == "rename" && path == data))) {
+          movedOn = true;
+          newcomerMovedOn.send();
+        }
+      });
+      firsts = setOption(0, 5);
+      newcomerGoesOn.send();
+      newcomerMovedOn.send();
+      newcomer.join();
+    }
+    expectBothOptions(firsts, newcomers);
+    EXPECT_TRUE(std::regex_match(readFile("/etc/driver/tmfc.conf.old"), kSharedWrites[1].whole));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "config/parameters/parameter_change.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 

@@ -11,6 +11,7 @@
 
 #include "config/parameters/driver_rows.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 

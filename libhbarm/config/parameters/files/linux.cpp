@@ -8,6 +8,7 @@
 #include "config/parameters/host_options.h"
 #include "config/parameters/linux_lists.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/settings/paths.h"
 
@@ -16,8 +17,9 @@ namespace {
 
 constexpr char kModprobeFolder[] = "/etc/modprobe.d";
 constexpr char kOwnModprobePath[] = "/etc/modprobe.d/cvn-tmfc.conf";
-/// Outside the folder, whose files ending in ".conf" modprobe reads: the lock and the work file beside the own file,
-/// "cvn-tmfc.conf.lock" and "cvn-tmfc.conf.%", are the only other names that the libraries put there.
+/// Outside the folder, whose files ending in ".conf" modprobe reads: the lock, the work file and its claim beside the
+/// own file, "cvn-tmfc.conf.lock", "cvn-tmfc.conf.%" and "cvn-tmfc.conf.%.claim", are the only other names that the
+/// libraries put there.
 constexpr char kOwnModprobeBackup[] = "/etc/cvn-tmfc.conf.old";
 constexpr char kSharedModprobePath[] = "/etc/modprobe.conf";
 constexpr char kSharedModprobeBackup[] = "/etc/modprobe.conf.old";

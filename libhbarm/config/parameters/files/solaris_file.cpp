@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "config/parameters/driver_type.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "config/parameters/files/lines.h"
 #include "runtime/files.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 
