@@ -23,15 +23,13 @@ inline Stream openStreamWithoutWaiting(const char* path, int flags, const char* 
 }
 
 /// Opens for reading only what is a regular file when it is looked at: a device may act on an open itself, and a pipe's
-/// writer would be let through its own. The check after the open catches what is put in place meanwhile.
+/// writer would be let through its own. The check after the open catches what is put in place meanwhile; a file that a
+/// writer renamed into place meanwhile is a regular file too, and is read.
 inline Descriptor openRegularFile(const char* path) {
-  struct stat named {};
-  if (::stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return {};
+  struct stat found {};
+  if (::stat(path, &found) != 0 || !S_ISREG(found.st_mode)) return {};
   Descriptor file = openWithoutWaiting(path, O_RDONLY);
-  struct stat opened {};
-  const bool same = file && ::fstat(file.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
-                    opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-  return same ? std::move(file) : Descriptor();
+  return file && ::fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) ? std::move(file) : Descriptor();
 }
 
 }  // namespace hlk::base

@@ -115,10 +115,7 @@ std::string withLine(std::string_view text, std::string_view line,
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-  // A device may act on an open itself; the check after the open catches what is put in place meanwhile.
-  struct stat found {};
-  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return std::nullopt;
-  const Descriptor file = openWithoutWaiting(path.c_str(), O_RDONLY);
+  const Descriptor file = openRegularFile(path.c_str());
   return file ? readRest(file.get()) : std::nullopt;
 }
 
