@@ -453,7 +453,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChangeBehindAStoppedHolder,
                                          Holding{"HeldPastTenSeconds", 10'100ms, {179, 0}}),
                          [](const auto& row) { return row.param.name; });
 
-// Only the clock moves the worker's wait along, and it ends only at its limit.
+// Only the clock moves the worker's wait along, and it ends only at its limit, counted from when the worker first found
+// the lock busy.
 TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
   const auto [name, length, answer] = GetParam();
   const bool letGo = answer.first == 0;
@@ -462,10 +463,8 @@ TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
   const auto changer = startAgent([&] {
     freezeClock(1'800'000'000);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-    ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
+    ASSERT_TRUE(logged(kFoundBusy));
     advanceClock(length);
-    // Long enough for the worker to try the lock many times.
-    std::this_thread::sleep_for(50ms);
     if (letGo) {
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
       held.send();
