@@ -2,6 +2,7 @@
 #include <hbarm/firmware_params.h>
 
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "config/wwn/name_change.h"
 #include "sim/firmware/flash/regions.h"
 #include "sim/hbaapi/vendor_library.h"
+#include "support/file_faults.h"
 #include "support/lock_holder.h"
 
 namespace {
@@ -480,6 +482,36 @@ TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
     released.send();
   }
   EXPECT_EQ(changer->wait(), 0);
+}
+
+// Without a pause between its tries, the worker would keep a core busy for the whole of its wait.
+TEST_F(NameChange, AChangePausesBetweenItsTriesOfABusyFilesLock) {
+  const auto holder = holdStopped(kFile + ".lock");
+  agent([&] {
+    freezeClock(1'800'000'000);
+    EXPECT_EQ(read(kBrevik, 1).first, 1u);
+    // Set-ups try the file's lock too.
+    ASSERT_TRUE(logged("[InitializeProc] All objects (after resync.)"));
+    std::mutex guard;
+    std::vector<std::pair<std::thread::id, std::vector<std::chrono::microseconds>>> tries;
+    {
+      const BeforeFileCalls eachTry([&](std::string_view call, const std::string& path, size_t /*number*/) {
+        if (call != "flock" || path != kFile + ".lock") return;
+        const std::lock_guard lock(guard);
+        if (tries.size() < 6) tries.emplace_back(std::this_thread::get_id(), takePauses());
+      });
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+      EXPECT_TRUE(eventually([&] {
+        const std::lock_guard lock(guard);
+        return tries.size() == 6;
+      }));
+      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    }
+    for (size_t i = 1; i < tries.size(); ++i) {
+      EXPECT_EQ(tries[i].first, tries[0].first);
+      EXPECT_THAT(tries[i].second, ElementsAre(20ms)) << i;
+    }
+  });
 }
 
 class ReaderThatClearsAPendingChange;
