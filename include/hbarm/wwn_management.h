@@ -51,15 +51,23 @@ RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portNam
 #define RM_WWN_UNCHECKED 0x80000000u
 
 /* The type is RM_WWN_VOLATILE or RM_WWN_NON_VOLATILE. The call never waits: repeat it while it gives
- * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS, which it also gives while a change of another port is under way. A change that
- * waits for its port while another holds it (a download, a dump, a test, a stopped process) holds up only the changes
- * of that port. The result goes to the port's next change or restore, whatever that asks for.
+ * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS, which it also gives while a change of another port is under way. The result
+ * goes to the port's next change or restore, whatever that asks for.
+ * A port that another thread or process holds (a request under way, a download, a dump, a test, a stopped process)
+ * holds up only its own port's changes, checked or not, and never LRM_ExitLib. A checked change first has every port's
+ * fabric discovered; the discovery only tries each port, and leaves out one that another holds, whose fabric's names
+ * every other port on it still sees. Then, in client mode, which LRM_InitLib sets up, the change waits for its port,
+ * and when LRM_ExitLib ends that wait its result is RM_STATUS_ERROR_BUSY. In server mode, whose port locks are refused
+ * where a client's wait, it goes behind no holder and no long task, even one that so far holds only the port's
+ * long-task lock: the result is RM_STATUS_ERROR_BUSY at once.
  * A change is recorded in RMRepository/wwnmgmt.dat before it is written to the adapter, so that every later agent
- * knows of it, and both are done under the port's lock: a change that still waits for the port is not recorded, and
- * when LRM_ExitLib ends that wait its result is RM_STATUS_ERROR_BUSY. When it cannot be recorded (a full or read-only
- * file system, or the file's lock held by another process for 10 s from when the change holds its port, or until
- * LRM_ExitLib), the result is RM_STATUS_ERROR_WRITING_FILE and the adapter is left as it was. When the adapter refuses
- * it, the record that it replaced is put back, unless the file holds another record of the port by then.
+ * knows of it, and both are done under the port's lock: a change that still waits for the port is not recorded. When
+ * it cannot be recorded (a full or read-only file system, or the file's lock found held by another process for 10 s
+ * in all, or until LRM_ExitLib), the result is RM_STATUS_ERROR_WRITING_FILE and the adapter is left as it was. The
+ * change lets go of its port between its tries of a busy file; where another takes the port meanwhile, the change
+ * waits for it as above, and that wait does not count in the 10 s (ended by LRM_ExitLib once the port is free again,
+ * the result is RM_STATUS_ERROR_WRITING_FILE). When the adapter refuses it, the record that it
+ * replaced is put back, unless the file holds another record of the port by then.
  * Every agent, however long ago it set the port up, reports what the file and the adapter hold when it reads: a board's
  * set-up and each read of the pending names, while no other holds the port's lock, compare a recorded change with the
  * adapter. Where the adapter lacks it (its agent ended during the adapter command, a put-back could not be written or

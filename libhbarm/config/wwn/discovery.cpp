@@ -39,11 +39,17 @@ const char* CCvnWWNDisco::getPortTypeString() const {
   return "\"Unknown\"";
 }
 
+// A port that another holds, for a download, a test or by a stopped process, is left out rather than waited for, as a
+// server's refused lock leaves it out: the wait would hold up every change and the library's stop. A name in use on
+// that port's fabric is still seen from every other port on it.
 void CCvnWWNMgmt::discoverThrough(uint32_t board, std::vector<CCvnWWNDisco>& found) const {
   const HbaHandle hba = HbaHandle::at(CvnBrdNumToHbaApiBrdNum(board));
   if (!hba) return;
-  const PortLock lock(board);
-  if (!lock) return;
+  const FreePortLock lock(board);
+  if (!lock) {
+    note("[WWNMgmtChange(DiscoveryProc)] Board %u is held by another: its fabric is left out of the discovery.", board);
+    return;
+  }
 
   HBA_PORTATTRIBUTES own{};
   if (HBA_GetAdapterPortAttributes(hba.get(), 0, &own) == HBA_STATUS_ERROR_STALE_DATA) {

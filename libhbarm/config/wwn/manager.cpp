@@ -39,6 +39,7 @@ CCvnWWNMgmt& CCvnWWNMgmt::operator=(const CCvnWWNMgmt& other) {
   CvnWwnArray.reset();
   unsavedBoards_.clear();
   waitsForPort_.clear();
+  fileBusyFor_.clear();
   m_discoveredPorts.clear();
   m_numBoards = 0;
   m_pendingChangeCount = 0;
@@ -87,6 +88,7 @@ RM_STATUS CCvnWWNMgmt::start() {
     if (!CvnWwnArray) return RM_STATUS_ERROR_NULL_BUFFER;
     unsavedBoards_.assign(boardCount, {});
     waitsForPort_.assign(boardCount, false);
+    fileBusyFor_.assign(boardCount, std::nullopt);
     m_numBoards = boardCount;
     m_bStarted = true;
   }

@@ -14,6 +14,7 @@
 #include "runtime/files.h"
 #include "runtime/shared_files.h"
 #include "runtime/registry/adapter_locks.h"
+#include "runtime/steady_clock.h"
 #include "runtime/threads/thread.h"
 
 namespace hbarm {
@@ -22,10 +23,11 @@ namespace hbarm {
 /// a worker thread. It touches no adapter before the first request.
 ///
 /// Locks, in the order in which they may be taken: `handOverLock_` or a port's lock, `recordsLock_`, the file's lock,
-/// `m_lock`; a port's lock is also tried, never waited for, by a board's set-up and a read of its pending names. No
-/// adapter command runs under `m_lock`. Whoever holds one of the others never waits for the file's lock, or for a
-/// port's, which a stopped process may hold: only the change worker waits for them, by trying, holding nothing, and it
-/// gives up on the file's after a while and on both when the library stops.
+/// `m_lock`; a port's lock is also tried, never waited for, by a board's set-up, a read of its pending names and a
+/// discovery. No adapter command runs under `m_lock`. Whoever holds one of the others never waits for the file's lock,
+/// or for a port's, which a stopped process may hold: only the change worker waits for them, by trying, holding
+/// nothing, and it gives up on the file's after a while and on both when the library stops. In server mode it waits
+/// for no port.
 class CCvnWWNMgmt {
  public:
   CCvnWWNMgmt();
@@ -110,8 +112,13 @@ class CCvnWWNMgmt {
 
   /// A write of the file failed.
   static constexpr char kNotWritten[] = "[WriteExecute] Failed to do buff->write(outFile)";
+  /// Another process holds the file's lock.
+  static constexpr char kLockIsBusy[] = "[WWNMgmtChange(DiscoveryProc)] The record file's lock is busy.";
   /// Another process held the file's lock for as long as the worker may wait.
   static constexpr char kLockStayedBusy[] = "[WWNMgmtChange(DiscoveryProc)] The record file's lock stayed busy.";
+  /// How long, in all, a change may find the file's lock busy: far longer than a writer holds it for, yet short enough
+  /// that the caller learns of a stopped one.
+  static constexpr std::chrono::seconds kLongestFileWait{10};
 
   /// Takes recordsLock_ for itself.
   std::vector<CCvnWWN> copyOfRecords();
@@ -178,24 +185,27 @@ class CCvnWWNMgmt {
   void makeQueuedChanges();
   /// The answer of a change that cannot have its port.
   Outcome portRefused(uint32_t board) const;
+  /// The answer of a change that found the file's lock busy for as long as it may wait.
+  Outcome fileStayedBusy(uint32_t board) const;
   /// Answers the changes whose ports stayed held until the library stopped.
   void giveUpPortWaits();
   /// With handOverLock_ held.
   void handOver(CCvnWWN& record, uint32_t board, const Outcome& outcome);
-  /// `port` is the board's, held.
-  Outcome makeChange(CCvnWWN& record, uint32_t board, const Change& change, HeldLock port);
+  /// Whether a change whose port was refused waits for it: a client's behind another holder, which it tries again.
+  static bool waitsForItsPort(const HeldLock& refused);
+  /// `port` is the board's, held. None: the change waits for its port again.
+  std::optional<Outcome> makeChange(CCvnWWN& record, uint32_t board, const Change& change, HeldLock port);
   /// A change written down in the file under its port's lock, which is still held; or, where the file could not be
-  /// written, the answer, and the port let go.
+  /// written, the answer, and the port let go; or, where another took the port between tries of a busy file, neither.
   struct RecordedUnderPort {
     HeldLock port;
     std::optional<Stored> recorded;
     std::optional<Outcome> refusal;
+    bool behindItsPort = false;
   };
   RecordedUnderPort recordUnderPort(uint32_t board, const Change& change, PendingChange pending, HeldLock port);
-  /// The board's port, tried until it is free, its lock call fails, or `givesUp` says so.
-  static HeldLock portWithin(uint32_t board, const GiveUp& givesUp);
-  /// The worker's GiveUp (runtime/files.h) for the file's lock: it ends the wait once 10 s have passed since this call,
-  /// or at once when the library stops.
+  /// The worker's GiveUp (runtime/files.h) for the file's lock, where it holds no port: it ends the wait once
+  /// kLongestFileWait has passed since this call, or at once when the library stops.
   GiveUp whileWorkerMayWait() const;
   /// Puts back the record that the change displaced, while the file still holds the change; what another agent has
   /// written since stays. `port` is the board's, held.
@@ -237,6 +247,9 @@ class CCvnWWNMgmt {
   std::atomic<int32_t> m_pendingChangeCount = 0;
   /// The boards whose queued change waits for a port that another holds; those changes do not keep others waiting.
   std::vector<bool> waitsForPort_;
+  /// For how long each board's queued change has found the file's lock busy, none before the first time. Only the
+  /// change worker uses it.
+  std::vector<std::optional<SteadyClock::duration>> fileBusyFor_;
   bool m_bDoingDiscovery = false;
   bool m_bDiscoveryDone = false;
   std::vector<CCvnWWNDisco> m_discoveredPorts;

@@ -52,7 +52,8 @@ constexpr uint32_t kRetryPause = 20 * kMillisecond;
 }  // namespace
 
 // A port that another holds, for a download or by a stopped process, must not hold up the changes of other ports, nor
-// the library's stop: the worker only tries each port, and goes round the queued changes until each has its port.
+// their discoveries, nor the library's stop: the worker only tries each port. A client goes round the queued changes
+// until each has its port; a server is refused at once, as its lock is.
 void CCvnWWNMgmt::makeQueuedChanges() {
   while (GetPendingChangeCount() > 0 && !ThreadsTerminated()) {
     bool queued = false;
@@ -70,24 +71,37 @@ void CCvnWWNMgmt::makeQueuedChanges() {
       lock.unlock();
 
       FreePortLock port(board);
-      // A lock call that fails is no holder to wait for.
-      const bool held = !port && port.status() == RM_STATUS_ERROR_BUSY;
+      std::optional<Outcome> outcome;
+      if (port) {
+        // A change that is being made keeps others waiting.
+        lock.lock();
+        waitsForPort_[board] = false;
+        lock.unlock();
+        outcome = makeChange(*record, board, change, std::move(port));
+      } else if (!waitsForItsPort(port)) {
+        outcome = portRefused(board);
+      }
       lock.lock();
-      waitsForPort_[board] = held;
-      if (held) {
+      waitsForPort_[board] = !outcome;
+      if (!outcome) {
         behindAPort = true;
         continue;
       }
-      lock.unlock();
-      const Outcome outcome = port ? makeChange(*record, board, change, std::move(port)) : portRefused(board);
-      lock.lock();
-      handOver(*record, board, outcome);
+      handOver(*record, board, *outcome);
     }
     if (!queued) break;
-    if (behindAPort) cvn_usleep(kRetryPause);
+    if (behindAPort) {
+      discoverIfAsked();
+      cvn_usleep(kRetryPause);
+    }
   }
   // Also where the stop came before the last pass reached a change that waits for its port.
   giveUpPortWaits();
+}
+
+bool CCvnWWNMgmt::waitsForItsPort(const HeldLock& refused) {
+  // A lock call that fails is no holder to wait for.
+  return refused.status() == RM_STATUS_ERROR_BUSY && !inServerMode();
 }
 
 CCvnWWNMgmt::Outcome CCvnWWNMgmt::portRefused(uint32_t board) const {
@@ -95,16 +109,25 @@ CCvnWWNMgmt::Outcome CCvnWWNMgmt::portRefused(uint32_t board) const {
   return {RM_STATUS_ERROR_BUSY};
 }
 
-// Nothing is recorded before the port is held, so a change that stops waiting for it loses nothing.
+CCvnWWNMgmt::Outcome CCvnWWNMgmt::fileStayedBusy(uint32_t board) const {
+  note("%s Board %u: the change is not made.", kLockStayedBusy, board);
+  return {RM_STATUS_ERROR_WRITING_FILE};
+}
+
+// Nothing is recorded before the port is held, so a change that stops waiting for it loses nothing. One that has met
+// the file's lock busy and whose port is free by now waited for the file in the end.
 void CCvnWWNMgmt::giveUpPortWaits() {
   const std::lock_guard lock(handOverLock_);
   for (uint32_t board = 0; board < m_numBoards; ++board) {
-    if (waitsForPort_[board]) handOver(CvnWwnArray[board], board, portRefused(board));
+    if (!waitsForPort_[board]) continue;
+    const bool forTheFile = fileBusyFor_[board] && FreePortLock(board);
+    handOver(CvnWwnArray[board], board, forTheFile ? fileStayedBusy(board) : portRefused(board));
   }
 }
 
 void CCvnWWNMgmt::handOver(CCvnWWN& record, uint32_t board, const Outcome& outcome) {
   waitsForPort_[board] = false;
+  fileBusyFor_[board].reset();
   record.SetRmStatusCallBack(outcome.status);
   record.SetWWNStatusCallBack(outcome.detail);
   record.SetCallBackPending(false);
@@ -113,9 +136,7 @@ void CCvnWWNMgmt::handOver(CCvnWWN& record, uint32_t board, const Outcome& outco
 }
 
 GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
-  // Far longer than a writer holds the lock for, yet short enough that the caller learns of a stopped one.
-  constexpr auto kLongestWait = std::chrono::seconds(10);
-  const SteadyTime deadline = steadyNow() + kLongestWait;
+  const SteadyTime deadline = steadyNow() + kLongestFileWait;
   return [this, deadline] { return ThreadsTerminated() || reached(deadline); };
 }
 
@@ -124,44 +145,48 @@ GiveUp CCvnWWNMgmt::whileWorkerMayWait() const {
 // the port's lock, so that a process that ends while it waits for the port leaves nothing behind, and the file holds a
 // change that the adapter lacks only during one adapter command, or when a refused change cannot be taken back: the
 // next set-up or read of the board finds such a change, and records what the adapter holds in its place.
-CCvnWWNMgmt::Outcome CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, const Change& change, HeldLock port) try {
+std::optional<CCvnWWNMgmt::Outcome> CCvnWWNMgmt::makeChange(CCvnWWN& record, uint32_t board, const Change& change,
+                                                            HeldLock port) try {
   const bool isVolatile = kindOf(change.type) == RM_WWN_VOLATILE;
   const PendingChange pending = isVolatile ? PendingChange::Volatile : PendingChange::NonVolatile;
   RecordedUnderPort underPort = recordUnderPort(board, change, pending, std::move(port));
+  if (underPort.behindItsPort) return std::nullopt;
   if (underPort.refusal) return *underPort.refusal;
 
   if (const uint32_t result = ChangeAdapterWWN(board, change.names.wwpn, change.names.wwnn, change.type); result != 0) {
     note("[WWNMgmtChange(DiscoveryProc)] Low-level error encountered on Board %u. ReturnStat: %u", board, result);
     if (underPort.recorded) takeBack(board, *underPort.recorded, underPort.port);
-    return {statusOfNameAccess(result)};
+    return Outcome{statusOfNameAccess(result)};
   }
   std::unique_lock records(recordsLock_);
   record.setPendingChange(pending, change.names);
   record.SetRebootFlag(true);
   const bool runsVolatile = record.IsVolatileSupported() && record.IsRunningVolatileWWNs();
   records.unlock();
-  if (isVolatile) return {.detail = RM_WWN_STATUS_VOLATILE_PENDING_REBOOT};
+  if (isVolatile) return Outcome{.detail = RM_WWN_STATUS_VOLATILE_PENDING_REBOOT};
 
   // Volatile names would outlive a warm reboot and hide the new ones.
   if (runsVolatile) {
     const uint32_t result = ChangeAdapterWWN(board, {}, {}, CVN_WRITE_WWN_VOLATILE);
     note("[WWNMgmtChange(DiscoveryProc)] Write zeros to Volatile memory on Board %u. ReturnStat: %u", board, result);
   }
-  return {.detail = RM_WWN_STATUS_NON_VOLATILE_PENDING_REBOOT};
+  return Outcome{.detail = RM_WWN_STATUS_NON_VOLATILE_PENDING_REBOOT};
 } catch (const std::exception&) {
-  return {RM_STATUS_ERROR};
+  return Outcome{RM_STATUS_ERROR};
 }
 
 // Readers of the port wait for its lock, so the file's lock is only tried while the port is held: while another holds
-// the file's, the port is let go between tries. The limit counts from when the port was first held, since a port may be
-// held for minutes by a download, a dump or a test, which is no sign of a stopped writer of the file.
+// the file's, the port is let go between tries. The limit counts only the time in which the file's lock is found busy,
+// not a wait for the port in between, which may last minutes behind a download, a dump or a test and is no sign of a
+// stopped writer of the file; such a wait goes back to the queue, where it holds up no other port.
 CCvnWWNMgmt::RecordedUnderPort CCvnWWNMgmt::recordUnderPort(uint32_t board, const Change& change, PendingChange pending,
                                                             HeldLock port) {
-  // The adapter refuses any other kind, which is then not worth writing down.
-  const bool writable = kindOf(change.type) <= RM_WWN_NON_VOLATILE;
-  const GiveUp givesUp = whileWorkerMayWait();
   RecordedUnderPort underPort{.port = std::move(port)};
-  while (writable) {
+  // The adapter refuses any other kind, which is then not worth writing down.
+  if (kindOf(change.type) > RM_WWN_NON_VOLATILE) return underPort;
+  std::optional<SteadyClock::duration>& busyFor = fileBusyFor_[board];
+  std::optional<SteadyTime> lastFoundBusy;
+  for (;;) {
     // Taken only now, after a wait for the port, so that the file gets what this process knows by then.
     std::vector<CCvnWWN> planned = copyOfRecords();
     planned[board].setPendingChange(pending, change.names);
@@ -173,28 +198,34 @@ CCvnWWNMgmt::RecordedUnderPort CCvnWWNMgmt::recordUnderPort(uint32_t board, cons
       return underPort;
     }
     underPort.port.release();
-    const bool busy = stored.result.end == ChangeResult::End::Busy;
-    if (busy && !givesUp()) {
-      cvn_usleep(kRetryPause);
-      underPort.port = portWithin(board, givesUp);
-      if (underPort.port) continue;
-      if (underPort.port.status() != RM_STATUS_ERROR_BUSY) {
-        underPort.refusal = portRefused(board);
-        return underPort;
-      }
+    if (stored.result.end != ChangeResult::End::Busy) {
+      underPort.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
+      return underPort;
     }
-    if (busy) note("%s Board %u: the change is not made.", kLockStayedBusy, board);
-    underPort.refusal = Outcome{RM_STATUS_ERROR_WRITING_FILE};
-    return underPort;
-  }
-  return underPort;
-}
-
-HeldLock CCvnWWNMgmt::portWithin(uint32_t board, const GiveUp& givesUp) {
-  for (;;) {
-    FreePortLock port(board);
-    if (port || port.status() != RM_STATUS_ERROR_BUSY || givesUp()) return port;
+    const SteadyTime foundBusy = steadyNow();
+    if (!busyFor) {
+      note("%s Board %u: the port is let go between tries.", kLockIsBusy, board);
+      busyFor.emplace();
+    } else if (lastFoundBusy) {
+      *busyFor += foundBusy - *lastFoundBusy;
+    }
+    lastFoundBusy = foundBusy;
+    if (*busyFor >= kLongestFileWait || ThreadsTerminated()) {
+      underPort.refusal = fileStayedBusy(board);
+      return underPort;
+    }
     cvn_usleep(kRetryPause);
+    underPort.port = FreePortLock(board);
+    if (underPort.port) continue;
+    if (!waitsForItsPort(underPort.port)) {
+      underPort.refusal = portRefused(board);
+      return underPort;
+    }
+    *busyFor += steadyNow() - foundBusy;
+    note("%s Board %u: its port is held by another meanwhile; the change waits for it, and the file's wait with it.",
+         kLockIsBusy, board);
+    underPort.behindItsPort = true;
+    return underPort;
   }
 }
 

@@ -177,6 +177,23 @@ RM_STATUS release(PortSemaphore& entry, Task task) {
   return status;
 }
 
+/// The status of a lock call that did not wait.
+RM_STATUS refusal() { return errno == EWOULDBLOCK ? RM_STATUS_ERROR_BUSY : RM_STATUS_ERROR; }
+
+RM_STATUS tryFiles(const PortSemaphore& entry) {
+  const int shortTask = entry.semaphore_handle.get();
+  const int longTask = entry.longTaskHandle.get();
+  // A client's long task holds the short-task file too.
+  if (!inServerMode()) return lockWholeFile(shortTask, Wait::NotAtAll) ? RM_STATUS_OK : refusal();
+  // A server goes behind no long task, not even one that holds only the long-task file so far.
+  if (!lockWholeFile(longTask, Wait::NotAtAll)) return refusal();
+  const RM_STATUS status = lockWholeFile(shortTask, Wait::NotAtAll) ? RM_STATUS_OK : refusal();
+  if (unlockWholeFile(longTask)) return status;
+  trace(LogBit::Locks, "BAD ERROR: RMSERVER: unlocking LONG TASK flock semaphore: board=%d", entry.board);
+  if (status == RM_STATUS_OK) std::ignore = unlockWholeFile(shortTask);
+  return RM_STATUS_ERROR;
+}
+
 RM_STATUS byName(const HBA_NAME& wwpn, const char* operation, RM_STATUS (*byBoard)(uint32_t)) {
   const PortSemaphore* entry = entryOf(wwpn, operation);
   return entry != nullptr ? byBoard(entry->board) : RM_STATUS_ERROR;
@@ -320,15 +337,15 @@ RM_STATUS releaseAllAdapterSemaphores(const HBA_NAME& wwpn) {
   return result;
 }
 
+bool inServerMode() { return gIsClient == kServerMode; }
+
 RM_STATUS tryHbaSemaphoreByBoardNumber(uint32_t board) {
   PortSemaphore* entry = entryOf(board);
   if (entry == nullptr) return RM_STATUS_ERROR_INVALID_HANDLE;
   if (pthread_mutex_trylock(&entry->mutex) != 0) return RM_STATUS_ERROR_BUSY;
-  // A long task holds the short-task file too.
-  if (lockWholeFile(entry->semaphore_handle.get(), Wait::NotAtAll)) return RM_STATUS_OK;
-  const bool held = errno == EWOULDBLOCK;
-  pthread_mutex_unlock(&entry->mutex);
-  return held ? RM_STATUS_ERROR_BUSY : RM_STATUS_ERROR;
+  const RM_STATUS status = tryFiles(*entry);
+  if (status != RM_STATUS_OK) pthread_mutex_unlock(&entry->mutex);
+  return status;
 }
 
 }  // namespace hbarm

@@ -28,9 +28,12 @@ RM_STATUS acquireHbaSemaphoreLong(const HBA_NAME& wwpn);
 RM_STATUS releaseHbaSemaphoreLong(const HBA_NAME& wwpn);
 RM_STATUS acquireAllAdapterSemaphores(const HBA_NAME& wwpn);
 RM_STATUS releaseAllAdapterSemaphores(const HBA_NAME& wwpn);
-/// A port's short-task lock only when no thread or process holds it, in either mode; RM_STATUS_ERROR_BUSY otherwise,
-/// also when this thread holds it, and RM_STATUS_ERROR when the lock call fails. Released as a short task.
+/// A port's short-task lock only when no thread or process holds it, and in server mode only while no long task holds
+/// the long-task file either; RM_STATUS_ERROR_BUSY otherwise, also when this thread holds it, and RM_STATUS_ERROR when
+/// the lock call fails. Released as a short task.
 RM_STATUS tryHbaSemaphoreByBoardNumber(uint32_t board);
+/// Whether the table was built for a server, whose requests are refused where a client's wait.
+bool inServerMode();
 
 /// One attempt to take a lock, which is released when the scope is left. Make one with the classes below; any of
 /// them can be moved into a plain HeldLock where the kind is chosen at run time.

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "config/wwn/name_change.h"
+#include "runtime/registry/adapter_locks.h"
 #include "support/lock_holder.h"
 
 namespace test {
@@ -15,9 +16,31 @@ class HeldPort : public NameChange {
     ready.send();
     ASSERT_TRUE(held.await());
   }
+
+  /// In the agent: its requests are refused where another process's, or another thread's, would wait.
+  static void becomeServer() {
+    hbarm::closeHbaSemaphore();
+    ASSERT_EQ(hbarm::createHbaSemaphore(hbarm::kServerMode), 0u);
+  }
+
+  /// Asks until the worker has the change; each call answers that it is in progress.
+  void queue(uint32_t board, NamePair names, uint32_t type) {
+    const std::string taken = "Ready to acquire semaphor. Board = " + std::to_string(board) + ".";
+    EXPECT_TRUE(eventually([&] {
+      EXPECT_EQ(changeOnce(board, names, type), Answer(97, 0));
+      return wwnLog().find(taken) != std::string::npos;
+    }));
+  }
+
+  /// Asks until the answer is no longer that it is in progress.
+  Answer untilAnswered(uint32_t board, NamePair names, uint32_t type) {
+    Answer answer;
+    EXPECT_TRUE(eventually([&] { return (answer = changeOnce(board, names, type)).first != 97; }));
+    return answer;
+  }
 };
 
-// The port's wait has no limit of its own, so the file's lock has its whole 10 s once the port is held.
+// The port's wait has no limit of its own, and does not count in the file's 10 s.
 TEST_F(HeldPort, AChangeThatWaitedLongForItsPortStillWaitsForTheFilesLock) {
   Signal ready, held, waited, tried, released;
   const auto changer = startAgent([&] {
@@ -27,12 +50,11 @@ TEST_F(HeldPort, AChangeThatWaitedLongForItsPortStillWaitsForTheFilesLock) {
     ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
     advanceClock(11s);
     waited.send();
-    ASSERT_TRUE(tried.await());
+    ASSERT_TRUE(logged(kFoundBusy));
     // It holds its port now, between its tries of the file, and so keeps other ports' changes waiting.
     EXPECT_EQ(changeOnce(kFennix, kOther, 1 | kUnchecked), Answer(97, 0));
     EXPECT_THAT(wwnLog(), HasSubstr("WWNMgmt is performing changes on other port(s)."));
-    advanceClock(200ms);
-    std::this_thread::sleep_for(50ms);
+    advanceClock(9'900ms);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
     released.send();
     Answer collected;
@@ -45,13 +67,129 @@ TEST_F(HeldPort, AChangeThatWaitedLongForItsPortStillWaitsForTheFilesLock) {
   held.send();
   ASSERT_TRUE(waited.await());
   portHolder->kill();
-  // Long enough for the worker to take the port and find the file's lock held.
-  std::this_thread::sleep_for(100ms);
-  tried.send();
   ASSERT_TRUE(released.await(5'000));
   fileHolder->kill();
   EXPECT_EQ(changer->wait(), 0);
   EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
+}
+
+/// How the wait ends of a change that found the file's lock busy, and then its port held by another.
+struct AfterABusyFile {
+  const char* name;
+  bool server;
+  bool exits;  ///< LRM_ExitLib while the port is held; otherwise the holders let go 11 s later.
+  Answer answer;
+
+  friend void PrintTo(const AfterABusyFile& row, std::ostream* out) { *out << row.name; }
+};
+
+class ChangeBehindABusyFile : public HeldPort, public testing::WithParamInterface<AfterABusyFile> {};
+INSTANTIATE_TEST_SUITE_P(ThenAHeldPort, ChangeBehindABusyFile,
+                         testing::Values(AfterABusyFile{"LetGoElevenSecondsLater", false, false, {0, 6}},
+                                         AfterABusyFile{"LibraryStoppedMeanwhile", false, true, {64, 0}},
+                                         AfterABusyFile{"RefusedToAServer", true, false, {64, 0}}),
+                         [](const auto& row) { return row.param.name; });
+
+// The file's 10 s count only while its lock is found busy: a client's wait for its port in between has no limit but
+// the library's stop, and a server is refused at once. Only a change that was not made answers that its port was held.
+TEST_P(ChangeBehindABusyFile, WaitsForItsPortApartFromTheFilesTenSeconds) {
+  const auto [name, server, exits, answer] = GetParam();
+  Signal ready, held, waited, released;
+  auto fileHolder = holdStopped(kFile + ".lock");
+  const auto changer = startAgent([&] {
+    if (server) becomeServer();
+    freezeClock(1'800'000'000);
+    EXPECT_EQ(read(kBrevik, 1).first, 1u);
+    queue(kBrevik, kNew, 1);
+    ASSERT_TRUE(logged(kFoundBusy));
+    ready.send();
+    ASSERT_TRUE(held.await());
+    if (server) {
+      EXPECT_EQ(untilAnswered(kBrevik, kNew, 1), answer);
+      return;
+    }
+    ASSERT_TRUE(logged(kPortTakenMeanwhile));
+    advanceClock(11s);
+    if (exits) {
+      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+      ASSERT_EQ(LRM_InitLib(), 0u);
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1), answer);
+      return;
+    }
+    waited.send();
+    ASSERT_TRUE(released.await());
+    EXPECT_EQ(untilAnswered(kBrevik, kNew, 1), answer);
+  });
+  ASSERT_TRUE(ready.await());
+  // The change has found the file busy, and lets go of its port between its tries.
+  auto portHolder = holdStopped(portLock(kBrevik));
+  held.send();
+  if (!server && !exits) {
+    ASSERT_TRUE(waited.await());
+    fileHolder->kill();
+    portHolder->kill();
+    released.send();
+  }
+  EXPECT_EQ(changer->wait(), 0);
+  const bool made = answer.first == 0;
+  EXPECT_EQ(recordedChange(kBrevik), made ? Reading(2, kNew.wwpn) : Reading(0, 0));
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), made ? kNew : factory(kBrevik));
+}
+
+/// What another process holds of a port, and whether the agent is a client or a server.
+struct PortHolding {
+  const char* name;
+  bool server;
+  const char* lock;  ///< "sflock" for the port's lock, which every request takes; "lflock" for a long task's own.
+  bool holdsUp;      ///< Whether the agent's change then waits for the port, or is refused.
+
+  friend void PrintTo(const PortHolding& row, std::ostream* out) { *out << row.name; }
+};
+
+class CheckedChangeBehindAHeldPort : public HeldPort, public testing::WithParamInterface<PortHolding> {};
+INSTANTIATE_TEST_SUITE_P(Holdings, CheckedChangeBehindAHeldPort,
+                         testing::Values(PortHolding{"ClientBehindARequest", false, "sflock", true},
+                                         PortHolding{"ServerBehindARequest", true, "sflock", true},
+                                         PortHolding{"ServerBehindALongTask", true, "lflock", true},
+                                         PortHolding{"ClientBesideALongTasksOwnLock", false, "lflock", false}),
+                         [](const auto& row) { return row.param.name; });
+
+// The default change needs a discovery of every port's fabric. A client's change then waits for its port until the
+// library stops; a server's is refused at once. The other ports' changes, the sibling's included, are made meanwhile.
+TEST_P(CheckedChangeBehindAHeldPort, HoldsUpOnlyThatPortsChange) {
+  const auto [name, server, lock, holdsUp] = GetParam();
+  constexpr uint32_t kSibling = kBrevik + 1;
+  constexpr NamePair kThird{0x2001025357CC0001, 0x2000025357CC0001};
+  Signal ready, held;
+  const auto changer = startAgent([&] {
+    if (server) becomeServer();
+    for (const uint32_t board : {kSibling, kFennix}) read(board, 1);
+    asksForThePortOnce(ready, held);
+    if (holdsUp && !server) {
+      queue(kBrevik, kNew, 1);
+    } else {
+      EXPECT_EQ(untilAnswered(kBrevik, kNew, 1), holdsUp ? Answer(64, 0) : Answer(0, 6));
+    }
+    const std::string leftOut = "Board 2 is held by another: its fabric is left out of the discovery.";
+    EXPECT_EQ(wwnLog().find(leftOut) != std::string::npos, holdsUp);
+    EXPECT_EQ(change(kSibling, kThird, 1), Answer(0, 6));
+    EXPECT_EQ(change(kFennix, kOther, 1), Answer(0, 6));
+    if (holdsUp && !server) {
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(97, 0));
+    }
+    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    if (server || !holdsUp) return;
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(64, 0));
+  });
+  ASSERT_TRUE(ready.await());
+  const auto holder = holdStopped(portLock(kBrevik, lock));
+  held.send();
+  EXPECT_EQ(changer->wait(), 0);
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), holdsUp ? factory(kBrevik) : kNew);
+  EXPECT_EQ(sim::storedNames(port(kSibling)), kThird);
+  EXPECT_EQ(sim::storedNames(port(kFennix)), kOther);
+  EXPECT_EQ(recordedChange(kBrevik), holdsUp ? Reading(0, 0) : Reading(2, kNew.wwpn));
 }
 
 /// How the agent whose change waits behind a stopped holder of its port ends.

@@ -21,6 +21,10 @@ inline constexpr NamePair kNew{0x2001025357AA0001, 0x2000025357AA0001};
 inline constexpr NamePair kOther{0x2001025357BB0001, 0x2000025357BB0001};
 inline constexpr uint32_t kUnchecked = 0x80000000;
 inline const std::string kFile = "/etc/cim/vorkad/RMRepository/wwnmgmt.dat";
+/// The first time that board 2's change finds the file's lock held by another.
+inline const std::string kFoundBusy = "The record file's lock is busy. Board 2: the port is let go between tries.";
+/// Board 2's change, which found the file's lock busy, then found its port held by another.
+inline const std::string kPortTakenMeanwhile = "The record file's lock is busy. Board 2: its port is held by another";
 
 /// Stops the board's writes of its stored names, as the request that makes them comes in, until `go` is sent.
 inline void stopStoredNameWrites(uint32_t board, Signal& stopped, Signal& go) {
@@ -91,10 +95,10 @@ class NameChange : public LibraryTest {
     const sim::Memory record(&file[board * 96], 96);
     return {record.le32(84), record.wwn(68)};
   }
-  /// The lock that every request on the port takes.
-  std::string portLock(uint32_t board) {
+  /// The lock that every request on the port takes, or the one that a long task takes first.
+  std::string portLock(uint32_t board, const char* kind = "sflock") {
     char name[64];
-    std::snprintf(name, sizeof name, "/etc/cim/vorkad/misc/hba_sflock_%016llx.txt",
+    std::snprintf(name, sizeof name, "/etc/cim/vorkad/misc/hba_%s_%016llx.txt", kind,
                   static_cast<unsigned long long>(port(board).wwpn));
     return name;
   }

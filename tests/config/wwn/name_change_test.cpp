@@ -2,6 +2,7 @@
 #include <hbarm/firmware_params.h>
 
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "config/wwn/name_change.h"
 #include "sim/firmware/flash/regions.h"
 #include "sim/hbaapi/vendor_library.h"
+#include "support/file_faults.h"
 #include "support/lock_holder.h"
 
 namespace {
@@ -453,7 +455,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChangeBehindAStoppedHolder,
                                          Holding{"HeldPastTenSeconds", 10'100ms, {179, 0}}),
                          [](const auto& row) { return row.param.name; });
 
-// Only the clock moves the worker's wait along, and it ends only at its limit.
+// Only the clock moves the worker's wait along, and it ends only at its limit, counted from when the worker first found
+// the lock busy.
 TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
   const auto [name, length, answer] = GetParam();
   const bool letGo = answer.first == 0;
@@ -462,10 +465,8 @@ TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
   const auto changer = startAgent([&] {
     freezeClock(1'800'000'000);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-    ASSERT_TRUE(logged("Ready to acquire semaphor. Board = 2."));
+    ASSERT_TRUE(logged(kFoundBusy));
     advanceClock(length);
-    // Long enough for the worker to try the lock many times.
-    std::this_thread::sleep_for(50ms);
     if (letGo) {
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
       held.send();
@@ -481,6 +482,36 @@ TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
     released.send();
   }
   EXPECT_EQ(changer->wait(), 0);
+}
+
+// Without a pause between its tries, the worker would keep a core busy for the whole of its wait.
+TEST_F(NameChange, AChangePausesBetweenItsTriesOfABusyFilesLock) {
+  const auto holder = holdStopped(kFile + ".lock");
+  agent([&] {
+    freezeClock(1'800'000'000);
+    EXPECT_EQ(read(kBrevik, 1).first, 1u);
+    // Set-ups try the file's lock too.
+    ASSERT_TRUE(logged("[InitializeProc] All objects (after resync.)"));
+    std::mutex guard;
+    std::vector<std::pair<std::thread::id, std::vector<std::chrono::microseconds>>> tries;
+    {
+      const BeforeFileCalls eachTry([&](std::string_view call, const std::string& path, size_t /*number*/) {
+        if (call != "flock" || path != kFile + ".lock") return;
+        const std::lock_guard lock(guard);
+        if (tries.size() < 6) tries.emplace_back(std::this_thread::get_id(), takePauses());
+      });
+      EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+      EXPECT_TRUE(eventually([&] {
+        const std::lock_guard lock(guard);
+        return tries.size() == 6;
+      }));
+      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    }
+    for (size_t i = 1; i < tries.size(); ++i) {
+      EXPECT_EQ(tries[i].first, tries[0].first);
+      EXPECT_THAT(tries[i].second, ElementsAre(20ms)) << i;
+    }
+  });
 }
 
 class ReaderThatClearsAPendingChange;

@@ -171,6 +171,13 @@ TEST_P(ChangeThatAnotherToolOverwrote, LeavesThePendingChangeThatTheAdapterHolds
                                            : "[Resync] Configured WWNs not on the adapter (pending change dropped). "
                                              "Board 2\n"));
   agent([&] { EXPECT_EQ(read(kBrevik, 4), expected); });
+  // Until the reboot, the non-volatile names are those that run, and a restore goes back to them.
+  const NamePair running = factory(kBrevik);
+  agent([&] {
+    EXPECT_EQ(read(kBrevik, 1), Reading(1, running.wwpn));
+    EXPECT_EQ(restore(kBrevik, 1 | kUnchecked), Answer(0, 6));
+  });
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), running);
 }
 
 // The file holds the change from just before its adapter command; a board set up meanwhile must not take it for one

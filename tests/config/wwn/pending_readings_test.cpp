@@ -18,7 +18,20 @@ struct CutShort {
   friend void PrintTo(const CutShort& row, std::ostream* out) { *out << row.name; }
 };
 
-class DisplacedRecord : public NameChange, public testing::WithParamInterface<CutShort> {};
+class TakeBackBehindTheFilesLock : public NameChange {
+ protected:
+  /// In the agent: a change to kNew that the adapter refuses once `held` says that another holds the file's lock.
+  /// Returns once the take-back has found the file's lock held, and let go of the port.
+  void refuseAChange(Signal& refusing, Signal& held) {
+    port(kBrevik).part<sim::Regions>().writeStatus = 1;
+    stopStoredNameWrites(kBrevik, refusing, held);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+    ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
+    ASSERT_TRUE(eventually([] { return static_cast<bool>(hbarm::FreePortLock(kBrevik)); }));
+  }
+};
+
+class DisplacedRecord : public TakeBackBehindTheFilesLock, public testing::WithParamInterface<CutShort> {};
 INSTANTIATE_TEST_SUITE_P(TakeBacks, DisplacedRecord,
                          testing::Values(CutShort{"LibraryStopsFirst", Before::LibraryStop},
                                          CutShort{"KilledFirst", Before::Kill},
@@ -32,12 +45,8 @@ TEST_P(DisplacedRecord, IsFoundAgainFromWhatTheAdapterStores) {
   agent([&] { EXPECT_EQ(change(kBrevik, kOther, 1), Answer(0, 6)); });
   Signal refusing, held, waiting, released;
   const auto changer = startAgent([&] {
-    port(kBrevik).part<sim::Regions>().writeStatus = 1;
-    stopStoredNameWrites(kBrevik, refusing, held);
-    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-    ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
-    // The take-back has found the file's lock held, and let go of the port.
-    ASSERT_TRUE(eventually([] { return static_cast<bool>(hbarm::FreePortLock(kBrevik)); }));
+    refuseAChange(refusing, held);
+    if (HasFatalFailure()) return;
     if (before == Before::LibraryStop) {
       EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
     }
@@ -65,6 +74,34 @@ TEST_P(DisplacedRecord, IsFoundAgainFromWhatTheAdapterStores) {
 
   agent([&] { EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn)); });
   EXPECT_EQ(recordedChange(kBrevik), Reading(2, kOther.wwpn));
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), kOther);
+}
+
+// While another holds the port, the adapter cannot be asked: the record that the refused change displaced, which the
+// agent owes the file, is all that tells the other agent's change.
+TEST_F(TakeBackBehindTheFilesLock, LeftOwedIsWhatAReadingBehindAHeldPortGoesBy) {
+  agent([&] { EXPECT_EQ(change(kBrevik, kOther, 1), Answer(0, 6)); });
+  Signal refusing, fileHeld, restarted, portHeld;
+  const auto changer = startAgent([&] {
+    refuseAChange(refusing, fileHeld);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    ASSERT_TRUE(logged("Board 2: the take-back is left to the next write."));
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    // The port's features are asked once, before the port is held.
+    EXPECT_EQ(read(kBrevik, 1).first, 1u);
+    restarted.send();
+    ASSERT_TRUE(portHeld.await());
+    EXPECT_EQ(read(kBrevik, 4), Reading(6, kOther.wwpn));
+  });
+  ASSERT_TRUE(refusing.await());
+  const auto fileHolder = holdStopped(kFile + ".lock");
+  fileHeld.send();
+  ASSERT_TRUE(restarted.await());
+  const auto portHolder = holdStopped(portLock(kBrevik));
+  portHeld.send();
+  EXPECT_EQ(changer->wait(), 0);
+  EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
   EXPECT_EQ(sim::storedNames(port(kBrevik)), kOther);
 }
 
