@@ -54,6 +54,22 @@ struct stat statusOf(const std::string& path) {
   return status;
 }
 
+/// The other user opens `path` with `flags`, making it with `mode` where they make it, and while `held` takes its flock
+/// and stops with it.
+std::unique_ptr<ChildProcess> openedByThem(const std::string& path, int flags, mode_t mode, bool held) {
+  Signal opened;
+  auto child = std::make_unique<ChildProcess>(asOtherUser([&, path, flags, mode, held] {
+    umask(0);
+    const hbarm::Descriptor file(open(path.c_str(), flags | O_CLOEXEC, mode));
+    if (!file || (held && !hbarm::lockWholeFile(file.get()))) return 1;
+    opened.send();
+    if (held) raise(SIGSTOP);
+    return 0;
+  }));
+  EXPECT_TRUE(opened.await());
+  return child;
+}
+
 class OthersLock : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<SharedWriter> {
  protected:
   void SetUp() override {
@@ -67,18 +83,8 @@ class OthersLock : public WithOtherUser<LibraryTest>, public testing::WithParamI
   }
 
   /// Made by the other user with `mode`, and held by it while `held`.
-  std::unique_ptr<ChildProcess> othersLock(mode_t mode, bool held) {
-    Signal made;
-    auto maker = std::make_unique<ChildProcess>(asOtherUser([&, mode, held] {
-      umask(0);
-      const hbarm::Descriptor lock(open(lockName().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-      if (!lock || (held && !hbarm::lockWholeFile(lock.get()))) return 1;
-      made.send();
-      if (held) raise(SIGSTOP);
-      return 0;
-    }));
-    EXPECT_TRUE(made.await());
-    return maker;
+  std::unique_ptr<ChildProcess> othersLock(mode_t mode, bool held) const {
+    return openedByThem(lockName(), O_RDWR | O_CREAT | O_EXCL, mode, held);
   }
 
   std::string lockName() const { return writer.file + ".lock"; }
@@ -175,17 +181,7 @@ class OthersWorkFile : public WithOtherUser<LibraryTest>, public testing::WithPa
 
   /// The other user opens what is at `work`, making it first when `makes`, takes its flock and stops.
   static std::unique_ptr<ChildProcess> heldByThem(const std::string& work, bool makes) {
-    Signal held;
-    auto holder = std::make_unique<ChildProcess>(asOtherUser([&, work, makes] {
-      const int flags = makes ? O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
-      const hbarm::Descriptor file(open(work.c_str(), flags, 0600));
-      if (!file || !hbarm::lockWholeFile(file.get())) return 1;
-      held.send();
-      raise(SIGSTOP);
-      return 0;
-    }));
-    EXPECT_TRUE(held.await());
-    return holder;
+    return openedByThem(work, makes ? O_RDWR | O_CREAT | O_EXCL : O_RDONLY, hbarm::kOwnerOnly, /*held=*/true);
   }
 
   /// Root's change, made at once and in full.
