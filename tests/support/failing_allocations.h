@@ -10,6 +10,11 @@ namespace test {
 struct AllocationsToFail {
   std::optional<size_t> size;  ///< None: of any size.
   size_t after = 0;            ///< So many pass first.
+  /// False: those that the simulated host's own code makes pass, and are not counted. Its driver, adapters and
+  /// services answer the libraries through C calls, which throw nothing, and their memory is not the libraries' to run
+  /// out of; most of what a call on the simulated host allocates is theirs. Each allocation then walks its stack. The
+  /// parts that a program links under WORKING are in the program, and count.
+  bool simulatorToo = true;
 };
 
 /// While one lives, allocations on its thread fail as `which` says: operator new throws std::bad_alloc, its nothrow

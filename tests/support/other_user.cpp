@@ -25,9 +25,9 @@ bool mapped(const char* map, uint32_t id) {
 }  // namespace
 
 std::string whyNoOtherUser() {
-  if (geteuid() != 0) return "only root can be another user";
+  if (geteuid() != 0) return "only a test that runs as root can switch to that user";
   if (!mapped("/proc/self/uid_map", kOtherUser) || !mapped("/proc/self/gid_map", kOtherGroup)) {
-    return "the simulated host maps no user but root: only root, starting it, gives it more";
+    return "the simulated host has a second user only when root starts it";
   }
   return "";
 }

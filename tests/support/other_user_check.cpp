@@ -6,7 +6,7 @@
 
 int main() {
   if (const std::string why = test::whyNoOtherUser(); !why.empty()) {
-    std::printf("The tests that need another user than root skip here: %s.\n", why.c_str());
+    std::printf("Skipped the tests that need a second user: %s.\n", why.c_str());
   }
   return 0;
 }

@@ -432,8 +432,9 @@ TEST_P(BackedRewrites, MakeANewBackupWithTheOwnerGroupAndModeOfTheFile) {
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
-/// An access ACL in the form the kernel takes: the owner reads and writes, user 1000 reads and writes, the owning group
-/// and the others read, within a mask that lets read and write. The plain mode then shows 664.
+/// An access ACL in the form the kernel takes: the owner and a named user read and write, the owning group reads, and
+/// the others may do nothing, within a mask that lets read and write. The plain mode then shows 660. The user is the
+/// visitor where the simulated host has one; elsewhere it maps root alone, and refuses an ACL that names anyone else.
 std::string accessAcl() {
   const auto entry = [](uint16_t tag, uint16_t permissions, uint32_t id) {
     std::string bytes(8, '\0');
@@ -446,8 +447,9 @@ std::string accessAcl() {
   constexpr uint32_t kNoId = 0xFFFFFFFF;
   std::string acl(4, '\0');
   sim::Memory(acl.data(), acl.size()).setLe32(0, 2);
-  return acl + entry(0x01, 6, kNoId) + entry(0x02, 6, 1000) + entry(0x04, 4, kNoId) + entry(0x10, 6, kNoId) +
-         entry(0x20, 4, kNoId);
+  const uid_t named = whyNoOtherUser().empty() ? kOtherUser : 0;
+  return acl + entry(0x01, 6, kNoId) + entry(0x02, 6, named) + entry(0x04, 4, kNoId) + entry(0x10, 6, kNoId) +
+         entry(0x20, 0, kNoId);
 }
 
 std::optional<std::string> attributeOf(const std::string& path, const char* name) {
@@ -468,14 +470,14 @@ TEST_P(SharedRewrites, KeepTheAclAndTheAttributesOfTheFileOrGiveNobodyMore) {
     mode_t mode;
   };
   const Case cases[] = {
-      {"taken", false, accessAcl(), kMode | 0664},
-      {"refused", true, std::nullopt, kMode | 0644},
+      {"taken", false, accessAcl(), kMode | 0660},
+      {"refused", true, std::nullopt, kMode | 0640},
   };
   const auto withAttributes = [this] {
     startAfresh();
     ASSERT_EQ(setxattr(rewrite.path.c_str(), kAccessAcl, accessAcl().data(), accessAcl().size(), 0), 0);
     ASSERT_EQ(setxattr(rewrite.path.c_str(), "user.origin", "admin", 5, 0), 0);
-    ASSERT_EQ(modeOf(rewrite.path), kMode | 0664);
+    ASSERT_EQ(modeOf(rewrite.path), kMode | 0660);
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);

@@ -171,7 +171,7 @@ TEST_F(Features, AFirstBuildWithoutMemoryAnswersSo) {
     std::array<uint8_t, 4> answers{0xEE, 0xEE, 0xEE, 0xEE};
     std::array<RM_STATUS, 2> statuses{};
     {
-      const FailingAllocations failing({.after = after});
+      const FailingAllocations failing({.after = after, .simulatorToo = false});
       statuses = {_IntGetHBAFeature(fennix, 9, &answer), _IntGetHBAFeatureList(fennix, answers.size(), answers.data())};
     }
     if (statuses == std::array<RM_STATUS, 2>{0, 0}) {
