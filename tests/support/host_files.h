@@ -26,6 +26,11 @@ void fillVolume(const std::string& folder);
 /// Keeps what is in `folder` and refuses every change to it.
 void makeReadOnly(const std::string& folder);
 
+/// An ACL in the form the kernel takes, for system.posix_acl_access or system.posix_acl_default: the owner and `user`
+/// read and write, the owning group reads and the others may do nothing, within a mask that lets read and write. The
+/// plain mode then shows 660.
+std::string aclNaming(uint32_t user);
+
 /// What `action` writes to standard output.
 std::string consoleOf(const std::function<void()>& action);
 

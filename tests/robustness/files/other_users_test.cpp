@@ -70,13 +70,23 @@ std::unique_ptr<ChildProcess> openedByThem(const std::string& path, int flags, m
   return child;
 }
 
-class OthersLock : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<SharedWriter> {
+/// A host with the other user, and a folder of theirs.
+template <class Row>
+class BesideTheirFolder : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
     WithOtherUser<LibraryTest>::SetUp();
     if (IsSkipped()) return;
     fs::create_directory(kTheirs);
     ASSERT_EQ(chown(kTheirs, kOtherUser, kOtherGroup), 0);
+  }
+};
+
+class OthersLock : public BesideTheirFolder<SharedWriter> {
+ protected:
+  void SetUp() override {
+    BesideTheirFolder::SetUp();
+    if (IsSkipped()) return;
     writeFile(writer.file, writer.text);
     fs::remove(writer.link);
     fs::create_symlink(writer.file, writer.link);
@@ -169,13 +179,10 @@ const RootsChange kRootsChanges[] = {
 
 /// What another user holds at a shared file's work name: what a writer killed after its work file got the file's mode
 /// left there, which anybody may open, or a file of their own, where the file lives in a folder of theirs.
-class OthersWorkFile : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<RootsChange> {
+class OthersWorkFile : public BesideTheirFolder<RootsChange> {
  protected:
   void SetUp() override {
-    WithOtherUser<LibraryTest>::SetUp();
-    if (IsSkipped()) return;
-    fs::create_directory(kTheirs);
-    ASSERT_EQ(chown(kTheirs, kOtherUser, kOtherGroup), 0);
+    BesideTheirFolder::SetUp();
     letPausesMoveTheClock();
   }
 
@@ -216,23 +223,6 @@ TEST_P(OthersWorkFile, OfTheirOwnInAFolderOfTheirsHoldsUpNoChange) {
   EXPECT_EQ(readFile(fs::weakly_canonical(change.path)), readFile(change.path));
 }
 
-/// An ACL in the form the kernel takes, that lets the other user read and write, and the others nothing.
-std::string aclForThem() {
-  const auto entry = [](uint16_t tag, uint16_t permissions, uint32_t id) {
-    std::string bytes(8, '\0');
-    const sim::Memory memory(bytes.data(), bytes.size());
-    memory.setLe16(0, tag);
-    memory.setLe16(2, permissions);
-    memory.setLe32(4, id);
-    return bytes;
-  };
-  constexpr uint32_t kNoId = 0xFFFFFFFF;
-  std::string acl(4, '\0');
-  sim::Memory(acl.data(), acl.size()).setLe32(0, 2);
-  return acl + entry(0x01, 6, kNoId) + entry(0x02, 6, kOtherUser) + entry(0x04, 4, kNoId) + entry(0x10, 6, kNoId) +
-         entry(0x20, 0, kNoId);
-}
-
 using RootsRewrite = WithOtherUser<LibraryTest>;
 
 // A folder's default ACL is for the files made in it: a file that has no ACL of its own keeps none through a rewrite,
@@ -243,7 +233,7 @@ TEST_F(RootsRewrite, GivesAFileNoAclOfItsFolder) {
     placeText(change);
     const std::string file = fs::weakly_canonical(change.path);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    const std::string acl = aclForThem();
+    const std::string acl = aclNaming(kOtherUser);
     const std::string folder = fs::path(file).parent_path();
     ASSERT_EQ(setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
     ASSERT_EQ(change.run(), 0u);

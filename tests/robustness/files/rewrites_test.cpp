@@ -432,25 +432,9 @@ TEST_P(BackedRewrites, MakeANewBackupWithTheOwnerGroupAndModeOfTheFile) {
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
-/// An access ACL in the form the kernel takes: the owner and a named user read and write, the owning group reads, and
-/// the others may do nothing, within a mask that lets read and write. The plain mode then shows 660. The user is the
-/// visitor where the simulated host has one; elsewhere it maps root alone, and refuses an ACL that names anyone else.
-std::string accessAcl() {
-  const auto entry = [](uint16_t tag, uint16_t permissions, uint32_t id) {
-    std::string bytes(8, '\0');
-    const sim::Memory memory(bytes.data(), bytes.size());
-    memory.setLe16(0, tag);
-    memory.setLe16(2, permissions);
-    memory.setLe32(4, id);
-    return bytes;
-  };
-  constexpr uint32_t kNoId = 0xFFFFFFFF;
-  std::string acl(4, '\0');
-  sim::Memory(acl.data(), acl.size()).setLe32(0, 2);
-  const uid_t named = whyNoOtherUser().empty() ? kOtherUser : 0;
-  return acl + entry(0x01, 6, kNoId) + entry(0x02, 6, named) + entry(0x04, 4, kNoId) + entry(0x10, 6, kNoId) +
-         entry(0x20, 0, kNoId);
-}
+/// The ACL names the visitor where the simulated host has one; elsewhere the host maps root alone, and refuses an ACL
+/// that names anyone else.
+std::string accessAcl() { return aclNaming(whyNoOtherUser().empty() ? kOtherUser : 0); }
 
 std::optional<std::string> attributeOf(const std::string& path, const char* name) {
   std::string value(4096, '\0');
