@@ -7,8 +7,8 @@
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "runtime/files.h"
-#include "runtime/shared_files.h"
 #include "runtime/settings/paths.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

@@ -10,8 +10,8 @@
 #include "config/parameters/files/lines.h"
 #include "config/parameters/parameter_lists.h"
 #include "runtime/files.h"
-#include "runtime/shared_files.h"
 #include "runtime/registry/board_map.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

@@ -12,8 +12,8 @@
 #include "config/wwn/log_file.h"
 #include "config/wwn/record.h"
 #include "runtime/files.h"
-#include "runtime/shared_files.h"
 #include "runtime/registry/adapter_locks.h"
+#include "runtime/shared_files.h"
 #include "runtime/steady_clock.h"
 #include "runtime/threads/thread.h"
 

@@ -8,8 +8,8 @@
 #include "base/text.h"
 #include "base/unwaiting_open.h"
 #include "runtime/files.h"
-#include "runtime/shared_files.h"
 #include "runtime/settings/paths.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

@@ -128,7 +128,6 @@ TEST_P(OthersLock, ALockOfTheWritersOwnIsUsed) {
   EXPECT_EQ(statusOf(lockName()).st_uid, 0u);
 }
 
-
 /// A change of a shared file that root makes, and where it finds the file.
 struct RootsChange {
   const char* name;

@@ -8,9 +8,9 @@
 #include "config/parameters/host_options.h"
 #include "config/parameters/linux_lists.h"
 #include "runtime/files.h"
-#include "runtime/shared_files.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/settings/paths.h"
+#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {
