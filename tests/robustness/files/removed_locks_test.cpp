@@ -102,6 +102,15 @@ const SharedWrites kSharedWrites[] = {
      4},
 };
 
+/// Removes the lock of `data`, and starts a writer that the removal lets in, with an option change of its own.
+std::thread letInANewcomer(const std::string& data, std::atomic<std::thread::id>& id, RM_STATUS& answer) {
+  unlink((data + ".lock").c_str());
+  return std::thread([&id, &answer] {
+    id = std::this_thread::get_id();
+    answer = setOption(1, 7);
+  });
+}
+
 /// Both writers answered success, and the file holds both their options, whole.
 void expectBothOptions(RM_STATUS firsts, RM_STATUS newcomers) {
   EXPECT_EQ(firsts, 0u);
@@ -220,11 +229,7 @@ TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
       const BeforeFileCalls race([&](std::string_view call, const std::string& path, size_t) {
         if (!letIn && call == "rename" && path == data) {
           letIn = true;
-          unlink((data + ".lock").c_str());
-          newcomer = std::thread([&] {
-            newcomerId = std::this_thread::get_id();
-            newcomers = setOption(1, 7);
-          });
+          newcomer = letInANewcomer(data, newcomerId, newcomers);
           EXPECT_TRUE(newcomerAtTheWorkName.await(5'000));
           return;
         }
@@ -277,11 +282,7 @@ TEST_F(RemovedLock, LetsNoWriterTakeAnothersWorkFileForOneLeftBehind) {
         if (std::this_thread::get_id() == firstId) {
           if (!letIn && call == "open" && atTheWorkName) {
             letIn = true;
-            unlink((data + ".lock").c_str());
-            newcomer = std::thread([&] {
-              newcomerId = std::this_thread::get_id();
-              newcomers = setOption(1, 7);
-            });
+            newcomer = letInANewcomer(data, newcomerId, newcomers);
             EXPECT_TRUE(newcomerMaking.await(5'000));
           } else if (order.heldAsItIsRemoved && letIn && !removed && call == "unlink" && atTheWorkName) {
             removed = true;
