@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "base/unwaiting_open.h"
+#include "runtime/file_attributes.h"
 
 namespace hbarm {
 namespace {
@@ -27,6 +28,15 @@ bool stillNamed(int descriptor, const std::string& name) {
   return fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && sameFile(opened, named);
 }
 
+Descriptor makeNewFile(const std::string& name, int access, mode_t mode) {
+  Descriptor made(open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!made || dropFolderAcl(made.get())) return made;
+  const int error = errno;
+  if (stillNamed(made.get(), name)) unlink(name.c_str());
+  errno = error;
+  return {};
+}
+
 /// A lock that is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of
 /// another user's, who may have made it first in a folder that it may write, and would keep it to widen again. The
 /// lock the libraries make holds nothing and has one name, and no other file is taken for one; one of them that others
@@ -35,7 +45,7 @@ Descriptor openLockFile(const std::string& name, mode_t mode, bool* made) {
   if (made != nullptr) *made = false;
   constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor lock(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & S_IRWXU));
+    Descriptor lock = makeNewFile(name, O_RDWR, mode & S_IRWXU);
     if (lock && made != nullptr) *made = true;
     if (lock || errno != EEXIST) return lock;
     struct stat named {};

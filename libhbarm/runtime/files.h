@@ -62,6 +62,12 @@ enum class Wait { UntilFree, NotAtAll };
 /// Who may open a lock of a file that only its owner changes.
 inline constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
+/// Makes a file that is not there yet, never through a link at its name, open for `access` (O_RDONLY, O_WRONLY or
+/// O_RDWR), with `mode` and without the ACL that its folder's default ACL would give it: what the libraries make lets
+/// in nobody whom its mode does not name. Empty, with errno, when it cannot be made so; one that keeps that ACL is
+/// removed again.
+Descriptor makeNewFile(const std::string& name, int access, mode_t mode);
+
 /// Opens a lock file as every lock of the libraries is opened. Whoever holds a lock stops every one who waits for it,
 /// so it is opened only as a regular file and never through a link, and only when it is a lock of the libraries' own:
 /// an empty file of one name, of the writer's. What is missing is made for its owner alone, with the owner's part of

@@ -75,7 +75,7 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const GiveU
   const std::string name = work + ".claim";
   constexpr int kTries = 3;  // Claims that other writers make or remove meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor made(open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
+    Descriptor made = makeNewFile(name, O_RDONLY, kOwnerOnly);
     if (made) {
       // Another writer that looked in before this flock took it for one left behind, and removes it.
       if (!lockWholeFile(made.get(), Wait::NotAtAll)) {
@@ -169,8 +169,7 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
   const Way way = makeWay(file.work_, givesUp);
   if (way != Way::Made) return way == Way::Waited ? Replaced::Raced : failed();
   const bool fresh = model.descriptor < 0;
-  Descriptor made(
-      open(file.work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fresh ? DEFFILEMODE : kOwnerOnly));
+  Descriptor made = makeNewFile(file.work_, O_WRONLY, fresh ? DEFFILEMODE : kOwnerOnly);
   // An older release's writer, which made one meanwhile.
   if (!made) return errno == EEXIST ? Replaced::Raced : failed();
   if (fstat(made.get(), &file.made_) != 0) return failed();

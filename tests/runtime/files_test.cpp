@@ -1,7 +1,9 @@
 #include "runtime/files.h"
 #include "runtime/shared_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
 
@@ -97,6 +99,23 @@ TEST(Files, ALockOnlyItsWriterMayOpenIsMadeOrNarrowed) {
   ASSERT_TRUE(changeData("three"));
   EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0400u);
   EXPECT_EQ(readFile(kData), "three");
+}
+
+// A folder's default ACL would let the users that it names open what the libraries make there, and give the owning
+// group the mask's rights: what is made gets neither.
+TEST(Files, AFileMadeInAFolderWithADefaultAclGetsNoneOfIt) {
+  fs::create_directories("/tmp/shared");
+  // Elsewhere the simulated host maps root alone.
+  const std::string acl = aclNaming(whyNoOtherUser().empty() ? kOtherUser : 0);
+  ASSERT_EQ(setxattr("/tmp/shared", "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  for (const auto& [asked, made] : {std::pair<mode_t, mode_t>{0600, 0600}, {0664, 0640}}) {
+    SCOPED_TRACE(asked);
+    fs::remove(kData);
+    const Descriptor file = makeNewFile(kData, O_WRONLY, asked);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(modeOf(kData), made);
+    EXPECT_EQ(getxattr(kData, "system.posix_acl_access", nullptr, 0), -1);
+  }
 }
 
 TEST(Files, NothingButALockOfTheLibrariesIsTakenForOne) {

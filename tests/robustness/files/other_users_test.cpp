@@ -1,5 +1,6 @@
 // Another user of the host who may write the folder of a shared file makes its lock before root does.
 #include <fcntl.h>
+#include <hbarm/dump_files.h>
 #include <hbarm/host_list.h>
 #include <hbarm/option_files.h>
 #include <hbarm/wwn_management.h>
@@ -7,11 +8,13 @@
 #include <sys/xattr.h>
 
 #include <filesystem>
+#include <map>
 
 #include "config/wwn/manager.h"
 #include "runtime/files.h"
 #include "runtime/settings/host_settings.h"
 #include "sim/firmware/flash/names.h"
+#include "support/file_faults.h"
 #include "support/library_test.h"
 #include "support/lock_holder.h"
 #include "support/other_user.h"
@@ -68,6 +71,14 @@ std::unique_ptr<ChildProcess> openedByThem(const std::string& path, int flags, m
   }));
   EXPECT_TRUE(opened.await());
   return child;
+}
+
+/// Whether the other user may open `path` for reading.
+bool theyMayOpen(const std::string& path) {
+  ChildProcess opener(asOtherUser([&path] { return open(path.c_str(), O_RDONLY | O_CLOEXEC) < 0 ? 0 : 1; }));
+  const int opened = opener.wait();
+  EXPECT_TRUE(opened == 0 || opened == 1) << "the child did not become them";
+  return opened == 1;
 }
 
 /// A host with the other user, and a folder of theirs.
@@ -241,10 +252,38 @@ TEST_F(RootsRewrite, GivesAFileNoAclOfItsFolder) {
     ASSERT_EQ(stat(file.c_str(), &rewritten), 0);
     EXPECT_EQ(rewritten.st_mode & ALLPERMS, 0640u);
     EXPECT_EQ(getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), -1);
-    ChildProcess reader(asOtherUser([&file] { return open(file.c_str(), O_RDONLY | O_CLOEXEC) < 0 ? 0 : 1; }));
-    EXPECT_EQ(reader.wait(), 0);
+    EXPECT_FALSE(theyMayOpen(file));
     ASSERT_EQ(removexattr(folder.c_str(), "system.posix_acl_default"), 0);
   }
+}
+
+// The lock, the work file and its claim that a change makes are what their modes say they are: the user that the
+// folder's default ACL names opens none of them, not even the lock of a file that root's group may write, whose mode
+// lets that group in.
+TEST_F(RootsRewrite, GivesItsLockWorkFileAndClaimNoAclOfTheirFolder) {
+  constexpr char kFolder[] = "/etc/cim/vorkad";
+  const std::string file = std::string(kFolder) + "/vorkadRMPref";
+  writeFile(file, "DumpFileRetentionCount:10\n");
+  ASSERT_EQ(chmod(file.c_str(), 0660), 0);
+  const std::string acl = aclNaming(kOtherUser);
+  ASSERT_EQ(setxattr(kFolder, "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  const auto carriesAcl = [](const std::string& path) {
+    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0;
+  };
+  std::map<std::string, bool> acls;
+  {
+    const BeforeFileCalls atRename([&](std::string_view call, const std::string& path, size_t) {
+      if (call != "rename" || path != file) return;
+      for (const std::string& made : {file + ".%", file + ".%.claim"}) acls[made] = carriesAcl(made);
+    });
+    ASSERT_EQ(CRM_SetDumpRetentionCount(7), 0u);
+  }
+  ASSERT_EQ(removexattr(kFolder, "system.posix_acl_default"), 0);
+  EXPECT_EQ(readFile(file), "DumpFileRetentionCount:7\n");
+  acls[file + ".lock"] = carriesAcl(file + ".lock");
+  EXPECT_THAT(acls, testing::Each(testing::Pair(testing::_, false)));
+  EXPECT_THAT(acls, SizeIs(3));
+  EXPECT_FALSE(theyMayOpen(file + ".lock"));
 }
 
 }  // namespace
