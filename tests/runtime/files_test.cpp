@@ -85,20 +85,47 @@ TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {
   EXPECT_EQ(readFile("/tmp/shared/data.old"), "old");
 }
 
-TEST(Files, ALockOnlyItsWriterMayOpenIsMadeOrNarrowed) {
-  fs::create_directories("/tmp/shared");
-  ASSERT_TRUE(changeData("one"));
-  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0600u);
-  EXPECT_EQ(statusOf("/tmp/shared/data.lock").st_uid, 0u);
-
-  // As older releases left them, with the file's mode.
-  setMode("/tmp/shared/data.lock", 0644);
-  ASSERT_TRUE(changeData("two"));
-  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0600u);
-  setMode("/tmp/shared/data.lock", 0400);
-  ASSERT_TRUE(changeData("three"));
-  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0400u);
-  EXPECT_EQ(readFile(kData), "three");
+// Only its owner may open the lock of a file that only its owner changes, whoever else may write the file. One that
+// lets in more, as older releases left them with their file's mode, may be held by whoever opened it meanwhile, and is
+// made anew; a narrower one stays.
+TEST(Files, ALockOnlyItsWriterMayOpenIsMadeOrReplaced) {
+  struct Case {
+    const char* what;
+    mode_t file;
+    mode_t oldLock;  ///< 0 for none.
+    mode_t lock;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"a file that only its owner writes", 0644, 0, 0600, false},
+      {"a file that its group writes too", 0664, 0, 0600, false},
+      {"a file that anyone may write", 0666, 0, 0600, false},
+      {"an older release's lock", 0644, 0644, 0600, true},
+      {"an older release's lock of a file that anyone may write", 0666, 0666, 0600, true},
+      {"a lock that its owner may only read", 0644, 0400, 0400, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all("/tmp/shared");
+    writeFile(kData, "old");
+    setMode(kData, row.file);
+    const SharedFile file{.path = kData, .backup = ".old"};
+    // Kept open, as whoever opened it keeps it, so that a new lock is a new file.
+    Descriptor old;
+    if (row.oldLock != 0) {
+      writeFile("/tmp/shared/data.lock", "");
+      setMode("/tmp/shared/data.lock", row.oldLock);
+      old.reset(open("/tmp/shared/data.lock", O_RDONLY | O_CLOEXEC));
+    }
+    ASSERT_TRUE(changeSharedFile(file, FileChange::toText("new")));
+    EXPECT_EQ(readFile(kData), "new");
+    const struct stat lock = statusOf("/tmp/shared/data.lock");
+    EXPECT_EQ(std::tuple(lock.st_uid, lock.st_mode & ALLPERMS), std::tuple(0u, row.lock));
+    EXPECT_EQ(modeOf("/tmp/shared/data.old.lock"), 0600u);
+    if (old) {
+      EXPECT_EQ(!stillNamed(old.get(), "/tmp/shared/data.lock"), row.replaced);
+    }
+  }
 }
 
 // A folder's default ACL would let the users that it names open what the libraries make there, and give the owning
