@@ -92,4 +92,17 @@ std::optional<mode_t> copyAttributes(int from, int to, mode_t mode) {
   return mode;
 }
 
+bool hasAccessAcl(int descriptor) { return fgetxattr(descriptor, kAccessAcl, nullptr, 0) >= 0; }
+
+bool dropFolderAcl(int descriptor) {
+  const auto acl = attributeOf(descriptor, kAccessAcl);
+  if (!acl) return !hasAccessAcl(descriptor);
+  struct stat made {};
+  if (fstat(descriptor, &made) != 0) return false;
+  // Its group bits are the mask, which the named users and groups share.
+  const mode_t group = owningGroupOf(*acl).value_or(0) & made.st_mode;
+  if (fremovexattr(descriptor, kAccessAcl) != 0 && errno != ENODATA) return false;
+  return fchmod(descriptor, (made.st_mode & ALLPERMS & ~S_IRWXG) | group) == 0;
+}
+
 }  // namespace hbarm

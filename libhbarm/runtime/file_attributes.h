@@ -14,4 +14,12 @@ namespace hbarm {
 /// group's own share. Other attributes that the file system refuses give no rights and are passed over.
 std::optional<mode_t> copyAttributes(int from, int to, mode_t mode);
 
+/// Whether the open file has an access ACL, which gives more than its mode shows: the users and groups that it names
+/// may open the file within its mask, and its group bits are that mask.
+bool hasAccessAcl(int descriptor);
+
+/// Takes from a file just made the access ACL that its folder's default ACL gave it, and gives the owning group no more
+/// than that ACL did. False where one stays.
+bool dropFolderAcl(int descriptor);
+
 }  // namespace hbarm

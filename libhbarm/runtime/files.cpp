@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "base/unwaiting_open.h"
+#include "runtime/file_attributes.h"
 
 namespace hbarm {
 namespace {
@@ -27,15 +28,36 @@ bool stillNamed(int descriptor, const std::string& name) {
   return fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && sameFile(opened, named);
 }
 
+Descriptor makeNewFile(const std::string& name, int access, mode_t mode) {
+  Descriptor made(open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!made || dropFolderAcl(made.get())) return made;
+  const int error = errno;
+  if (stillNamed(made.get(), name)) unlink(name.c_str());
+  errno = error;
+  return {};
+}
+
+mode_t lockModeFor(const struct stat& file, gid_t lockGroup, mode_t mode) {
+  mode_t allowed = kOwnerOnly;
+  if (lockGroup == file.st_gid && (file.st_mode & S_IWGRP) != 0) allowed |= S_IRGRP | S_IWGRP;
+  if ((file.st_mode & S_IWOTH) != 0) allowed |= S_IROTH | S_IWOTH;
+  return mode & allowed;
+}
+
+bool lockFits(int descriptor, const struct stat& lock, mode_t mode) {
+  return (lock.st_mode & ALLPERMS & ~mode) == 0 && !hasAccessAcl(descriptor);
+}
+
 /// A lock that is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of
 /// another user's, who may have made it first in a folder that it may write, and would keep it to widen again. The
-/// lock the libraries make holds nothing and has one name, and no other file is taken for one; one of them that others
-/// may open (older releases gave locks their file's mode) is narrowed.
-Descriptor openLockFile(const std::string& name, mode_t mode, bool* made) {
+/// lock the libraries make holds nothing and has one name, and no other file is taken for one. One of them that others
+/// may open (older releases gave locks their file's mode) may be held by any of them, and goes.
+Descriptor openLockFile(const std::string& name, mode_t mode, bool* made, const struct stat* file) {
   if (made != nullptr) *made = false;
-  constexpr int kTries = 3;  // A lock that another writer makes or an administrator removes meanwhile.
+  // A lock that another writer makes, or that an administrator or this call removes, meanwhile.
+  constexpr int kTries = 3;
   for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor lock(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & S_IRWXU));
+    Descriptor lock = makeNewFile(name, O_RDWR, mode & S_IRWXU);
     if (lock && made != nullptr) *made = true;
     if (lock || errno != EEXIST) return lock;
     struct stat named {};
@@ -50,9 +72,8 @@ Descriptor openLockFile(const std::string& name, mode_t mode, bool* made) {
     // No name: removed since it was opened.
     if (fstat(lock.get(), &opened) != 0 || !sameFile(opened, named) || opened.st_nlink == 0) continue;
     if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
-    const mode_t permissions = opened.st_mode & ALLPERMS;
-    if ((permissions & ~mode) != 0 && fchmod(lock.get(), permissions & mode) != 0) return {};
-    return lock;
+    if (lockFits(lock.get(), opened, file != nullptr ? lockModeFor(*file, opened.st_gid, mode) : mode)) return lock;
+    if (unlink(name.c_str()) != 0 && errno != ENOENT) return {};
   }
   return {};
 }

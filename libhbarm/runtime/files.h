@@ -62,12 +62,29 @@ enum class Wait { UntilFree, NotAtAll };
 /// Who may open a lock of a file that only its owner changes.
 inline constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
+/// Makes a file that is not there yet, never through a link at its name, open for `access` (O_RDONLY, O_WRONLY or
+/// O_RDWR), with `mode` and without the ACL that its folder's default ACL would give it: what the libraries make lets
+/// in nobody whom its mode does not name. Empty, with errno, when it cannot be made so; one that keeps that ACL is
+/// removed again.
+Descriptor makeNewFile(const std::string& name, int access, mode_t mode);
+
+/// Who may open the lock of `file`, whose group is `lockGroup`: within `mode`, its owner, its group where that is the
+/// file's and may write the file, and the others where they may write it. A file that is not there yet (a zeroed
+/// status) lets in the owner alone.
+mode_t lockModeFor(const struct stat& file, gid_t lockGroup, mode_t mode);
+
+/// Whether the lock open at `descriptor`, of status `lock`, lets in no more than `mode` does: a wider mode, or an
+/// ACL, which no lock of the libraries' has, may have let in whoever now holds it.
+bool lockFits(int descriptor, const struct stat& lock, mode_t mode);
+
 /// Opens a lock file as every lock of the libraries is opened. Whoever holds a lock stops every one who waits for it,
 /// so it is opened only as a regular file and never through a link, and only when it is a lock of the libraries' own:
 /// an empty file of one name, of the writer's. What is missing is made for its owner alone, with the owner's part of
-/// `mode`, which its maker may widen within `mode` once it knows who may have it; one that lets more than `mode` does
-/// is narrowed to it. `made` tells whether this call made it. Empty when there is no such lock to be had.
-Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr);
+/// `mode`, which its maker may widen within `mode` once it knows who may have it. One that lets in more than `mode`, or
+/// than lockModeFor allows beside `file` where one is given, is removed and made anew without being waited for: a
+/// mode can't take back a descriptor that another opened while it let them in. `made` tells whether this call made
+/// it. Empty when there is no such lock to be had.
+Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr, const struct stat* file = nullptr);
 
 /// Whether `name` still leads to the open file. A clean-up may remove a lock, and the next writer then makes another
 /// and takes that: one that holds the removed one keeps nobody out any more.

@@ -80,7 +80,9 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     if (!existing || fstat(existing.get(), &model.status) != 0) return {NotRead};
     const auto text = readRest(existing.get());
     if (!text) return {NotRead};
-    if (!lock.fitTo(model.status, shared.lockMode)) return {NotWritten};
+    const TakenLock::End fit = lock.fitTo(model.status, shared.lockMode);
+    if (fit == TakenLock::End::Removed) continue;
+    if (fit != TakenLock::End::Held) return {NotWritten};
     const FileEdit edit = change(*text);
     if (edit.fails()) return {Failed, edit.status()};
     if (edit.keeps() || edit.text() == *text) return {Done, RM_STATUS_OK, *text};

@@ -75,7 +75,7 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const GiveU
   const std::string name = work + ".claim";
   constexpr int kTries = 3;  // Claims that other writers make or remove meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor made(open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
+    Descriptor made = makeNewFile(name, O_RDONLY, kOwnerOnly);
     if (made) {
       // Another writer that looked in before this flock took it for one left behind, and removes it.
       if (!lockWholeFile(made.get(), Wait::NotAtAll)) {
@@ -95,15 +95,16 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const GiveU
 
 }  // namespace
 
-bool TakenLock::fitTo(const struct stat& file, mode_t mode) const {
+TakenLock::End TakenLock::fitTo(const struct stat& file, mode_t mode) const {
   struct stat lock {};
-  if (fstat(descriptor_.get(), &lock) != 0) return false;
-  mode_t allowed = kOwnerOnly;
-  if (lock.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) allowed |= S_IRGRP | S_IWGRP;
-  if ((file.st_mode & S_IWOTH) != 0) allowed |= S_IROTH | S_IWOTH;
-  const mode_t permissions = lock.st_mode & ALLPERMS;
-  const mode_t wanted = (made_ ? mode : permissions) & allowed;
-  return wanted == permissions || fchmod(descriptor_.get(), wanted) == 0;
+  if (fstat(descriptor_.get(), &lock) != 0) return End::Failed;
+  const mode_t allowed = lockModeFor(file, lock.st_gid, mode);
+  if (!made_) {
+    if (lockFits(descriptor_.get(), lock, allowed)) return End::Held;
+    // Held here, so nobody who opened it meanwhile holds it, but they may once it is let go.
+    return !stillHeld() || unlink(name_.c_str()) == 0 || errno == ENOENT ? End::Removed : End::Failed;
+  }
+  return (lock.st_mode & ALLPERMS) == allowed || fchmod(descriptor_.get(), allowed) == 0 ? End::Held : End::Failed;
 }
 
 /// A lock on the shared file itself would not hold: the rename puts a new file in its place, and whoever waited on the
@@ -117,7 +118,10 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp) {
   using enum TakenLock::End;
   std::string name = path + ".lock";
   bool made = false;
-  Descriptor lock = openLockFile(name, mode, &made);
+  // Who may open the lock is judged before it is waited for; a file that is not there yet leaves the owner alone.
+  struct stat file {};
+  if (stat(path.c_str(), &file) != 0) file = {};
+  Descriptor lock = openLockFile(name, mode, &made, &file);
   if (!lock) return {Failed};
   const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
   while (!lockWholeFile(lock.get(), wait)) {
@@ -169,8 +173,7 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
   const Way way = makeWay(file.work_, givesUp);
   if (way != Way::Made) return way == Way::Waited ? Replaced::Raced : failed();
   const bool fresh = model.descriptor < 0;
-  Descriptor made(
-      open(file.work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fresh ? DEFFILEMODE : kOwnerOnly));
+  Descriptor made = makeNewFile(file.work_, O_WRONLY, fresh ? DEFFILEMODE : kOwnerOnly);
   // An older release's writer, which made one meanwhile.
   if (!made) return errno == EEXIST ? Replaced::Raced : failed();
   if (fstat(made.get(), &file.made_) != 0) return failed();

@@ -46,10 +46,11 @@ class TakenLock {
   /// False once a clean-up has removed the lock: a writer that came since may have made another and taken that.
   bool stillHeld() const { return stillNamed(descriptor_.get(), name_); }
 
-  /// Those who may open a file's lock may stop every writer of it, so the lock's group has it only where that group
-  /// is the file's and may write the file, and the others only where they may write it. A lock of this writer's
-  /// making gets that mode; one that was there is only ever narrowed to it.
-  bool fitTo(const struct stat& file, mode_t mode) const;
+  /// Those who may open a file's lock may stop every writer of it, so only those who may write the file may open it
+  /// (lockModeFor). A lock of this writer's making gets that mode: Held. One that was there and lets in more is
+  /// removed, as a clean-up removes one, since a mode can't take back what another opened while it let them in:
+  /// Removed, and the writer takes a new one.
+  End fitTo(const struct stat& file, mode_t mode) const;
 
  private:
   End end_;

@@ -1,7 +1,9 @@
 #include "runtime/files.h"
 #include "runtime/shared_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
 
@@ -83,20 +85,64 @@ TEST(Files, WhatACrashLeftAtTheWorkNameGoesWithTheNextReplacement) {
   EXPECT_EQ(readFile("/tmp/shared/data.old"), "old");
 }
 
-TEST(Files, ALockOnlyItsWriterMayOpenIsMadeOrNarrowed) {
-  fs::create_directories("/tmp/shared");
-  ASSERT_TRUE(changeData("one"));
-  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0600u);
-  EXPECT_EQ(statusOf("/tmp/shared/data.lock").st_uid, 0u);
+// Only its owner may open the lock of a file that only its owner changes, whoever else may write the file. One that
+// lets in more, as older releases left them with their file's mode, may be held by whoever opened it meanwhile, and is
+// made anew; a narrower one stays.
+TEST(Files, ALockOnlyItsWriterMayOpenIsMadeOrReplaced) {
+  struct Case {
+    const char* what;
+    mode_t file;
+    mode_t oldLock;  ///< 0 for none.
+    mode_t lock;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"a file that only its owner writes", 0644, 0, 0600, false},
+      {"a file that its group writes too", 0664, 0, 0600, false},
+      {"a file that anyone may write", 0666, 0, 0600, false},
+      {"an older release's lock", 0644, 0644, 0600, true},
+      {"an older release's lock of a file that anyone may write", 0666, 0666, 0600, true},
+      {"a lock that its owner may only read", 0644, 0400, 0400, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all("/tmp/shared");
+    writeFile(kData, "old");
+    setMode(kData, row.file);
+    const SharedFile file{.path = kData, .backup = ".old"};
+    // Kept open, as whoever opened it keeps it, so that a new lock is a new file.
+    Descriptor old;
+    if (row.oldLock != 0) {
+      writeFile("/tmp/shared/data.lock", "");
+      setMode("/tmp/shared/data.lock", row.oldLock);
+      old.reset(open("/tmp/shared/data.lock", O_RDONLY | O_CLOEXEC));
+    }
+    ASSERT_TRUE(changeSharedFile(file, FileChange::toText("new")));
+    EXPECT_EQ(readFile(kData), "new");
+    const struct stat lock = statusOf("/tmp/shared/data.lock");
+    EXPECT_EQ(std::tuple(lock.st_uid, lock.st_mode & ALLPERMS), std::tuple(0u, row.lock));
+    EXPECT_EQ(modeOf("/tmp/shared/data.old.lock"), 0600u);
+    if (old) {
+      EXPECT_EQ(!stillNamed(old.get(), "/tmp/shared/data.lock"), row.replaced);
+    }
+  }
+}
 
-  // As older releases left them, with the file's mode.
-  setMode("/tmp/shared/data.lock", 0644);
-  ASSERT_TRUE(changeData("two"));
-  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0600u);
-  setMode("/tmp/shared/data.lock", 0400);
-  ASSERT_TRUE(changeData("three"));
-  EXPECT_EQ(modeOf("/tmp/shared/data.lock"), 0400u);
-  EXPECT_EQ(readFile(kData), "three");
+// A folder's default ACL would let the users that it names open what the libraries make there, and give the owning
+// group the mask's rights: what is made gets neither.
+TEST(Files, AFileMadeInAFolderWithADefaultAclGetsNoneOfIt) {
+  fs::create_directories("/tmp/shared");
+  // Elsewhere the simulated host maps root alone.
+  const std::string acl = aclNaming(whyNoOtherUser().empty() ? kOtherUser : 0);
+  ASSERT_EQ(setxattr("/tmp/shared", "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  for (const auto& [asked, made] : {std::pair<mode_t, mode_t>{0600, 0600}, {0664, 0640}}) {
+    SCOPED_TRACE(asked);
+    fs::remove(kData);
+    const Descriptor file = makeNewFile(kData, O_WRONLY, asked);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(modeOf(kData), made);
+    EXPECT_EQ(getxattr(kData, "system.posix_acl_access", nullptr, 0), -1);
+  }
 }
 
 TEST(Files, NothingButALockOfTheLibrariesIsTakenForOne) {

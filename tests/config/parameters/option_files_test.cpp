@@ -302,8 +302,19 @@ TEST_F(OptionFiles, ALockThatIsNoLockFailsTheChangeAsAFileThatCannotBeWritten) {
   } cases[] = {
       {"Linux", "/etc/driver/tmfc.conf", [this] { return SdpLinuxPermGlobalV1(wwpn(0), "lun-queue-depth=16", 0); }},
       {"Solaris", "/kernel/drv/tmfc.conf", [this] { return SdpSolarisPermGlobal(wwpn(0), "lun-queue-depth=16", 0); }},
+      // A newer release cleans the legacy file in the change of the live one, which fails with it.
+      {"SolarisLegacy", "/kernel/drv/cvnfc.conf",
+       [] {
+         DriverFiles files(6, "cvnfc", /*olderRelease=*/false);
+         return files.change([&files] {
+           files.live.added.push_back({"b=2;\n"});
+           for (const auto& line : files.legacyLinesFor("a")) line.drop();
+           return true;
+         });
+       }},
   };
-  std::filesystem::create_directories("/etc/driver");
+  std::filesystem::create_directories("/etc/driver/drv");
+  writeFile("/etc/driver/drv/cvnfc.conf", "a=1;\n");
   std::filesystem::create_symlink("driver/tmfc.conf", "/etc/tmfc.conf");
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -312,6 +323,7 @@ TEST_F(OptionFiles, ALockThatIsNoLockFailsTheChangeAsAFileThatCannotBeWritten) {
     EXPECT_EQ(row.change(), 159u);
     EXPECT_EQ(readFile(row.path), "a=1;\n");
   }
+  EXPECT_EQ(readFile("/etc/driver/drv/cvnfc.conf"), "a=1;\n");
 }
 
 class SolarisFiles : public OptionFiles {

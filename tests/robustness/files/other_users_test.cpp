@@ -1,5 +1,6 @@
 // Another user of the host who may write the folder of a shared file makes its lock before root does.
 #include <fcntl.h>
+#include <hbarm/dump_files.h>
 #include <hbarm/host_list.h>
 #include <hbarm/option_files.h>
 #include <hbarm/wwn_management.h>
@@ -7,11 +8,13 @@
 #include <sys/xattr.h>
 
 #include <filesystem>
+#include <map>
 
 #include "config/wwn/manager.h"
 #include "runtime/files.h"
 #include "runtime/settings/host_settings.h"
 #include "sim/firmware/flash/names.h"
+#include "support/file_faults.h"
 #include "support/library_test.h"
 #include "support/lock_holder.h"
 #include "support/other_user.h"
@@ -70,6 +73,14 @@ std::unique_ptr<ChildProcess> openedByThem(const std::string& path, int flags, m
   return child;
 }
 
+/// Whether the other user may open `path` for reading.
+bool theyMayOpen(const std::string& path) {
+  ChildProcess opener(asOtherUser([&path] { return open(path.c_str(), O_RDONLY | O_CLOEXEC) < 0 ? 0 : 1; }));
+  const int opened = opener.wait();
+  EXPECT_TRUE(opened == 0 || opened == 1) << "the child did not become them";
+  return opened == 1;
+}
+
 /// A host with the other user, and a folder of theirs.
 template <class Row>
 class BesideTheirFolder : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Row> {
@@ -105,7 +116,7 @@ class OthersLock : public BesideTheirFolder<SharedWriter> {
 INSTANTIATE_TEST_SUITE_P(Each, OthersLock, testing::ValuesIn(kWriters), testing::PrintToStringParamName());
 
 // Whoever holds a lock stops every writer, and a lock of the libraries' own that is wider than it should be is
-// narrowed; another user's would stay theirs to widen again. Their file is left as it is.
+// replaced; another user's would stay theirs to widen again. Their file is left as it is.
 TEST_P(OthersLock, IsNotUsedAndTheChangeFailsAtOnce) {
   for (const bool held : {true, false}) {
     SCOPED_TRACE(held ? "held" : "free and open to all");
@@ -222,6 +233,95 @@ TEST_P(OthersWorkFile, OfTheirOwnInAFolderOfTheirsHoldsUpNoChange) {
   EXPECT_EQ(readFile(fs::weakly_canonical(change.path)), readFile(change.path));
 }
 
+/// A lock of root's that the other user opened while it let them in, and holds.
+struct WideLock {
+  const char* what;
+  std::string lock;
+  void (*widen)(const std::string& lock);
+  RM_STATUS (*run)();
+  std::string file;
+  std::string made;  ///< What the file holds once the change is made.
+  mode_t mode;       ///< Of the lock that the change leaves.
+};
+
+void olderReleasesMode(const std::string& lock) { ASSERT_EQ(chmod(lock.c_str(), 0644), 0); }
+
+void ofTheirGroup(const std::string& lock) { ASSERT_EQ(chown(lock.c_str(), 0, kOtherGroup), 0); }
+
+void aclNamingThem(const std::string& lock) {
+  const std::string acl = aclNaming(kOtherUser);
+  ASSERT_EQ(setxattr(lock.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+}
+
+RM_STATUS addHost() { return CRM_AddOrReplaceHostInHostFile("b", kAddress); }
+
+using RootsLock = WithOtherUser<LibraryTest>;
+
+// A mode can't take back a descriptor that was opened before it changed, so such a lock is replaced and never waited
+// for, and they cannot open the one that takes its place.
+TEST_F(RootsLock, ThatTheyOpenedWhileItLetThemInHoldsUpNoChange) {
+  constexpr char kHostList[] = "/etc/cim/vorkad/hbahosts.lst";
+  constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
+  const WideLock cases[] = {
+      {"the host list's lock", "/etc/cim/vorkad/hbahosts.lst.lock", olderReleasesMode, addHost, kHostList, "# b\n",
+       0600},
+      // Another tool left the folder of the named locks open to all.
+      {"the host list's named lock", "/etc/cim/vorkad/misc/hbahost_lock.sem", olderReleasesMode, addHost, kHostList,
+       "# b\n", 0700},
+      {"the settings' lock", "/etc/cim/vorkad/vorkadRMConfig.lock", olderReleasesMode,
+       [] { return LRM_SetDumpDirectory({}, "store"); }, "/etc/cim/vorkad/vorkadRMConfig",
+       "DumpDir:/vmfs/volumes/store\n", 0600},
+      // Their group is not the file's, and may not write it.
+      {"the preferences' lock, through its group", "/etc/cim/vorkad/vorkadRMPref.lock", ofTheirGroup,
+       [] { return CRM_SetDumpRetentionCount(8); }, kPreferences, "DumpFileRetentionCount:8\n", 0660},
+      // The lock's mode is what its group may have where the group may write the file.
+      {"the preferences' lock, through an ACL", "/etc/cim/vorkad/vorkadRMPref.lock", aclNamingThem,
+       [] { return CRM_SetDumpRetentionCount(7); }, kPreferences, "DumpFileRetentionCount:7\n", 0660},
+  };
+  fs::create_directories("/vmfs/volumes/store");
+  ASSERT_EQ(chmod("/etc/cim/vorkad/misc", 0755), 0);
+  // Made under the usual umask, and one that root's group writes too.
+  ASSERT_EQ(chmod("/etc/cim/vorkad/vorkadRMConfig", 0640), 0);
+  writeFile(kPreferences, "DumpFileRetentionCount:10\n");
+  ASSERT_EQ(chmod(kPreferences, 0660), 0);
+  for (const WideLock& row : cases) {
+    SCOPED_TRACE(row.what);
+    fs::remove(kHostList);
+    writeFile(row.lock, "");
+    ASSERT_EQ(chmod(row.lock.c_str(), 0660), 0);
+    row.widen(row.lock);
+    const auto holder = openedByThem(row.lock, O_RDONLY, 0, /*held=*/true);
+    RM_STATUS status = 99;
+    ASSERT_TRUE(returnsWithinASecond([&] { status = row.run(); })) << "the change waits for them";
+    EXPECT_EQ(status, 0u);
+    EXPECT_THAT(readFile(row.file), testing::HasSubstr(row.made));
+    const struct stat lock = statusOf(row.lock);
+    EXPECT_EQ(std::tuple(lock.st_uid, lock.st_mode & ALLPERMS), std::tuple(0u, row.mode));
+    EXPECT_EQ(getxattr(row.lock.c_str(), "system.posix_acl_access", nullptr, 0), -1);
+    EXPECT_FALSE(theyMayOpen(row.lock)) << "they open the new lock";
+  }
+}
+
+// The group may have opened the lock while it could write the file: a writer that waited for the lock meanwhile finds
+// that out once it has it, and replaces it as well.
+TEST(RootsGroupLock, ThatItsFileStopsLettingInWhileItIsWaitedForIsReplaced) {
+  const std::string file = "/etc/cim/vorkad/vorkadRMPref";
+  writeFile(file, "DumpFileRetentionCount:10\n");
+  ASSERT_EQ(chmod(file.c_str(), 0660), 0);
+  ASSERT_EQ(CRM_SetDumpRetentionCount(6), 0u);
+  const hbarm::Descriptor old(open((file + ".lock").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(statusOf(file + ".lock").st_mode & ALLPERMS, 0660u);
+  {
+    const BeforeFileCalls narrowing([&](std::string_view call, const std::string& path, size_t) {
+      if (call == "flock" && path == file + ".lock") chmod(file.c_str(), 0640);
+    });
+    ASSERT_EQ(CRM_SetDumpRetentionCount(7), 0u);
+  }
+  EXPECT_EQ(readFile(file), "DumpFileRetentionCount:7\n");
+  EXPECT_EQ(statusOf(file + ".lock").st_mode & ALLPERMS, 0600u);
+  EXPECT_FALSE(hbarm::stillNamed(old.get(), file + ".lock"));
+}
+
 using RootsRewrite = WithOtherUser<LibraryTest>;
 
 // A folder's default ACL is for the files made in it: a file that has no ACL of its own keeps none through a rewrite,
@@ -241,10 +341,38 @@ TEST_F(RootsRewrite, GivesAFileNoAclOfItsFolder) {
     ASSERT_EQ(stat(file.c_str(), &rewritten), 0);
     EXPECT_EQ(rewritten.st_mode & ALLPERMS, 0640u);
     EXPECT_EQ(getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), -1);
-    ChildProcess reader(asOtherUser([&file] { return open(file.c_str(), O_RDONLY | O_CLOEXEC) < 0 ? 0 : 1; }));
-    EXPECT_EQ(reader.wait(), 0);
+    EXPECT_FALSE(theyMayOpen(file));
     ASSERT_EQ(removexattr(folder.c_str(), "system.posix_acl_default"), 0);
   }
+}
+
+// The lock, the work file and its claim that a change makes are what their modes say they are: the user that the
+// folder's default ACL names opens none of them, not even the lock of a file that root's group may write, whose mode
+// lets that group in.
+TEST_F(RootsRewrite, GivesItsLockWorkFileAndClaimNoAclOfTheirFolder) {
+  constexpr char kFolder[] = "/etc/cim/vorkad";
+  const std::string file = std::string(kFolder) + "/vorkadRMPref";
+  writeFile(file, "DumpFileRetentionCount:10\n");
+  ASSERT_EQ(chmod(file.c_str(), 0660), 0);
+  const std::string acl = aclNaming(kOtherUser);
+  ASSERT_EQ(setxattr(kFolder, "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  const auto carriesAcl = [](const std::string& path) {
+    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0;
+  };
+  std::map<std::string, bool> acls;
+  {
+    const BeforeFileCalls atRename([&](std::string_view call, const std::string& path, size_t) {
+      if (call != "rename" || path != file) return;
+      for (const std::string& made : {file + ".%", file + ".%.claim"}) acls[made] = carriesAcl(made);
+    });
+    ASSERT_EQ(CRM_SetDumpRetentionCount(7), 0u);
+  }
+  ASSERT_EQ(removexattr(kFolder, "system.posix_acl_default"), 0);
+  EXPECT_EQ(readFile(file), "DumpFileRetentionCount:7\n");
+  acls[file + ".lock"] = carriesAcl(file + ".lock");
+  EXPECT_THAT(acls, testing::Each(testing::Pair(testing::_, false)));
+  EXPECT_THAT(acls, SizeIs(3));
+  EXPECT_FALSE(theyMayOpen(file + ".lock"));
 }
 
 }  // namespace
