@@ -125,13 +125,6 @@ struct ChangeResult {
 /// bounded number of them the change ends NotWritten.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
-/// Asked while another holds the lock of a shared file, every 20 ms: true ends the wait, and the change ends Busy.
-/// Without one, a change waits until the lock is free.
-using GiveUp = std::function<bool()>;
-
-/// Takes the lock only when it is free at once.
-inline bool atOnce() { return true; }
-
 /// A shared file, and what a change does beside changing it.
 struct SharedFile {
   std::string path;

@@ -15,10 +15,6 @@
 namespace hbarm {
 namespace {
 
-bool sameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 /// A rename is only on the disk once the folder that holds the name is.
 bool folderSynchronised(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path();

@@ -25,7 +25,7 @@
 #include <variant>
 
 #include "base/file.h"
-#include "runtime/shared_files.h"
+#include "runtime/files.h"
 
 namespace hbarm {
 
@@ -77,7 +77,6 @@ class WorkClaim {
  public:
   WorkClaim(Descriptor descriptor, std::string name) : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
   WorkClaim(WorkClaim&&) noexcept = default;
-  WorkClaim& operator=(WorkClaim&&) noexcept = default;
   ~WorkClaim();
 
  private:
@@ -91,7 +90,6 @@ class WorkFile {
  public:
   WorkFile(std::string path, WorkClaim claim) : path_(std::move(path)), work_(path_ + ".%"), claim_(std::move(claim)) {}
   WorkFile(WorkFile&&) noexcept = default;
-  WorkFile& operator=(WorkFile&&) noexcept = default;
   ~WorkFile();
 
   /// Renames the work file over its path while it is still the one written here and, when there is `lock`, that is
