@@ -25,14 +25,19 @@ bool folderSynchronised(const std::string& path) {
 // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
 constexpr uint32_t kRetryPause = 20 * kMillisecond;
 
-/// Waits for a flock of `descriptor`, as lockOf does, and lets it go again at once.
-void awaitHolder(int descriptor, const GiveUp& givesUp) {
+enum class Way : uint8_t { Made, Waited, Busy, Failed };
+
+/// Waits for a flock of `descriptor`, as lockOf does, and lets it go again at once: Waited once it was had, Busy
+/// where the wait gave up, Failed with errno.
+Way awaitHolder(int descriptor, const GiveUp& givesUp) {
   const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
   while (!lockWholeFile(descriptor, wait)) {
-    if (errno != EWOULDBLOCK || givesUp()) return;
+    if (errno != EWOULDBLOCK) return Way::Failed;
+    if (givesUp()) return Way::Busy;
     cvn_usleep(kRetryPause);
   }
   std::ignore = unlockWholeFile(descriptor);
+  return Way::Waited;
 }
 
 /// Whether only a writer of ours can hold what stands at a name: a plain file of the writer's user or root's, with no
@@ -42,8 +47,6 @@ bool onlyOursMayHold(const struct stat& status) {
   return S_ISREG(status.st_mode) && (status.st_uid == geteuid() || status.st_uid == 0) &&
          (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 && status.st_nlink == 1;
 }
-
-enum class Way : uint8_t { Made, Waited, Failed };
 
 /// Makes way at a work name or its claim: removes what stands there, unless a writer of ours holds it, and then
 /// waits for that writer to let go. Failed with errno.
@@ -58,12 +61,20 @@ Way makeWay(const std::string& name, const GiveUp& givesUp) {
   if (fstat(found.get(), &opened) != 0 || !sameFile(opened, named)) return Way::Made;
   if (!lockWholeFile(found.get(), Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Way::Failed;
-    awaitHolder(found.get(), givesUp);
-    return Way::Waited;
+    return awaitHolder(found.get(), givesUp);
   }
   // Held until it is gone: its maker takes its flock only after it made it, and then finds that it has no name.
   if (stillNamed(found.get(), name) && unlink(name.c_str()) != 0 && errno != ENOENT) return Way::Failed;
   return Way::Made;
+}
+
+/// How a way that was not made ends a putting in place.
+Replaced endOf(Way way) {
+  switch (way) {
+    case Way::Waited: return Replaced::Raced;
+    case Way::Busy: return Replaced::Busy;
+    default: return Replaced::No;
+  }
 }
 
 /// The claim of `work`. Raced once another writer's claim was waited for.
@@ -83,8 +94,7 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const GiveU
     }
     if (errno != EEXIST) return Replaced::No;
     const Way way = makeWay(name, givesUp);
-    if (way == Way::Waited) return Replaced::Raced;
-    if (way == Way::Failed) return Replaced::No;
+    if (way != Way::Made) return endOf(way);
   }
   return Replaced::Raced;
 }
@@ -163,7 +173,8 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
   if (const auto* failure = std::get_if<Replaced>(&claim)) return *failure;
   WorkFile file(path, std::move(std::get<WorkClaim>(claim)));
   const Way way = makeWay(file.work_, givesUp);
-  if (way != Way::Made) return way == Way::Waited ? Replaced::Raced : failed();
+  if (way == Way::Failed) return failed();
+  if (way != Way::Made) return endOf(way);
   const bool fresh = model.descriptor < 0;
   Descriptor made(
       open(file.work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fresh ? DEFFILEMODE : kOwnerOnly));

@@ -9,7 +9,8 @@
 // writer renames another's work file, nor over a change that it did not read, and a writer that finds its claim or
 // its work file gone makes its change again.
 //
-// What a killed writer leaves holds no flock, and the next writer removes it. A name that others may open could be
+// A held claim is a writer at work, as a held lock is: it is waited for, and a change that gives up ends Busy. What a
+// killed writer leaves holds no flock, and the next writer removes it. A name that others may open could be
 // held by anybody, so nobody waits for it: a claim that is not a plain file of the writer's user or root's, with one
 // name, that no one else may open, is nobody's and goes at once, and so does such a work file (a killed writer's
 // after it got the file's mode, or one that another user made in a folder of theirs). An owner-only work file that
@@ -30,8 +31,8 @@
 namespace hbarm {
 
 /// How putting a text in place ended. Raced: another writer came in between, and nothing was renamed; the change is to
-/// be made again.
-enum class Replaced : uint8_t { No, Yes, NotOnDisk, Raced };
+/// be made again. Busy: another writer held the work name until the change gave up.
+enum class Replaced : uint8_t { No, Yes, NotOnDisk, Raced, Busy };
 
 /// A lock that a writer took, by which it knows whether it still keeps the others out.
 class TakenLock {
@@ -111,7 +112,8 @@ class WorkFile {
 /// Claims the work name of `path` and writes `contents` to the work file. It gets the owner and group of `model`
 /// before any text, and its mode once it has the text and the attributes: a change of owner clears set-user-id and
 /// set-group-id, and so does a write by a writer that may not set them, and an ACL sets the group's bits. Raced where
-/// another writer held the claim, which was waited for with `givesUp`, or where `lock` went meanwhile.
+/// another writer held the claim, which was waited for with `givesUp`, or where `lock` went meanwhile; Busy where the
+/// wait gave up.
 std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::string_view contents, const Model& model,
                                                const TakenLock* lock, const GiveUp& givesUp);
 
