@@ -30,20 +30,42 @@ void renameIn(const std::string& path, std::string_view text) {
 TEST(Claims, AChangeWaitsForTheHolderOfTheClaimAndThenReadsAgain) {
   writeFile(kData, "old\n");
   const std::string claim = std::string(kData) + ".%.claim";
-  const auto holder = holdStopped(claim);
-  int claimFlocks = 0;
+  auto holder = holdStopped(claim);
+  bool tried = false;
   ChangeResult changed;
   {
     const BeforeFileCalls hook([&](std::string_view call, const std::string& path, size_t) {
-      // The first tries the claim, the second waits for it.
-      if (call != "flock" || path != claim || ++claimFlocks != 2) return;
-      renameIn(kData, "held\n");
-      holder->kill();
+      // A flock of the claim that follows the one that found it held is the wait for it.
+      const bool atTheClaim = call == "flock" && path == claim;
+      if (std::exchange(tried, atTheClaim) && atTheClaim && holder) {
+        renameIn(kData, "held\n");
+        holder.reset();
+      }
     });
     changed = changeSharedFile(kData, DEFFILEMODE, kAddMine);
   }
   EXPECT_EQ(changed.end, ChangeResult::End::Done);
   EXPECT_EQ(readFile(kData), "held\nmine\n");
+}
+
+// A claim is a writer's only once it has its flock and the name still leads to it: another writer that looked in
+// between took it for one left behind, removed it and holds its own, which this one must not go on beside.
+TEST(Claims, AWriterWhoseClaimWasTakenBeforeItsFlockMeetsTheOneInItsPlace) {
+  writeFile(kData, "old\n");
+  const std::string claim = std::string(kData) + ".%.claim";
+  std::unique_ptr<ChildProcess> other;
+  ChangeResult changed;
+  {
+    const BeforeFileCalls hook([&](std::string_view call, const std::string& path, size_t) {
+      if (other || call != "flock" || path != claim) return;
+      fs::remove(claim);
+      other = holdStopped(claim);
+    });
+    changed = changeSharedFile(SharedFile{.path = kData, .givesUp = atOnce}, kAddMine);
+  }
+  ASSERT_TRUE(other);
+  EXPECT_EQ(changed.end, ChangeResult::End::Busy);
+  EXPECT_EQ(readFile(kData), "old\n");
 }
 
 // Only the holder of the claim renames a work file, but a writer of an older release, or anything else that comes in
