@@ -7,8 +7,9 @@
 // removed. Only the holder of the claim makes, writes, renames or removes the work file "NAME.%", and it renames that
 // over the file only while it is still the file it made, the lock is still held and the file is still the one whose
 // text it read. So no writer renames another's work file, nor over a change that it did not read, and a writer that
-// finds its work file or its lock gone, or another text in place, makes its change again. The claim itself is not
-// looked at again: nobody removes one that is held, and a writer let in beside a removed one still meets the checks.
+// finds its work file or its lock gone, or another text in place, makes its change again. The claim is not looked at
+// again before the rename: no writer removes one that is held, and one that a clean-up removed lets in a writer that
+// meets those same checks, as one let in by a removed lock does.
 //
 // A held claim is a writer at work, as a held lock is: it is waited for, and a change that gives up ends Busy. What a
 // killed writer leaves holds no flock, and the next writer removes it. A name that others may open could be held by
