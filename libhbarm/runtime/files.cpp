@@ -14,13 +14,10 @@
 #include "runtime/file_attributes.h"
 
 namespace hbarm {
-namespace {
 
 bool sameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
-
-}  // namespace
 
 bool stillNamed(int descriptor, const std::string& name) {
   struct stat opened {};

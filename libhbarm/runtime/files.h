@@ -1,4 +1,4 @@
-// Whole files: reading one, and changing one so that it is never seen half written.
+// Whole files: reading one, its lines, and the locks and names by which writers of shared files keep each other out.
 #pragma once
 
 #include <sys/stat.h>
@@ -51,6 +51,13 @@ std::string withLine(std::string_view text, std::string_view line,
 
 enum class Wait { UntilFree, NotAtAll };
 
+/// Asked while another holds the lock of a shared file, or the claim of its work name, every 20 ms: true ends the wait,
+/// and the change ends Busy. Without one, a change waits until the lock and the claim are free.
+using GiveUp = std::function<bool()>;
+
+/// Takes the lock only when it is free at once.
+inline bool atOnce() { return true; }
+
 /// An exclusive flock of the whole file, which belongs to the open file: threads of one process that each opened it
 /// exclude each other as processes do. A signal does not end the wait.
 [[nodiscard]] bool lockWholeFile(int descriptor, Wait wait = Wait::UntilFree);
@@ -85,6 +92,9 @@ bool lockFits(int descriptor, const struct stat& lock, mode_t mode);
 /// mode can't take back a descriptor that another opened while it let them in. `made` tells whether this call made
 /// it. Empty when there is no such lock to be had.
 Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr, const struct stat* file = nullptr);
+
+/// Whether two statuses are of one file.
+bool sameFile(const struct stat& one, const struct stat& other);
 
 /// Whether `name` still leads to the open file. A clean-up may remove a lock, and the next writer then makes another
 /// and takes that: one that holds the removed one keeps nobody out any more.

@@ -102,6 +102,7 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
       }
     }
     if (replaced == Replaced::Raced) continue;
+    if (replaced == Replaced::Busy) return {Busy};
     if (replaced != Replaced::NotOnDisk) {
       if (replaced == Replaced::Yes) return {Done, RM_STATUS_OK, edit.text()};
       return {NotWritten};

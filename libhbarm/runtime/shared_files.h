@@ -80,8 +80,9 @@ struct ChangeResult {
   enum class End : uint8_t {
     Done,
     NotRead,  ///< The file could not be found or read, or is not a regular file, and the change was not asked.
-    Busy,     ///< Another held the lock until the change gave up, and the change was not asked.
-    Failed,   ///< The change failed, with `status`.
+    /// Another held the lock, or the claim of the work name, until the change gave up: the file holds the old text.
+    Busy,
+    Failed,  ///< The change failed, with `status`.
     /// The lock could not be had beside a file that is there, or the new text could not be written or may not
     /// outlive a power loss: the file holds the old one.
     NotWritten,
@@ -122,16 +123,9 @@ struct ChangeResult {
 /// file and its claim get no ACL of their folder. A lock that a clean-up removes is taken anew, and a change that was
 /// under way when it went is made again under the new one: `change` may be asked more than once, each time of the text
 /// then read. Two writers that the removal let in at once meet at the work name's claim, which only one of them holds
-/// at a time and no other user can hold (runtime/work_files.h). A pass that raced leaves the file and its backup as
-/// they were; after a bounded number of them the change ends NotWritten.
+/// at a time, and which holds up a change as a held lock does (runtime/work_files.h). A pass that raced leaves the
+/// file and its backup as they were; after a bounded number of them the change ends NotWritten.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
-
-/// Asked while another holds the lock of a shared file, every 20 ms: true ends the wait, and the change ends Busy.
-/// Without one, a change waits until the lock is free.
-using GiveUp = std::function<bool()>;
-
-/// Takes the lock only when it is free at once.
-inline bool atOnce() { return true; }
 
 /// A shared file, and what a change does beside changing it.
 struct SharedFile {

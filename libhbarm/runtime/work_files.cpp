@@ -1,12 +1,16 @@
 #include "runtime/work_files.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <tuple>
+#include <vector>
 
 #include "base/unwaiting_open.h"
 #include "runtime/file_attributes.h"
@@ -14,10 +18,6 @@
 
 namespace hbarm {
 namespace {
-
-bool sameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
 
 /// A rename is only on the disk once the folder that holds the name is.
 bool folderSynchronised(const std::string& path) {
@@ -29,14 +29,19 @@ bool folderSynchronised(const std::string& path) {
 // Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
 constexpr uint32_t kRetryPause = 20 * kMillisecond;
 
-/// Waits for a flock of `descriptor`, as lockOf does, and lets it go again at once.
-void awaitHolder(int descriptor, const GiveUp& givesUp) {
+enum class Way : uint8_t { Made, Waited, Busy, Theirs, Failed };
+
+/// Waits for a flock of `descriptor`, as lockOf does, and lets it go again at once: Waited once it was had, Busy
+/// where the wait gave up, Failed with errno.
+Way awaitHolder(int descriptor, const GiveUp& givesUp) {
   const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
   while (!lockWholeFile(descriptor, wait)) {
-    if (errno != EWOULDBLOCK || givesUp()) return;
+    if (errno != EWOULDBLOCK) return Way::Failed;
+    if (givesUp()) return Way::Busy;
     cvn_usleep(kRetryPause);
   }
   std::ignore = unlockWholeFile(descriptor);
+  return Way::Waited;
 }
 
 /// Whether only a writer of ours can hold what stands at a name: a plain file of the writer's user or root's, with no
@@ -47,14 +52,50 @@ bool onlyOursMayHold(const struct stat& status) {
          (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 && status.st_nlink == 1;
 }
 
-enum class Way : uint8_t { Made, Waited, Failed };
+/// Whether `user` is a member of `group`, as its primary group or one of its others.
+bool memberOf(uid_t user, gid_t group) {
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
+  if (entry.pw_gid == group) return true;
+  std::vector<gid_t> groups(32);
+  for (;;) {
+    int count = static_cast<int>(groups.size());
+    if (getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) >= 0) {
+      groups.resize(static_cast<size_t>(count));
+      return std::ranges::find(groups, group) != groups.end();
+    }
+    // Too few places, and `count` is how many it needs.
+    if (static_cast<size_t>(count) <= groups.size()) return false;
+    groups.resize(static_cast<size_t>(count));
+  }
+}
 
-/// Makes way at a work name or its claim: removes what stands there, unless a writer of ours holds it, and then
-/// waits for that writer to let go. Failed with errno.
-Way makeWay(const std::string& name, const GiveUp& givesUp) {
+/// Whether another user than the writer's and root's made what stands at a name beside `file`, and may write the file:
+/// as its owner, who may give itself the right, or by the mode's part of its group or of everybody.
+bool ofAnotherWriter(const struct stat& named, const struct stat& file) {
+  const uid_t maker = named.st_uid;
+  if (maker == geteuid() || maker == 0) return false;
+  if (maker == file.st_uid || (file.st_mode & S_IWOTH) != 0) return true;
+  return (file.st_mode & S_IWGRP) != 0 && memberOf(maker, file.st_gid);
+}
+
+enum class Name : uint8_t { Claim, WorkFile };
+
+/// Makes way at a work name or its claim beside `file`: removes what stands there, but waits for a writer of ours that
+/// holds it, and gives way to one of another user who may write the file, which the change does not outlast. Failed
+/// with errno.
+Way makeWay(const std::string& name, Name what, const struct stat& file, const GiveUp& givesUp) {
   struct stat named {};
   if (lstat(name.c_str(), &named) != 0) return errno == ENOENT ? Way::Made : Way::Failed;
-  if (!onlyOursMayHold(named)) return unlink(name.c_str()) == 0 || errno == ENOENT ? Way::Made : Way::Failed;
+  // Theirs is their writer's while it is held, and a claim is held but for the moment between its making and its
+  // flock; their work file that nobody holds is what a killed writer left, theirs or ours after it took their owner.
+  const bool theirs = ofAnotherWriter(named, file);
+  const bool plain = S_ISREG(named.st_mode) && named.st_nlink == 1;
+  if (theirs && (what == Name::Claim || !plain)) return Way::Theirs;
+  if (!theirs && !onlyOursMayHold(named)) return unlink(name.c_str()) == 0 || errno == ENOENT ? Way::Made : Way::Failed;
   const Descriptor found(open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
   if (!found) return errno == ENOENT ? Way::Made : Way::Failed;
@@ -62,16 +103,24 @@ Way makeWay(const std::string& name, const GiveUp& givesUp) {
   if (fstat(found.get(), &opened) != 0 || !sameFile(opened, named)) return Way::Made;
   if (!lockWholeFile(found.get(), Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Way::Failed;
-    awaitHolder(found.get(), givesUp);
-    return Way::Waited;
+    return theirs ? Way::Theirs : awaitHolder(found.get(), givesUp);
   }
   // Held until it is gone: its maker takes its flock only after it made it, and then finds that it has no name.
   if (stillNamed(found.get(), name) && unlink(name.c_str()) != 0 && errno != ENOENT) return Way::Failed;
   return Way::Made;
 }
 
-/// The claim of `work`. Raced once another writer's claim was waited for.
-std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const GiveUp& givesUp) {
+/// How a way that was not made ends a putting in place.
+Replaced endOf(Way way) {
+  switch (way) {
+    case Way::Waited: return Replaced::Raced;
+    case Way::Busy: return Replaced::Busy;
+    default: return Replaced::No;
+  }
+}
+
+/// The claim of `work`, beside `file`. Raced once another writer's claim was waited for.
+std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const struct stat& file, const GiveUp& givesUp) {
   const std::string name = work + ".claim";
   constexpr int kTries = 3;  // Claims that other writers make or remove meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
@@ -86,9 +135,8 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const GiveU
       continue;
     }
     if (errno != EEXIST) return Replaced::No;
-    const Way way = makeWay(name, givesUp);
-    if (way == Way::Waited) return Replaced::Raced;
-    if (way == Way::Failed) return Replaced::No;
+    const Way way = makeWay(name, Name::Claim, file, givesUp);
+    if (way != Way::Made) return endOf(way);
   }
   return Replaced::Raced;
 }
@@ -167,11 +215,12 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
                                                const TakenLock* lock, const GiveUp& givesUp) {
   // A failure once the lock went is the pass's race, which the next pass takes up.
   const auto failed = [lock] { return lock != nullptr && !lock->stillHeld() ? Replaced::Raced : Replaced::No; };
-  auto claim = claimWork(path + ".%", givesUp);
+  auto claim = claimWork(path + ".%", model.status, givesUp);
   if (const auto* failure = std::get_if<Replaced>(&claim)) return *failure;
   WorkFile file(path, std::move(std::get<WorkClaim>(claim)));
-  const Way way = makeWay(file.work_, givesUp);
-  if (way != Way::Made) return way == Way::Waited ? Replaced::Raced : failed();
+  const Way way = makeWay(file.work_, Name::WorkFile, model.status, givesUp);
+  if (way == Way::Failed) return failed();
+  if (way != Way::Made) return endOf(way);
   const bool fresh = model.descriptor < 0;
   Descriptor made = makeNewFile(file.work_, O_WRONLY, fresh ? DEFFILEMODE : kOwnerOnly);
   // An older release's writer, which made one meanwhile.

@@ -2,18 +2,24 @@
 //
 // Writers of a file exclude each other by its lock, a file of its own beside it (lockOf). A clean-up may remove that
 // lock while a writer holds it, and the next writer then makes another and takes that, so two writers may be on their
-// way at once. They meet at the claim of the work name, "NAME.%.claim": an empty file that only the writer's user and
-// root may open, which its maker holds by flock from the moment it has its name until the work file is renamed or
+// way at once. They meet at the claim of the work name, "NAME.%.claim": an empty file that only the writer's user (and
+// root) may open, which its maker holds by flock from the moment it has its name until the work file is renamed or
 // removed. Only the holder of the claim makes, writes, renames or removes the work file "NAME.%", and it renames that
-// over the file only while it is still the file it made and the file is still the one whose text it read. So no
-// writer renames another's work file, nor over a change that it did not read, and a writer that finds its claim or
-// its work file gone makes its change again.
+// over the file only while it is still the file it made, the lock is still held and the file is still the one whose
+// text it read. So no writer renames another's work file, nor over a change that it did not read, and a writer that
+// finds its work file or its lock gone, or another text in place, makes its change again. The claim is not looked at
+// again before the rename: no writer removes one that is held, and one that a clean-up removed lets in a writer that
+// meets those same checks, as one let in by a removed lock does.
 //
-// What a killed writer leaves holds no flock, and the next writer removes it. A name that others may open could be
-// held by anybody, so nobody waits for it: a claim that is not a plain file of the writer's user or root's, with one
-// name, that no one else may open, is nobody's and goes at once, and so does such a work file (a killed writer's
-// after it got the file's mode, or one that another user made in a folder of theirs). An owner-only work file that
-// is held is an older release's writer's, which claims the work name itself: it is waited for too.
+// A held claim is a writer at work, as a held lock is: it is waited for, and a change that gives up ends Busy. What a
+// killed writer leaves holds no flock, and the next writer removes it. A name that others may open could be held by
+// anybody, so nobody waits for it: a claim that is not a plain file of the writer's user or root's, with one name,
+// that no one else may open, is nobody's and goes at once, and so does such a work file (a killed writer's after it
+// got the file's mode, or one that another user made in a folder of theirs). Only where that other user may write the
+// file is their claim their writer's: it is neither removed nor waited for, and the change fails at once, as behind
+// their lock; so does their work file while it is held, and one that nobody holds is what their killed writer left,
+// or root's that took the file's owner, and goes. An owner-only work file that is held is an older release's
+// writer's, which claims the work name itself: it is waited for too.
 #pragma once
 
 #include <sys/stat.h>
@@ -25,13 +31,13 @@
 #include <variant>
 
 #include "base/file.h"
-#include "runtime/shared_files.h"
+#include "runtime/files.h"
 
 namespace hbarm {
 
 /// How putting a text in place ended. Raced: another writer came in between, and nothing was renamed; the change is to
-/// be made again.
-enum class Replaced : uint8_t { No, Yes, NotOnDisk, Raced };
+/// be made again. Busy: another writer held the work name until the change gave up.
+enum class Replaced : uint8_t { No, Yes, NotOnDisk, Raced, Busy };
 
 /// A lock that a writer took, by which it knows whether it still keeps the others out.
 class TakenLock {
@@ -78,7 +84,6 @@ class WorkClaim {
  public:
   WorkClaim(Descriptor descriptor, std::string name) : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
   WorkClaim(WorkClaim&&) noexcept = default;
-  WorkClaim& operator=(WorkClaim&&) noexcept = default;
   ~WorkClaim();
 
  private:
@@ -92,7 +97,6 @@ class WorkFile {
  public:
   WorkFile(std::string path, WorkClaim claim) : path_(std::move(path)), work_(path_ + ".%"), claim_(std::move(claim)) {}
   WorkFile(WorkFile&&) noexcept = default;
-  WorkFile& operator=(WorkFile&&) noexcept = default;
   ~WorkFile();
 
   /// Renames the work file over its path while it is still the one written here and, when there is `lock`, that is
@@ -114,7 +118,8 @@ class WorkFile {
 /// Claims the work name of `path` and writes `contents` to the work file. It gets the owner and group of `model`
 /// before any text, and its mode once it has the text and the attributes: a change of owner clears set-user-id and
 /// set-group-id, and so does a write by a writer that may not set them, and an ACL sets the group's bits. Raced where
-/// another writer held the claim, which was waited for with `givesUp`, or where `lock` went meanwhile.
+/// another writer held the claim, which was waited for with `givesUp`, or where `lock` went meanwhile; Busy where the
+/// wait gave up; No where another user who may write the file holds the work name.
 std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::string_view contents, const Model& model,
                                                const TakenLock* lock, const GiveUp& givesUp);
 

@@ -85,33 +85,49 @@ TEST_F(GroupOfTheSettings, MayOpenTheLockOnlyWhereItMayWriteTheFile) {
   }
 }
 
+/// Readers of a setting that the file lacks, which would store its default: each answers the default.
+struct Reader {
+  const char* what;
+  std::string file;
+  std::function<void()> read;
+};
+
+const Reader kReaders[] = {
+    {"the dump retention", kPreferences,
+     [] {
+       uint32_t count = 0;
+       EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 0u);
+       EXPECT_EQ(count, 10u);
+     }},
+    {"the log's path", "/etc/cim/vorkad/vorkadRMConfig",
+     [] {
+       std::array<char, hbarm::kPathSize> path{};
+       EXPECT_EQ(hbarm::getLogFilePath(path), 0u);
+       EXPECT_STREQ(path.data(), "/tmp/rm.log");
+     }},
+};
+
 // A reader that finds no setting while another holds the lock answers the default at once, and makes no file.
 TEST(SettingsReaders, ThatOnlyTryTheLockMakeNoFile) {
-  struct Reader {
-    const char* what;
-    std::string file;
-    std::function<void()> read;
-  };
-  const Reader readers[] = {
-      {"the dump retention", kPreferences,
-       [] {
-         uint32_t count = 0;
-         EXPECT_EQ(CRM_GetDumpRetentionCount(&count), 0u);
-         EXPECT_EQ(count, 10u);
-       }},
-      {"the log's path", "/etc/cim/vorkad/vorkadRMConfig",
-       [] {
-         std::array<char, hbarm::kPathSize> path{};
-         EXPECT_EQ(hbarm::getLogFilePath(path), 0u);
-         EXPECT_STREQ(path.data(), "/tmp/rm.log");
-       }},
-  };
-  for (const Reader& reader : readers) {
+  for (const Reader& reader : kReaders) {
     SCOPED_TRACE(reader.what);
     fs::remove(reader.file);
     const auto holder = holdStopped(reader.file + ".lock");
     EXPECT_TRUE(returnsWithinASecond(reader.read));
     EXPECT_FALSE(fs::exists(fs::symlink_status(reader.file)));
+  }
+}
+
+// A writer at work whose lock a clean-up removed still holds the claim of the work name: a reader that meets it answers
+// the default at once, as behind the lock, and leaves the file and the claim as they are.
+TEST(SettingsReaders, BehindAHeldClaimAnswerTheDefaultAndLeaveTheFile) {
+  for (const Reader& reader : kReaders) {
+    SCOPED_TRACE(reader.what);
+    writeFile(reader.file, "Other:1\n");
+    const auto holder = holdStopped(reader.file + ".%.claim");
+    EXPECT_TRUE(returnsWithinASecond(reader.read));
+    EXPECT_EQ(readFile(reader.file), "Other:1\n");
+    EXPECT_TRUE(fs::exists(reader.file + ".%.claim"));
   }
 }
 

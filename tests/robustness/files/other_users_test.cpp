@@ -139,6 +139,59 @@ TEST_P(OthersLock, ALockOfTheWritersOwnIsUsed) {
   EXPECT_EQ(statusOf(lockName()).st_uid, 0u);
 }
 
+/// How the file in the other user's folder lets them write it, or not.
+struct TheirRight {
+  const char* what;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool writes;
+};
+
+// What the other user holds at the work name is their writer's at work only where they may write the file: root's
+// change then fails at once, as behind their lock, and neither waits for it nor removes it, lest their change be lost.
+// Elsewhere it is nobody's, and goes.
+TEST_P(OthersLock, WhatTheyHoldAtTheWorkNameIsTheirWritersOnlyWhereTheyMayWriteTheFile) {
+  const TheirRight rights[] = {
+      {"their own file", kOtherUser, kOtherGroup, 0644, true},
+      {"a file that their group may write", 0, kOtherGroup, 0664, true},
+      {"a file that everybody may write", 0, 0, 0666, true},
+      {"a file that they may only read", 0, kOtherGroup, 0644, false},
+  };
+  for (const TheirRight& right : rights) {
+    for (const auto& [name, mode] : {std::pair(".%.claim", 0600), std::pair(".%", 0644)}) {
+      SCOPED_TRACE(right.what + std::string(", ") + name);
+      const std::string held = writer.file + name;
+      fs::remove(writer.file + ".%.claim");
+      fs::remove(writer.file + ".%");
+      writeFile(writer.file, writer.text);
+      ASSERT_EQ(chown(writer.file.c_str(), right.owner, right.group), 0);
+      ASSERT_EQ(chmod(writer.file.c_str(), right.mode), 0);
+      const auto holder = openedByThem(held, O_RDWR | O_CREAT | O_EXCL, mode, /*held=*/true);
+      RM_STATUS status = 99;
+      EXPECT_TRUE(returnsWithinASecond([&] { status = writer.run(); }));
+      if (right.writes) {
+        EXPECT_THAT(status, writer.answer);
+        EXPECT_EQ(readFile(writer.file), writer.text);
+        EXPECT_EQ(statusOf(held).st_uid, kOtherUser);
+      } else {
+        EXPECT_EQ(status, 0u);
+        EXPECT_NE(readFile(writer.file), writer.text);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(held)));
+      }
+    }
+  }
+}
+
+// Their work file that nobody holds is what their killed writer left, or root's own after it took their owner: it goes.
+TEST_P(OthersLock, TheirWorkFileThatNobodyHoldsGoes) {
+  ASSERT_EQ(chown(writer.file.c_str(), kOtherUser, kOtherGroup), 0);
+  openedByThem(writer.file + ".%", O_RDWR | O_CREAT | O_EXCL, 0644, /*held=*/false)->wait();
+  EXPECT_EQ(writer.run(), 0u);
+  EXPECT_NE(readFile(writer.file), writer.text);
+  EXPECT_FALSE(fs::exists(writer.file + ".%"));
+}
+
 /// A change of a shared file that root makes, and where it finds the file.
 struct RootsChange {
   const char* name;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <regex>
 #include <thread>
@@ -206,17 +207,34 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
 // A writer let in by a removed lock while another is between its last check and its rename: the other must rename
 // neither the newcomer's half-made work file nor over a text that the newcomer read before it, and both changes stay.
 // The newcomer is held up where it first looks at the work name, before it has one of its own, or where it writes
-// its own or looks whether the other's is still held.
+// its own or looks whether the other's is still held; or it goes on until it waits at the other's claim, or, where the
+// claim kept nobody out, until it writes a work file of its own.
 TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
+  const std::string data = std::filesystem::weakly_canonical("/etc/tmfc.conf");
+  const std::string work = data + ".%";
+  const std::string claim = work + ".claim";
+  using Meets = std::function<bool(std::string_view call, const std::string& path)>;
+  const auto atFirst = [&work](std::vector<std::string_view> calls) -> Meets {
+    return [&work, calls](std::string_view call, const std::string& path) {
+      return path.starts_with(work) && std::ranges::find(calls, call) != calls.end();
+    };
+  };
+  const auto atTheClaimOrItsOwnWrite = [&] {
+    return [&work, &claim, removed = false, flocks = 0](std::string_view call, const std::string& path) mutable {
+      removed |= call == "unlink" && path == claim;
+      const bool waits = call == "flock" && path == claim && ++flocks == 2 && !removed;
+      return waits || (call == "write" && path == work);
+    };
+  };
   const struct {
     const char* name;
-    std::vector<std::string_view> calls;
-  } meetings[] = {{"BeforeItsWorkFile", {"open"}}, {"AtItsWorkFile", {"write", "flock"}}};
+    Meets meets;
+  } meetings[] = {{"BeforeItsWorkFile", atFirst({"open"})},
+                  {"AtItsWorkFile", atFirst({"write", "flock"})},
+                  {"AtTheClaim", atTheClaimOrItsOwnWrite()}};
   for (const auto& meeting : meetings) {
     SCOPED_TRACE(meeting.name);
     writeFile("/etc/driver/tmfc.conf", kSharedWrites[1].text);
-    const std::string data = std::filesystem::weakly_canonical("/etc/tmfc.conf");
-    const std::string work = data + ".%";
     Signal newcomerAtTheWorkName;
     Signal renamed;
     std::thread newcomer;
@@ -233,8 +251,7 @@ TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
           EXPECT_TRUE(newcomerAtTheWorkName.await(5'000));
           return;
         }
-        if (std::this_thread::get_id() == newcomerId.load() && path.starts_with(work) &&
-            std::ranges::find(meeting.calls, call) != meeting.calls.end() && !met.exchange(true)) {
+        if (std::this_thread::get_id() == newcomerId.load() && meeting.meets(call, path) && !met.exchange(true)) {
           newcomerAtTheWorkName.send();
           EXPECT_TRUE(renamed.await(5'000));
         }
