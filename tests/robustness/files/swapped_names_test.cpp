@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <hbarm/kettor.h>
 #include <hbarm/option_files.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "base/file.h"
 #include "support/child_process.h"
@@ -88,8 +90,8 @@ class Flipper {
   ChildProcess child_;
 };
 
-/// Counts the readers that open the pipe: a writer that waits in its open gets through at each one. Its own calls are
-/// the system's, which no watch of the file calls sees.
+/// Counts how often a writer gets through its open of the pipe, which it does only while a reader has it open, and
+/// at once when one opens it. Its own calls are the system's, which no watch of the file calls sees.
 class PipeWriter {
  public:
   PipeWriter()
@@ -97,7 +99,7 @@ class PipeWriter {
           for (;;) {
             const hbarm::Descriptor end(static_cast<int>(syscall(SYS_openat, AT_FDCWD, kPipe, O_WRONLY)));
             if (!end || stopping_) return;
-            ++readers_;
+            ++through_;
           }
         }) {}
   ~PipeWriter() {
@@ -108,18 +110,18 @@ class PipeWriter {
   PipeWriter(const PipeWriter&) = delete;
   PipeWriter& operator=(const PipeWriter&) = delete;
 
-  int readers() const { return readers_; }
+  int throughItsOpen() const { return through_; }
 
  private:
   std::atomic<bool> stopping_ = false;
-  std::atomic<int> readers_ = 0;
+  std::atomic<int> through_ = 0;
   std::thread thread_;
 };
 
 class SwappedName : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Reader> {};
 
-// The link is flipped at every open of a name that leads to the file: after the look and before the open that follows
-// it, and at any other open of it. Whatever is then opened, it must be what was looked at.
+// The link leads to the file when a call begins, and to the pipe from its first open of a name that leads there, or
+// from its second: after the look and before the open that follows it.
 TEST_P(SwappedName, NeverOpensThePipe) {
   const Reader& reader = GetParam();
   Flipper flipper;
@@ -131,21 +133,30 @@ TEST_P(SwappedName, NeverOpensThePipe) {
   int pipeOpens = 0;
   int asForTheFile = 0;
   int refused = 0;
+  bool atPipe = false;
+  int opens = 0;
+  int flipAt = 0;
   {
     const BeforeFileCalls watch([&](std::string_view call, const std::string& path, size_t) {
       if (!call.starts_with("open")) return;
       if (call == "open" && path == kPipe) ++pipeOpens;
-      if (path == reader.path || path == kFlip || path == kFile) flipper.flip();
+      if ((path == reader.path || path == kFlip || path == kFile) && ++opens == flipAt) {
+        flipper.flip();
+        atPipe = true;
+      }
     });
     constexpr int kCalls = 200;
     for (int call = 0; call < kCalls; ++call) {
+      if (std::exchange(atPipe, false)) flipper.flip();
+      opens = 0;
+      flipAt = 1 + call % 2;
       bool wasRefused = false;
       ASSERT_TRUE(reader.read(&wasRefused)) << call;
       ++(wasRefused ? refused : asForTheFile);
     }
   }
   EXPECT_EQ(pipeOpens, 0);
-  EXPECT_EQ(writer.readers(), 0);
+  EXPECT_EQ(writer.throughItsOpen(), 0);
   // Both befall: the link leads to the pipe at the look, or to the file.
   EXPECT_GT(asForTheFile, 0);
   EXPECT_GT(refused, 0);
@@ -153,6 +164,27 @@ TEST_P(SwappedName, NeverOpensThePipe) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, SwappedName, testing::ValuesIn(kReaders),
                          [](const auto& reader) { return std::string(reader.param.name); });
+
+// Where /proc is not mounted, the file found can only be opened again by its name: it is still read, and what is
+// opened there is kept only when it is the file that was found.
+using WithoutProc = LibraryTest;
+
+TEST_F(WithoutProc, AFileIsOpenedAgainByItsNameAndKeptOnlyWhenItIsTheOneFound) {
+  writeFile("/tmp/kettor.bin", kettorImage());
+  writeFile("/tmp/other.bin", kettorImage());
+  ASSERT_EQ(mkfifo("/tmp/pipe", 0600), 0);
+  mountVolume("/proc", 4096);
+  EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 0u);
+  EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/pipe"), 200u);
+  {
+    const BeforeFileCalls swap([](std::string_view call, const std::string& path, size_t) {
+      if (call == "open" && path == "/tmp/kettor.bin") ASSERT_EQ(rename("/tmp/other.bin", "/tmp/kettor.bin"), 0);
+    });
+    EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 200u);
+  }
+  umount2("/proc", MNT_DETACH);
+  EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 0u);
+}
 
 }  // namespace
 }  // namespace test
