@@ -178,16 +178,16 @@ using test::original;
 
 extern "C" {
 
-#define HOOKED_OPEN(NAME)                                                                  \
-  int NAME(const char* path, int flags, ...) {                                           \
-    va_list arguments;                                                                   \
-    va_start(arguments, flags);                                                          \
-    const mode_t mode = test::modeOf(flags, arguments);                                  \
-    va_end(arguments);                                                                   \
-    static auto* const call = original<int(const char*, int, ...)>(#NAME);               \
+#define HOOKED_OPEN(NAME)                                                                 \
+  int NAME(const char* path, int flags, ...) {                                            \
+    va_list arguments;                                                                    \
+    va_start(arguments, flags);                                                           \
+    const mode_t mode = test::modeOf(flags, arguments);                                   \
+    va_end(arguments);                                                                    \
+    static auto* const call = original<int(const char*, int, ...)>(#NAME);                \
     return test::opening(AT_FDCWD, path, flags, [&] { return call(path, flags, mode); }); \
   }
-#define HOOKED_OPENAT(NAME)                                                                       \
+#define HOOKED_OPENAT(NAME)                                                                     \
   int NAME(int folder, const char* path, int flags, ...) {                                      \
     va_list arguments;                                                                          \
     va_start(arguments, flags);                                                                 \

@@ -68,8 +68,8 @@ void setOptionDefaults() {
 }
 
 uint32_t OpenIniFile() {
-  IniFp = openConfigured(getIniFilePath, IniFnFull,
-                         [](const char* path) { return streamOf(openRegularFile(path), "r"); });
+  IniFp =
+      openConfigured(getIniFilePath, IniFnFull, [](const char* path) { return streamOf(openRegularFile(path), "r"); });
   return IniFp ? 1 : 0;
 }
 

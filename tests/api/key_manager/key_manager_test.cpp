@@ -182,8 +182,8 @@ TEST_F(KeyManager, ClientPolicyAndAdapterSettingsReadBack) {
   EXPECT_EQ(adapters[1].text, std::string(255, 'd'));
 }
 
-// The client is loaded where the tests' failing allocations have already looked for the simulated host's code, and
-// is of the simulated host: where only the library's allocations fail, its own pass, and none leaves it as an exception.
+// The client is loaded after the tests' failing allocations first looked for the simulated host's code, and is of
+// the simulated host: where only the library's allocations fail, its own pass, and none leaves it as an exception.
 TEST_F(KeyManager, TheClientLoadedLaterIsOfTheSimulatedHost) {
   ASSERT_EQ(RM_CloseCvnSecLibrary(), 0u);
   { const FailingAllocations beforeItsLoad({.simulatorToo = false}); }
