@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "base/file.h"
@@ -22,14 +24,55 @@ inline Stream openStreamWithoutWaiting(const char* path, int flags, const char* 
   return streamOf(openWithoutWaiting(path, flags), mode);
 }
 
-/// Opens for reading only what is a regular file when it is looked at: a device may act on an open itself, and a pipe's
-/// writer would be let through its own. The check after the open catches what is put in place meanwhile; a file that a
-/// writer renamed into place meanwhile is a regular file too, and is read.
-inline Descriptor openRegularFile(const char* path) {
-  struct stat found {};
-  if (::stat(path, &found) != 0 || !S_ISREG(found.st_mode)) return {};
-  Descriptor file = openWithoutWaiting(path, O_RDONLY);
-  return file && ::fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) ? std::move(file) : Descriptor();
+/// What stands at `name` in `folder` (AT_FDCWD: a path as open(2) takes it), found and not opened: a descriptor of
+/// O_PATH neither opens a device nor lets a pipe's writer through, and fstat tells what it found. `flags` may hold
+/// O_NOFOLLOW, which finds a link itself.
+inline Descriptor findFile(int folder, const char* name, int flags = 0) {
+  return Descriptor(::openat(folder, name, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW)));
+}
+
+/// Opens the very file that `found` (from findFile of `name` in `folder`) found, as open(2) with `flags` opens one
+/// that is there, and never what another has put at its name since: through /proc/self/fd, whose entry leads to the
+/// open file itself. Where /proc is not mounted, only the name is left: the file is opened by it again and kept when it
+/// is the one found, so a pipe or a device put at the name in between is opened there, though closed at once, unread.
+inline Descriptor reopen(const Descriptor& found, int folder, const char* name, int flags) {
+  constexpr int kNotForAFileThatIsThere = O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW | O_DIRECTORY;
+  const int byName = flags & O_NOFOLLOW;
+  flags &= ~kNotForAFileThatIsThere;
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", found.get());
+  Descriptor file = openWithoutWaiting(entry, flags);
+  if (file || errno != ENOENT) return file;
+
+  struct stat looked {};
+  struct stat opened {};
+  file.reset(::openat(folder, name, flags | byName | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return file;
+  if (::fstat(found.get(), &looked) == 0 && ::fstat(file.get(), &opened) == 0 && looked.st_dev == opened.st_dev &&
+      looked.st_ino == opened.st_ino) {
+    return file;
+  }
+  errno = EAGAIN;
+  return {};
+}
+
+/// Opens only what is a regular file, as open(2) with `flags` (O_RDONLY, O_RDWR, O_APPEND, O_NOFOLLOW) opens one that
+/// is there: a device may act on an open itself, and a pipe's writer would be let through its own. What is opened is
+/// the file that was looked at, whatever is put at its name meanwhile. Empty, with errno ENOENT only where nothing is
+/// at the path, EINVAL where something other than a regular file is.
+inline Descriptor openRegularFileAt(int folder, const char* name, int flags = O_RDONLY) {
+  const Descriptor found = findFile(folder, name, flags);
+  struct stat facts {};
+  if (!found || ::fstat(found.get(), &facts) != 0) return {};
+  if (!S_ISREG(facts.st_mode)) {
+    errno = EINVAL;
+    return {};
+  }
+  return reopen(found, folder, name, flags);
+}
+
+inline Descriptor openRegularFile(const char* path, int flags = O_RDONLY) {
+  return openRegularFileAt(AT_FDCWD, path, flags);
 }
 
 }  // namespace hlk::base

@@ -20,7 +20,10 @@ RM_API RM_STATUS _IntDiagAvailable(HBA_NAME wwpn, uint32_t* version);
 
 /* ---- Tests that run in cycles ----
  *
- * `pattern` is null or a text of which 8 characters count. `infinite` takes effect from 100,000 cycles upwards. */
+ * The later forms of each test, the trunked loopback and the record of LRM_DiagLoopBackTestV4 take `pattern`, null or
+ * a text of which 8 characters count, and `infinite`, a run that goes on until it is cancelled (or, with stopOnError,
+ * until a cycle fails), which takes effect from 100,000 cycles upwards: with fewer, the run ends after them. The first
+ * form of each takes neither, and runs the cycles asked for. */
 
 #define RM_DIAG_PATTERN_SIZE 8u
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/unwaiting_open.h"
+
 namespace hbarm {
 namespace {
 
@@ -126,14 +128,25 @@ Descriptor openOwnFile(const std::string& path, int flags, mode_t mode) {
   constexpr int kUnwaiting = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   if (!last->othersMayChangeFolder) return Descriptor(openat(folder, name, flags | kUnwaiting, mode));
 
-  // Another user may have put anything at the name; a device or a pipe is not even opened, and nothing is cut before
-  // the file is known to be ours.
-  struct stat found {};
-  if (fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) == 0 && !ownOnlyName(found)) return {};
-  Descriptor file(openat(folder, name, (flags & ~O_TRUNC) | kUnwaiting, mode));
-  if (!file || fstat(file.get(), &found) != 0 || !ownOnlyName(found)) return {};
-  if ((flags & O_TRUNC) != 0 && ftruncate(file.get(), 0) != 0) return {};
-  return file;
+  // Another user may have put anything at the name, and may put another thing there at any moment: what is opened is
+  // what was found, a device or a pipe is not even opened, and nothing is cut before the file is known to be ours.
+  constexpr int kTries = 3;  // A name that another user takes or frees meanwhile.
+  for (int tried = 0; tried < kTries; ++tried) {
+    Descriptor file;
+    if (const Descriptor found = findFile(folder, name, O_NOFOLLOW)) {
+      struct stat facts {};
+      if (fstat(found.get(), &facts) != 0 || !ownOnlyName(facts)) return {};
+      file = reopen(found, folder, name, flags | O_NOFOLLOW);
+    } else if (errno == ENOENT && (flags & O_CREAT) != 0) {
+      // Made here, or nothing: whatever another user puts at the name first stays unopened.
+      file.reset(openat(folder, name, (flags & ~O_TRUNC) | O_EXCL | kUnwaiting, mode));
+      if (!file && errno == EEXIST) continue;
+    }
+    if (!file) return file;
+    if ((flags & O_TRUNC) != 0 && ftruncate(file.get(), 0) != 0) return {};
+    return file;
+  }
+  return {};
 }
 
 Descriptor openOwnFolder(const std::string& path) {

@@ -183,10 +183,9 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp) {
 
 std::optional<Model> modelAt(const std::string& path, Descriptor& opened) {
   Model model;
-  if (stat(path.c_str(), &model.status) != 0) return errno == ENOENT ? std::optional(Model{}) : std::nullopt;
-  if (!S_ISREG(model.status.st_mode)) return std::nullopt;
-  opened = openWithoutWaiting(path.c_str(), O_RDONLY);
-  if (!opened || fstat(opened.get(), &model.status) != 0) return std::nullopt;
+  opened = openRegularFile(path.c_str());
+  if (!opened) return errno == ENOENT ? std::optional(Model{}) : std::nullopt;
+  if (fstat(opened.get(), &model.status) != 0) return std::nullopt;
   model.descriptor = opened.get();
   return model;
 }

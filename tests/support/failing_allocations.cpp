@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <span>
 #include <string_view>
@@ -52,14 +53,52 @@ CodeRanges findSimulatorCode() {
   return ranges;
 }
 
-/// Found first before an allocation may fail, since finding it allocates, and so does the first walk of a stack.
-const CodeRanges& simulatorCode() {
-  static const CodeRanges found = [] {
-    std::array<void*, 1> caller{};
-    backtrace(caller.data(), 1);
-    return findSimulatorCode();
-  }();
-  return found;
+/// How many libraries the process has loaded and unloaded so far.
+using LoadCount = std::pair<unsigned long long, unsigned long long>;
+
+LoadCount loadCount() {
+  LoadCount count;
+  dl_iterate_phdr(
+      [](dl_phdr_info* object, size_t /*size*/, void* into) {
+        *static_cast<LoadCount*>(into) = {object->dlpi_adds, object->dlpi_subs};
+        return 1;
+      },
+      &count);
+  return count;
+}
+
+/// Set while the support finds the simulator's code, whose own allocations pass.
+thread_local bool finding = false;
+
+/// Found anew whenever a library has been loaded or unloaded since, as the key-manager client is while a test runs:
+/// its code would be counted as the libraries' otherwise, or another's code, loaded where it was, as the simulator's.
+class SimulatorCode {
+ public:
+  /// Whether any of `addresses` lies in it.
+  bool holdsAny(std::span<void* const> addresses) {
+    const std::lock_guard held(guard_);
+    if (const LoadCount now = loadCount(); now != seen_) {
+      finding = true;
+      ranges_ = findSimulatorCode();
+      finding = false;
+      seen_ = now;
+    }
+    return std::any_of(addresses.begin(), addresses.end(), [&](void* pointer) {
+      const auto address = reinterpret_cast<uintptr_t>(pointer);
+      return std::any_of(ranges_.begin(), ranges_.end(),
+                         [&](const auto& range) { return range.first <= address && address < range.second; });
+    });
+  }
+
+ private:
+  std::mutex guard_;
+  LoadCount seen_{};
+  CodeRanges ranges_;
+};
+
+SimulatorCode& simulatorCode() {
+  static SimulatorCode code;
+  return code;
 }
 
 /// Whether a function of the simulated host's libraries stands among the callers.
@@ -67,17 +106,22 @@ bool madeBySimulator() {
   constexpr int kDeepest = 64;
   std::array<void*, kDeepest> callers{};
   const int depth = backtrace(callers.data(), kDeepest);
-  return std::any_of(callers.begin(), callers.begin() + depth, [](void* caller) {
-    const auto address = reinterpret_cast<uintptr_t>(caller);
-    return std::any_of(simulatorCode().begin(), simulatorCode().end(),
-                       [&](const auto& range) { return range.first <= address && address < range.second; });
-  });
+  return simulatorCode().holdsAny(std::span(callers).first(static_cast<size_t>(depth)));
+}
+
+/// Before an allocation may fail: the first walk of a stack allocates, and so does the first finding of the code.
+void prepareWalks() {
+  std::array<void*, 1> caller{};
+  finding = true;
+  backtrace(caller.data(), 1);
+  finding = false;
+  simulatorCode().holdsAny({});
 }
 
 }  // namespace
 
 bool refusesAllocation(size_t size) {
-  if (!refusal.armed || (!refusal.everySize && size != refusal.size)) return false;
+  if (!refusal.armed || finding || (!refusal.everySize && size != refusal.size)) return false;
   if (refusal.simulatorPasses && madeBySimulator()) return false;
   if (refusal.passes != 0) {
     --refusal.passes;
@@ -88,7 +132,7 @@ bool refusesAllocation(size_t size) {
 }
 
 FailingAllocations::FailingAllocations(AllocationsToFail which) {
-  if (!which.simulatorToo) simulatorCode();
+  if (!which.simulatorToo) prepareWalks();
   refusal = {.armed = true,
              .everySize = !which.size,
              .size = which.size.value_or(0),

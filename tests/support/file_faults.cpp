@@ -16,9 +16,11 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test {
@@ -93,6 +95,24 @@ mode_t modeOf(int flags, va_list arguments) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 }
 
+/// The file that an open names: one named in a folder of a descriptor is in that folder, and an entry of
+/// /proc/self/fd, through which a file found before is opened again, is that file.
+std::string openedPath(int folder, const char* path) {
+  constexpr std::string_view kOwnDescriptors = "/proc/self/fd/";
+  const std::string_view name = path;
+  if (name.starts_with(kOwnDescriptors)) return pathOf(std::atoi(path + kOwnDescriptors.size()));
+  if (folder == AT_FDCWD || name.starts_with('/')) return std::string(name);
+  return pathOf(folder) + "/" + std::string(name);
+}
+
+/// Every open, however the caller named it. One with O_PATH only finds a file, and neither opens a device nor lets a
+/// pipe's writer through: it is told apart.
+template <class Call>
+int opening(int folder, const char* path, int flags, Call call) {
+  const std::string_view name = (flags & O_PATH) != 0 ? "open O_PATH" : "open";
+  return fails(EIO, name, [folder, path] { return openedPath(folder, path); }) ? -1 : call();
+}
+
 }  // namespace
 
 FileFault::FileFault(size_t failing, size_t count) {
@@ -158,14 +178,28 @@ using test::original;
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = test::modeOf(flags, arguments);
-  va_end(arguments);
-  static auto* const call = original<int(const char*, int, ...)>("open");
-  return fails(EIO, "open", [path] { return std::string(path); }) ? -1 : call(path, flags, mode);
-}
+#define HOOKED_OPEN(NAME)                                                                 \
+  int NAME(const char* path, int flags, ...) {                                            \
+    va_list arguments;                                                                    \
+    va_start(arguments, flags);                                                           \
+    const mode_t mode = test::modeOf(flags, arguments);                                   \
+    va_end(arguments);                                                                    \
+    static auto* const call = original<int(const char*, int, ...)>(#NAME);                \
+    return test::opening(AT_FDCWD, path, flags, [&] { return call(path, flags, mode); }); \
+  }
+#define HOOKED_OPENAT(NAME)                                                                     \
+  int NAME(int folder, const char* path, int flags, ...) {                                      \
+    va_list arguments;                                                                          \
+    va_start(arguments, flags);                                                                 \
+    const mode_t mode = test::modeOf(flags, arguments);                                         \
+    va_end(arguments);                                                                          \
+    static auto* const call = original<int(int, const char*, int, ...)>(#NAME);                 \
+    return test::opening(folder, path, flags, [&] { return call(folder, path, flags, mode); }); \
+  }
+HOOKED_OPEN(open)
+HOOKED_OPEN(open64)
+HOOKED_OPENAT(openat)
+HOOKED_OPENAT(openat64)
 
 ssize_t read(int descriptor, void* buffer, size_t size) {
   static auto* const call = original<decltype(read)>("read");

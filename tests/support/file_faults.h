@@ -12,11 +12,11 @@ namespace test {
 /// As many calls as there are: a disk that has broken for good.
 inline constexpr size_t kEveryLaterCall = SIZE_MAX;
 
-/// While one lives, the opens (open), reads, writes, fsyncs, renames, flocks, fchowns, fchmods and fsetxattrs that any
-/// thread makes are counted from 1, in the order in which they are made, and `count` calls from the `failing`-th on
-/// fail (none with 0): a write with ENOSPC, a flock with ENOLCK, an fsetxattr with EOPNOTSUPP, the others with EIO. The
-/// libraries' workers make file calls too, so the count is only repeatable while no thread but the one whose calls are
-/// meant makes any.
+/// While one lives, the opens (open and openat), reads, writes, fsyncs, renames, flocks, fchowns, fchmods and
+/// fsetxattrs that any thread makes are counted from 1, in the order in which they are made, and `count` calls from the
+/// `failing`-th on fail (none with 0): a write with ENOSPC, a flock with ENOLCK, an fsetxattr with EOPNOTSUPP, the
+/// others with EIO. The libraries' workers make file calls too, so the count is only repeatable while no thread but the
+/// one whose calls are meant makes any.
 class FileFault {
  public:
   explicit FileFault(size_t failing = 0, size_t count = 1);
@@ -34,8 +34,10 @@ class FileFault {
 
 /// While one lives, the same calls are counted as under a FileFault, none fails, and `before` is asked just before
 /// each of them, with the call's name ("open", "write", "fsync", "rename", ...), the path it names (the file of a
-/// descriptor, the target of a rename) and the call's number. What `before` does is not counted. It is asked before
-/// each unlink too, which is not counted, with the number of the last counted call.
+/// descriptor, the target of a rename, the file that an open in a folder or through /proc/self/fd names) and the call's
+/// number. Every open counts, open(2) and openat(2) alike; one with O_PATH, which only finds a file, is "open O_PATH".
+/// What `before` does is not counted. It is asked before each unlink too, which is not counted, with the number of the
+/// last counted call.
 class BeforeFileCalls {
  public:
   using Hook = std::function<void(std::string_view call, const std::string& path, size_t number)>;

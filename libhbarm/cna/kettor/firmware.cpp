@@ -204,11 +204,7 @@ Descriptor openRepositoryImage(const char* path) {
   const Descriptor folder = openOwnFolder(at.has_parent_path() ? at.parent_path().string() : ".");
   if (!folder) return {};
   // Nor is a device or a pipe there opened.
-  struct stat found {};
-  const std::string name = at.filename();
-  if (fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(found.st_mode)) return {};
-  constexpr int kImageFlags = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-  return Descriptor(openat(folder.get(), name.c_str(), kImageFlags));
+  return openRegularFileAt(folder.get(), at.filename().c_str(), O_RDONLY | O_NOFOLLOW);
 }
 
 RM_STATUS attemptDownload(uint32_t board, MutableBytes request, const DownloadHead& head) {

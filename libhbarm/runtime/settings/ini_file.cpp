@@ -68,10 +68,8 @@ void setOptionDefaults() {
 }
 
 uint32_t OpenIniFile() {
-  IniFp = openConfigured(getIniFilePath, IniFnFull, [](const char* path) {
-    Stream file = openStreamWithoutWaiting(path, O_RDONLY, "r");
-    return file && isRegularFile(fileno(file.get())) ? std::move(file) : Stream();
-  });
+  IniFp =
+      openConfigured(getIniFilePath, IniFnFull, [](const char* path) { return streamOf(openRegularFile(path), "r"); });
   return IniFp ? 1 : 0;
 }
 

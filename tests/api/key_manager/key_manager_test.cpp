@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/failing_allocations.h"
 #include "support/library_test.h"
 
 namespace test {
@@ -179,6 +180,21 @@ TEST_F(KeyManager, ClientPolicyAndAdapterSettingsReadBack) {
   EXPECT_STREQ(adapters[1].name, "vmhba5");
   EXPECT_EQ(adapters[1].value, 1u);
   EXPECT_EQ(adapters[1].text, std::string(255, 'd'));
+}
+
+// The client is loaded after the tests' failing allocations first looked for the simulated host's code, and is of
+// the simulated host: where only the library's allocations fail, its own pass, and none leaves it as an exception.
+TEST_F(KeyManager, TheClientLoadedLaterIsOfTheSimulatedHost) {
+  ASSERT_EQ(RM_CloseCvnSecLibrary(), 0u);
+  { const FailingAllocations beforeItsLoad({.simulatorToo = false}); }
+  ASSERT_EQ(RM_LoadCvnSecLibrary(), 0u);
+  RM_STATUS status = 99;
+  {
+    const FailingAllocations theLibrarys({.simulatorToo = false});
+    status = LRM_ProvisionELun("lun-a");
+  }
+  EXPECT_EQ(status, 0u);
+  EXPECT_TRUE(server.luns.contains("lun-a"));
 }
 
 }  // namespace

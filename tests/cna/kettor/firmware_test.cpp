@@ -3,12 +3,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "base/file.h"
@@ -111,8 +114,8 @@ TEST_F(KettorFileCheck, WhatIsNotAFileIsRefusedUnopened) {
   std::filesystem::create_directory("/tmp/kettor.d");
   Signal writerOpened;
   std::thread writer([&] {
-    // Past the watch below, which sees only open(2).
-    const Descriptor end(openat(AT_FDCWD, fifo.c_str(), O_WRONLY | O_CLOEXEC));
+    // The system call itself, past the watch below.
+    const Descriptor end(static_cast<int>(syscall(SYS_openat, AT_FDCWD, fifo.c_str(), O_WRONLY | O_CLOEXEC)));
     writerOpened.send();
   });
   const std::pair<const char*, std::function<RM_STATUS()>> calls[] = {
@@ -121,11 +124,13 @@ TEST_F(KettorFileCheck, WhatIsNotAFileIsRefusedUnopened) {
       {"a folder", [] { return RM_VerifyKettorFirmwareFileA("/tmp/kettor.d"); }},
       {"the pipe in the repository", [this] { return LRM_KettorDownload(wwpn(0), "kettor.bin", 0); }},
   };
+  // The repository's folder is opened on the way.
+  const std::set<std::string> notFiles = {"/dev/zero", fifo, "/tmp/kettor.d"};
   std::vector<std::string> opened;
   for (const auto& [what, call] : calls) {
     SCOPED_TRACE(what);
     const BeforeFileCalls watch([&](std::string_view name, const std::string& path, size_t) {
-      if (name == "open") opened.push_back(path);
+      if (name == "open" && notFiles.contains(path)) opened.push_back(path);
     });
     EXPECT_EQ(call(), 200u);
   }
