@@ -56,23 +56,34 @@ inline Descriptor reopen(const Descriptor& found, int folder, const char* name, 
   return {};
 }
 
-/// Opens only what is a regular file, as open(2) with `flags` (O_RDONLY, O_RDWR, O_APPEND, O_NOFOLLOW) opens one that
-/// is there: a device may act on an open itself, and a pipe's writer would be let through its own. What is opened is
-/// the file that was looked at, whatever is put at its name meanwhile. Empty, with errno ENOENT only where nothing is
-/// at the path, EINVAL where something other than a regular file is.
-inline Descriptor openRegularFileAt(int folder, const char* name, int flags = O_RDONLY) {
-  const Descriptor found = findFile(folder, name, flags);
-  struct stat facts {};
-  if (!found || ::fstat(found.get(), &facts) != 0) return {};
-  if (!S_ISREG(facts.st_mode)) {
-    errno = EINVAL;
-    return {};
+/// Opens only what is a regular file, as open(2) with `flags` (O_RDONLY, O_RDWR, O_APPEND, O_NOFOLLOW, O_CREAT) opens
+/// one that is there: a device may act on an open itself, and a pipe's writer would be let through its own. What is
+/// opened is the file that was looked at, whatever is put at its name meanwhile. With O_CREAT, where nothing is at the
+/// name a file is made there with `mode`, and only made: whatever another puts at the name first is looked at anew.
+/// Empty, with errno ENOENT only where nothing is at the path, EINVAL where something other than a regular file is.
+inline Descriptor openRegularFileAt(int folder, const char* name, int flags = O_RDONLY, mode_t mode = DEFFILEMODE) {
+  constexpr int kTries = 3;  // A name that another takes or frees meanwhile.
+  for (int tried = 0; tried < kTries; ++tried) {
+    const Descriptor found = findFile(folder, name, flags);
+    if (!found && errno == ENOENT && (flags & O_CREAT) != 0) {
+      Descriptor made(::openat(folder, name, (flags & ~O_TRUNC) | O_EXCL | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode));
+      if (made || errno != EEXIST) return made;
+      continue;
+    }
+    struct stat facts {};
+    if (!found || ::fstat(found.get(), &facts) != 0) return {};
+    if (!S_ISREG(facts.st_mode)) {
+      errno = EINVAL;
+      return {};
+    }
+    return reopen(found, folder, name, flags);
   }
-  return reopen(found, folder, name, flags);
+  errno = EAGAIN;
+  return {};
 }
 
-inline Descriptor openRegularFile(const char* path, int flags = O_RDONLY) {
-  return openRegularFileAt(AT_FDCWD, path, flags);
+inline Descriptor openRegularFile(const char* path, int flags = O_RDONLY, mode_t mode = DEFFILEMODE) {
+  return openRegularFileAt(AT_FDCWD, path, flags, mode);
 }
 
 }  // namespace hlk::base

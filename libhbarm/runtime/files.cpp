@@ -57,17 +57,14 @@ Descriptor openLockFile(const std::string& name, mode_t mode, bool* made, const 
     Descriptor lock = makeNewFile(name, O_RDWR, mode & S_IRWXU);
     if (lock && made != nullptr) *made = true;
     if (lock || errno != EEXIST) return lock;
-    struct stat named {};
-    if (lstat(name.c_str(), &named) != 0) continue;
-    if (!S_ISREG(named.st_mode)) return {};
-    lock.reset(open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    lock = openRegularFile(name.c_str(), O_RDWR | O_NOFOLLOW);
     if (!lock) {
       if (errno == ENOENT) continue;
       return lock;
     }
     struct stat opened {};
     // No name: removed since it was opened.
-    if (fstat(lock.get(), &opened) != 0 || !sameFile(opened, named) || opened.st_nlink == 0) continue;
+    if (fstat(lock.get(), &opened) != 0 || opened.st_nlink == 0) continue;
     if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
     if (lockFits(lock.get(), opened, file != nullptr ? lockModeFor(*file, opened.st_gid, mode) : mode)) return lock;
     if (unlink(name.c_str()) != 0 && errno != ENOENT) return {};

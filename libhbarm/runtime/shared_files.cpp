@@ -75,7 +75,7 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
     if (!lock) return {access(file->c_str(), F_OK) == 0 ? NotWritten : NotRead};
     // Under the lock, what is at the path now is what is read, and what the rename replaces.
     const int creates = shared.mustExist ? 0 : O_CREAT;
-    const Descriptor existing = openWithoutWaiting(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);
+    const Descriptor existing = openRegularFile(file->c_str(), O_RDONLY | O_NOFOLLOW | creates, shared.mode);
     Model model{.descriptor = existing.get()};
     if (!existing || fstat(existing.get(), &model.status) != 0) return {NotRead};
     const auto text = readRest(existing.get());

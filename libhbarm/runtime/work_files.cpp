@@ -96,10 +96,10 @@ Way makeWay(const std::string& name, Name what, const struct stat& file, const G
   const bool plain = S_ISREG(named.st_mode) && named.st_nlink == 1;
   if (theirs && (what == Name::Claim || !plain)) return Way::Theirs;
   if (!theirs && !onlyOursMayHold(named)) return unlink(name.c_str()) == 0 || errno == ENOENT ? Way::Made : Way::Failed;
-  const Descriptor found(open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const Descriptor found = openRegularFile(name.c_str(), O_RDONLY | O_NOFOLLOW);
   struct stat opened {};
-  if (!found) return errno == ENOENT ? Way::Made : Way::Failed;
-  // Another file since: the caller looks again.
+  // Another file since, which the caller looks at again: gone, or something else, unopened.
+  if (!found) return errno == ENOENT || errno == EINVAL ? Way::Made : Way::Failed;
   if (fstat(found.get(), &opened) != 0 || !sameFile(opened, named)) return Way::Made;
   if (!lockWholeFile(found.get(), Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Way::Failed;
