@@ -1,16 +1,16 @@
 // Another user of the host puts a pipe at a name that root reads, between root's look at the name and its open.
 #include <fcntl.h>
+#include <hbarm/host_list.h>
 #include <hbarm/kettor.h>
 #include <hbarm/option_files.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <utility>
 
 #include "base/file.h"
@@ -90,32 +90,30 @@ class Flipper {
   ChildProcess child_;
 };
 
-/// Counts how often a writer gets through its open of the pipe, which it does only while a reader has it open, and
-/// at once when one opens it. Its own calls are the system's, which no watch of the file calls sees.
-class PipeWriter {
+/// Counts the opens of the pipe, under whichever of its names: an open lets its writer through, or a device act. A
+/// look with O_PATH opens nothing and is not counted.
+class PipeOpens {
  public:
-  PipeWriter()
-      : thread_([this] {
-          for (;;) {
-            const hbarm::Descriptor end(static_cast<int>(syscall(SYS_openat, AT_FDCWD, kPipe, O_WRONLY)));
-            if (!end || stopping_) return;
-            ++through_;
-          }
-        }) {}
-  ~PipeWriter() {
-    stopping_ = true;
-    const hbarm::Descriptor release(static_cast<int>(syscall(SYS_openat, AT_FDCWD, kPipe, O_RDONLY | O_NONBLOCK)));
-    thread_.join();
+  PipeOpens() : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_TRUE(watch_ && inotify_add_watch(watch_.get(), kPipe, IN_OPEN) >= 0) << "the pipe cannot be watched";
   }
-  PipeWriter(const PipeWriter&) = delete;
-  PipeWriter& operator=(const PipeWriter&) = delete;
 
-  int throughItsOpen() const { return through_; }
+  int count() {
+    alignas(inotify_event) std::array<char, 4096> events;
+    for (;;) {
+      const ssize_t size = read(watch_.get(), events.data(), events.size());
+      if (size <= 0) return opens_;
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+        if ((event->mask & IN_OPEN) != 0) ++opens_;
+        at += static_cast<ssize_t>(sizeof *event + event->len);
+      }
+    }
+  }
 
  private:
-  std::atomic<bool> stopping_ = false;
-  std::atomic<int> through_ = 0;
-  std::thread thread_;
+  hbarm::Descriptor watch_;
+  int opens_ = 0;
 };
 
 class SwappedName : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Reader> {};
@@ -128,7 +126,7 @@ TEST_P(SwappedName, NeverOpensThePipe) {
   ASSERT_TRUE(flipper.ready());
   runAs(true, [&] { writeFile(kFile, reader.text); });
   if (reader.path != std::string(kFlip)) fs::create_symlink(kFlip, reader.path);
-  PipeWriter writer;
+  PipeOpens pipe;
 
   int pipeOpens = 0;
   int asForTheFile = 0;
@@ -156,7 +154,7 @@ TEST_P(SwappedName, NeverOpensThePipe) {
     }
   }
   EXPECT_EQ(pipeOpens, 0);
-  EXPECT_EQ(writer.throughItsOpen(), 0);
+  EXPECT_EQ(pipe.count(), 0);
   // Both befall: the link leads to the pipe at the look, or to the file.
   EXPECT_GT(asForTheFile, 0);
   EXPECT_GT(refused, 0);
@@ -164,6 +162,99 @@ TEST_P(SwappedName, NeverOpensThePipe) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, SwappedName, testing::ValuesIn(kReaders),
                          [](const auto& reader) { return std::string(reader.param.name); });
+
+/// A name that a change of a shared file opens, in a folder of the other user's to which the file's configured path
+/// leads, and which they take over with their pipe, under its own name as well, just before the change's `at`-th open
+/// of it. The change answers what it may; it never opens the pipe.
+struct ChangedName {
+  const char* name;
+  const char* path;
+  int at;
+  /// The option file, there and changed before, or the host list, which is not there yet.
+  bool ofOptions = true;
+};
+
+void PrintTo(const ChangedName& name, std::ostream* out) { *out << name.name; }
+
+constexpr char kTheirOptions[] = "/tmp/theirs/tmfc.conf";
+constexpr char kTheirHosts[] = "/tmp/theirs/hbahosts.lst";
+
+const ChangedName kChangedNames[] = {
+    // The first open reads the options that the change starts from.
+    {"TheFile", kTheirOptions, 2},
+    // The first is the making of a new one, which opens nothing that is there.
+    {"ItsLock", "/tmp/theirs/tmfc.conf.lock", 2},
+    {"ItsWorkFile", "/tmp/theirs/tmfc.conf.%", 1},
+    {"ItsClaim", "/tmp/theirs/tmfc.conf.%.claim", 2},
+    // Between the look that finds nothing and the making.
+    {"TheNewFile", kTheirHosts, 2, false},
+};
+
+/// The other user, who puts their pipe at `name` each time they are asked.
+class PipeLayer {
+ public:
+  explicit PipeLayer(const std::string& name)
+      : child_(asOtherUser([this, name] {
+          if (mkdir("/tmp/theirs", 0755) != 0 || mkfifo(kPipe, 0600) != 0) return 1;
+          ready_.send();
+          while (ask_.await()) {
+            const std::string next = name + ".new";
+            if (link(kPipe, next.c_str()) != 0 || rename(next.c_str(), name.c_str()) != 0) return 1;
+            laid_.send();
+          }
+          return 0;
+        })) {}
+
+  bool ready() { return ready_.await(); }
+  void lay() {
+    ask_.send();
+    EXPECT_TRUE(laid_.await());
+  }
+
+ private:
+  Signal ready_;
+  Signal ask_;
+  Signal laid_;
+  ChildProcess child_;
+};
+
+class SwappedChangedName : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<ChangedName> {};
+
+TEST_P(SwappedChangedName, NeverOpensThePipe) {
+  const ChangedName& changed = GetParam();
+  PipeLayer layer(changed.path);
+  ASSERT_TRUE(layer.ready());
+  const HBA_NAME port = wwpn(0);
+  const auto change = [&] {
+    constexpr RM_IP_INFO kAddress{.address = {10, 0, 0, 2}};
+    return changed.ofOptions ? SdpLinuxPermGlobalV1(port, "lun-queue-depth=16", 0)
+                             : CRM_AddOrReplaceHostInHostFile("b", kAddress);
+  };
+  if (changed.ofOptions) {
+    writeFile(kTheirOptions, "tmfc_lun_queue_depth=1;\n");
+    fs::remove("/etc/tmfc.conf");
+    fs::create_symlink(kTheirOptions, "/etc/tmfc.conf");
+    // The lock stays; a work file and a claim are what a writer killed in the middle of a change leaves.
+    ASSERT_EQ(SdpLinuxPermGlobalV1(port, "lun-queue-depth=8", 0), 0u);
+    if (changed.path != std::string(kTheirOptions)) writeFile(changed.path, "");
+    ASSERT_EQ(chmod(changed.path, 0600), 0);
+  } else {
+    fs::create_symlink(kTheirHosts, "/etc/cim/vorkad/hbahosts.lst");
+  }
+  PipeOpens pipe;
+  int opens = 0;
+  {
+    const BeforeFileCalls watch([&](std::string_view call, const std::string& path, size_t) {
+      if (call.starts_with("open") && path == changed.path && ++opens == changed.at) layer.lay();
+    });
+    std::ignore = change();
+  }
+  EXPECT_GE(opens, changed.at);
+  EXPECT_EQ(pipe.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SwappedChangedName, testing::ValuesIn(kChangedNames),
+                         [](const auto& name) { return std::string(name.param.name); });
 
 // Where /proc is not mounted, the file found can only be opened again by its name: it is still read, and what is
 // opened there is kept only when it is the file that was found.
@@ -178,7 +269,9 @@ TEST_F(WithoutProc, AFileIsOpenedAgainByItsNameAndKeptOnlyWhenItIsTheOneFound) {
   EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/pipe"), 200u);
   {
     const BeforeFileCalls swap([](std::string_view call, const std::string& path, size_t) {
-      if (call == "open" && path == "/tmp/kettor.bin") ASSERT_EQ(rename("/tmp/other.bin", "/tmp/kettor.bin"), 0);
+      if (call == "open" && path == "/tmp/kettor.bin") {
+        ASSERT_EQ(rename("/tmp/other.bin", "/tmp/kettor.bin"), 0);
+      }
     });
     EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 200u);
   }
