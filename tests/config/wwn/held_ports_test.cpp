@@ -23,19 +23,23 @@ class HeldPort : public NameChange {
     ASSERT_EQ(hbarm::createHbaSemaphore(hbarm::kServerMode), 0u);
   }
 
-  /// Asks until the worker has the change; each call answers that it is in progress.
-  void queue(uint32_t board, NamePair names, uint32_t type) {
+  /// Asks until the worker has the change; each call answers that it is in progress. False, and the test failed,
+  /// where the worker never took it.
+  [[nodiscard]] bool queue(uint32_t board, NamePair names, uint32_t type) {
     const std::string taken = "Ready to acquire semaphor. Board = " + std::to_string(board) + ".";
-    EXPECT_TRUE(eventually([&] {
+    const bool queued = eventually([&] {
       EXPECT_EQ(changeOnce(board, names, type), Answer(97, 0));
       return wwnLog().find(taken) != std::string::npos;
-    }));
+    });
+    EXPECT_TRUE(queued) << "The worker never took board " << board << "'s change.";
+    return queued;
   }
 
   /// Asks until the answer is no longer that it is in progress.
   Answer untilAnswered(uint32_t board, NamePair names, uint32_t type) {
     Answer answer;
-    EXPECT_TRUE(eventually([&] { return (answer = changeOnce(board, names, type)).first != 97; }));
+    EXPECT_TRUE(eventually([&] { return (answer = changeOnce(board, names, type)).first != 97; }))
+        << "Board " << board << "'s change still answered that it was in progress.";
     return answer;
   }
 };
@@ -165,19 +169,20 @@ TEST_P(CheckedChangeBehindAHeldPort, HoldsUpOnlyThatPortsChange) {
     if (server) becomeServer();
     for (const uint32_t board : {kSibling, kFennix}) read(board, 1);
     asksForThePortOnce(ready, held);
+    // Each wait ends the story where it fails: a discovery stuck behind the port would make every later one fail too.
     if (holdsUp && !server) {
-      queue(kBrevik, kNew, 1);
+      ASSERT_TRUE(queue(kBrevik, kNew, 1));
     } else {
-      EXPECT_EQ(untilAnswered(kBrevik, kNew, 1), holdsUp ? Answer(64, 0) : Answer(0, 6));
+      ASSERT_EQ(untilAnswered(kBrevik, kNew, 1), holdsUp ? Answer(64, 0) : Answer(0, 6));
     }
     const std::string leftOut = "Board 2 is held by another: its fabric is left out of the discovery.";
     EXPECT_EQ(wwnLog().find(leftOut) != std::string::npos, holdsUp);
-    EXPECT_EQ(change(kSibling, kThird, 1), Answer(0, 6));
-    EXPECT_EQ(change(kFennix, kOther, 1), Answer(0, 6));
+    ASSERT_EQ(change(kSibling, kThird, 1), Answer(0, 6));
+    ASSERT_EQ(change(kFennix, kOther, 1), Answer(0, 6));
     if (holdsUp && !server) {
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(97, 0));
     }
-    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    ASSERT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); })) << "LRM_ExitLib had not returned within a second.";
     if (server || !holdsUp) return;
     ASSERT_EQ(LRM_InitLib(), 0u);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(64, 0));
