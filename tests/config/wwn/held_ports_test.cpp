@@ -1,6 +1,8 @@
 // Changes behind a port that another process holds, for a download or because it was stopped there.
+#include <filesystem>
 #include <thread>
 
+#include "config/wwn/agent_program.h"
 #include "config/wwn/name_change.h"
 #include "runtime/registry/adapter_locks.h"
 #include "support/lock_holder.h"
@@ -77,6 +79,62 @@ TEST_F(HeldPort, AChangeThatWaitedLongForItsPortStillWaitsForTheFilesLock) {
   EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
 }
 
+/// Whether the change behind the held port is checked.
+struct ChangeKind {
+  const char* name;
+  uint32_t type;
+
+  friend void PrintTo(const ChangeKind& row, std::ostream* out) { *out << row.name; }
+};
+
+class AgentStartedBehindAHeldPort : public HeldPort, public testing::WithParamInterface<ChangeKind> {
+ protected:
+  std::string call(const char* verb, uint32_t board, NamePair names, uint32_t type) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s %016llx %016llx %016llx %u", verb,
+                  static_cast<unsigned long long>(port(board).wwpn), static_cast<unsigned long long>(names.wwpn),
+                  static_cast<unsigned long long>(names.wwnn), type);
+    return line;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(ItsOwnProgram, AgentStartedBehindAHeldPort,
+                         testing::Values(ChangeKind{"Checked", 1}, ChangeKind{"Unchecked", 1 | kUnchecked}),
+                         [](const auto& row) { return row.param.name; });
+
+// The agent's first call on the port comes while another holds it, so the board is set up behind the hold. Its change
+// waits for the port until LRM_ExitLib, and the identical call after LRM_InitLib collects that end and queues nothing.
+TEST_P(AgentStartedBehindAHeldPort, CollectsTheEndOfItsChangeAfterARestart) {
+  const uint32_t type = GetParam().type;
+  constexpr NamePair kThird{0x2001025357CC0001, 0x2000025357CC0001};
+  std::filesystem::create_directories(std::filesystem::path(portLock(kBrevik)).parent_path());
+  const auto holder = holdStopped(portLock(kBrevik));
+  AgentProgram program;
+  ASSERT_EQ(program.ask("init"), "0");
+  const std::string changeHeld = call("change", kBrevik, kNew, type);
+  ASSERT_TRUE(eventually([&] {
+    EXPECT_EQ(program.ask(changeHeld), "97 0");
+    return wwnLog().find("Ready to acquire semaphor. Board = 2.") != std::string::npos;
+  })) << "The worker never took the held port's change.";
+  const auto untilAnswered = [&](const std::string& change) {
+    std::string answer;
+    EXPECT_TRUE(eventually([&] { return (answer = program.ask(change)) != "97 0"; }))
+        << "\"" << change << "\" still answered that it was in progress.";
+    return answer;
+  };
+  ASSERT_EQ(untilAnswered(call("change", kFennix, kOther, type)), "0 6");
+  int exitTook = -1;
+  ASSERT_EQ(std::sscanf(program.ask("exit").c_str(), "0 %d", &exitTook), 1);
+  EXPECT_LT(exitTook, 1000) << "LRM_ExitLib took so many milliseconds.";
+  ASSERT_EQ(program.ask("init"), "0");
+  EXPECT_EQ(program.ask(changeHeld), "64 0");
+  holder->kill();
+  // A change queued for the port would be made first, now that it is free.
+  EXPECT_EQ(untilAnswered(call("change", kFennix, kThird, type)), "0 6");
+  EXPECT_TRUE(program.end());
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
+  EXPECT_EQ(recordedChange(kBrevik), Reading(0, 0));
+}
+
 /// How the wait ends of a change that found the file's lock busy, and then its port held by another.
 struct AfterABusyFile {
   const char* name;
@@ -104,7 +162,7 @@ TEST_P(ChangeBehindABusyFile, WaitsForItsPortApartFromTheFilesTenSeconds) {
     if (server) becomeServer();
     freezeClock(1'800'000'000);
     EXPECT_EQ(read(kBrevik, 1).first, 1u);
-    queue(kBrevik, kNew, 1);
+    ASSERT_TRUE(queue(kBrevik, kNew, 1));
     ASSERT_TRUE(logged(kFoundBusy));
     ready.send();
     ASSERT_TRUE(held.await());
