@@ -1,10 +1,12 @@
 // Changes behind a port that another process holds, for a download or because it was stopped there.
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
 #include "config/wwn/agent_program.h"
 #include "config/wwn/name_change.h"
 #include "runtime/registry/adapter_locks.h"
+#include "support/file_faults.h"
 #include "support/lock_holder.h"
 
 namespace test {
@@ -35,6 +37,20 @@ class HeldPort : public NameChange {
     });
     EXPECT_TRUE(queued) << "The worker never took board " << board << "'s change.";
     return queued;
+  }
+
+  /// In the agent, with the file's lock held by another: board 2's unchecked change finds it busy, and then its port
+  /// taken by another, who holds it between `ready` and `held`. The clocks stand still from here on.
+  void waitsForItsPortAfterTheFile(Signal& ready, Signal& held) {
+    freezeClock(1'800'000'000);
+    EXPECT_EQ(read(kBrevik, 1).first, 1u);
+    // Set-ups try the file's lock too.
+    ASSERT_TRUE(logged("[InitializeProc] All objects (after resync.)"));
+    ASSERT_TRUE(queue(kBrevik, kNew, 1 | kUnchecked));
+    ASSERT_TRUE(logged(kFoundBusy));
+    ready.send();
+    ASSERT_TRUE(held.await());
+    ASSERT_TRUE(logged(kPortTakenMeanwhile));
   }
 
   /// Asks until the answer is no longer that it is in progress.
@@ -196,6 +212,85 @@ TEST_P(ChangeBehindABusyFile, WaitsForItsPortApartFromTheFilesTenSeconds) {
   const bool made = answer.first == 0;
   EXPECT_EQ(recordedChange(kBrevik), made ? Reading(2, kNew.wwpn) : Reading(0, 0));
   EXPECT_EQ(sim::storedNames(port(kBrevik)), made ? kNew : factory(kBrevik));
+}
+
+// The file's 10 s count only while its lock is found busy: once its port is free again, a change has all that it had
+// left of them, however long another held the port in between.
+TEST_F(HeldPort, AChangeBackFromAPortWaitHasTheRestOfTheFilesTenSeconds) {
+  Signal ready, held, counting, released;
+  auto fileHolder = holdStopped(kFile + ".lock");
+  const auto changer = startAgent([&] {
+    ASSERT_NO_FATAL_FAILURE(waitsForItsPortAfterTheFile(ready, held));
+    advanceClock(11s);
+    // The worker tries the file's lock only while it holds the port, so these tries come after the port is free.
+    std::atomic<int> tries = 0;
+    const BeforeFileCalls eachTry([&](std::string_view call, const std::string& path, size_t /*number*/) {
+      if (call == "flock" && path == kFile + ".lock") ++tries;
+    });
+    const std::string gaveUp = "The record file's lock stayed busy.";
+    const auto triesTwiceMore = [&] {
+      const int before = tries;
+      EXPECT_TRUE(eventually([&] { return tries >= before + 2 || wwnLog().find(gaveUp) != std::string::npos; }))
+          << "The change tried the file's lock no more.";
+    };
+    counting.send();
+    triesTwiceMore();
+    advanceClock(9'900ms);
+    triesTwiceMore();
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+    released.send();
+    EXPECT_EQ(untilAnswered(kBrevik, kNew, 1 | kUnchecked), Answer(0, 6));
+  });
+  ASSERT_TRUE(ready.await());
+  auto portHolder = holdStopped(portLock(kBrevik));
+  held.send();
+  ASSERT_TRUE(counting.await());
+  portHolder->kill();
+  ASSERT_TRUE(released.await());
+  fileHolder->kill();
+  EXPECT_EQ(changer->wait(), 0);
+  EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), kNew);
+}
+
+// A change that found the file's lock busy and then waited for its port answers, when LRM_ExitLib ends that wait at a
+// moment when the port is free, that the file could not be written: the file is what held it up in the end.
+TEST_F(HeldPort, AChangeEndedOnceItsPortIsFreeAnswersThatTheFileStayedBusy) {
+  Signal ready, held, inDiscovery, freeThePort, portFree, go;
+  auto fileHolder = holdStopped(kFile + ".lock");
+  const auto changer = startAgent([&] {
+    ASSERT_NO_FATAL_FAILURE(waitsForItsPortAfterTheFile(ready, held));
+    // The worker runs the discovery that another port's change asks for between two of its tries of the port; it is
+    // kept there until the port is free and the library is stopping, so that its last try found the port held.
+    std::atomic<bool> keepsItThere = true;
+    const BeforeFileCalls inTheDiscovery([&](std::string_view call, const std::string& path, size_t /*number*/) {
+      if (call != "flock" || path != portLock(kUlmar) || !keepsItThere.exchange(false)) return;
+      inDiscovery.send();
+      go.await();
+    });
+    ASSERT_TRUE(eventually([&] {
+      EXPECT_EQ(changeOnce(kFennix, kOther, 1), Answer(97, 0));
+      return wwnLog().find("Starting Discovery.") != std::string::npos;
+    })) << "The other port's change never asked for a discovery.";
+    ASSERT_TRUE(inDiscovery.await()) << "The worker never ran the discovery.";
+    freeThePort.send();
+    ASSERT_TRUE(portFree.await());
+    std::thread stopping([] { LRM_ExitLib(); });
+    EXPECT_TRUE(eventually([] { return hbarm::gMainWWNMgmt.ThreadsTerminated(); }));
+    go.send();
+    stopping.join();
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(179, 0));
+  });
+  ASSERT_TRUE(ready.await());
+  auto portHolder = holdStopped(portLock(kBrevik));
+  held.send();
+  ASSERT_TRUE(freeThePort.await());
+  portHolder->kill();
+  portFree.send();
+  EXPECT_EQ(changer->wait(), 0);
+  EXPECT_EQ(recordedChange(kBrevik), Reading(0, 0));
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
 }
 
 /// What another process holds of a port, and whether the agent is a client or a server.
