@@ -1,8 +1,12 @@
 // Changes behind a port that another process holds, for a download or because it was stopped there.
+#include <atomic>
+#include <filesystem>
 #include <thread>
 
+#include "config/wwn/agent_program.h"
 #include "config/wwn/name_change.h"
 #include "runtime/registry/adapter_locks.h"
+#include "support/file_faults.h"
 #include "support/lock_holder.h"
 
 namespace test {
@@ -23,19 +27,37 @@ class HeldPort : public NameChange {
     ASSERT_EQ(hbarm::createHbaSemaphore(hbarm::kServerMode), 0u);
   }
 
-  /// Asks until the worker has the change; each call answers that it is in progress.
-  void queue(uint32_t board, NamePair names, uint32_t type) {
+  /// Asks until the worker has the change; each call answers that it is in progress. False, and the test failed,
+  /// where the worker never took it.
+  [[nodiscard]] bool queue(uint32_t board, NamePair names, uint32_t type) {
     const std::string taken = "Ready to acquire semaphor. Board = " + std::to_string(board) + ".";
-    EXPECT_TRUE(eventually([&] {
+    const bool queued = eventually([&] {
       EXPECT_EQ(changeOnce(board, names, type), Answer(97, 0));
       return wwnLog().find(taken) != std::string::npos;
-    }));
+    });
+    EXPECT_TRUE(queued) << "The worker never took board " << board << "'s change.";
+    return queued;
+  }
+
+  /// In the agent, with the file's lock held by another: board 2's unchecked change finds it busy, and then its port
+  /// taken by another, who holds it between `ready` and `held`. The clocks stand still from here on.
+  void waitsForItsPortAfterTheFile(Signal& ready, Signal& held) {
+    freezeClock(1'800'000'000);
+    EXPECT_EQ(read(kBrevik, 1).first, 1u);
+    // Set-ups try the file's lock too.
+    ASSERT_TRUE(logged("[InitializeProc] All objects (after resync.)"));
+    ASSERT_TRUE(queue(kBrevik, kNew, 1 | kUnchecked));
+    ASSERT_TRUE(logged(kFoundBusy));
+    ready.send();
+    ASSERT_TRUE(held.await());
+    ASSERT_TRUE(logged(kPortTakenMeanwhile));
   }
 
   /// Asks until the answer is no longer that it is in progress.
   Answer untilAnswered(uint32_t board, NamePair names, uint32_t type) {
     Answer answer;
-    EXPECT_TRUE(eventually([&] { return (answer = changeOnce(board, names, type)).first != 97; }));
+    EXPECT_TRUE(eventually([&] { return (answer = changeOnce(board, names, type)).first != 97; }))
+        << "Board " << board << "'s change still answered that it was in progress.";
     return answer;
   }
 };
@@ -73,6 +95,62 @@ TEST_F(HeldPort, AChangeThatWaitedLongForItsPortStillWaitsForTheFilesLock) {
   EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
 }
 
+/// Whether the change behind the held port is checked.
+struct ChangeKind {
+  const char* name;
+  uint32_t type;
+
+  friend void PrintTo(const ChangeKind& row, std::ostream* out) { *out << row.name; }
+};
+
+class AgentStartedBehindAHeldPort : public HeldPort, public testing::WithParamInterface<ChangeKind> {
+ protected:
+  std::string call(const char* verb, uint32_t board, NamePair names, uint32_t type) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s %016llx %016llx %016llx %u", verb,
+                  static_cast<unsigned long long>(port(board).wwpn), static_cast<unsigned long long>(names.wwpn),
+                  static_cast<unsigned long long>(names.wwnn), type);
+    return line;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(ItsOwnProgram, AgentStartedBehindAHeldPort,
+                         testing::Values(ChangeKind{"Checked", 1}, ChangeKind{"Unchecked", 1 | kUnchecked}),
+                         [](const auto& row) { return row.param.name; });
+
+// The agent's first call on the port comes while another holds it, so the board is set up behind the hold. Its change
+// waits for the port until LRM_ExitLib, and the identical call after LRM_InitLib collects that end and queues nothing.
+TEST_P(AgentStartedBehindAHeldPort, CollectsTheEndOfItsChangeAfterARestart) {
+  const uint32_t type = GetParam().type;
+  constexpr NamePair kThird{0x2001025357CC0001, 0x2000025357CC0001};
+  std::filesystem::create_directories(std::filesystem::path(portLock(kBrevik)).parent_path());
+  const auto holder = holdStopped(portLock(kBrevik));
+  AgentProgram program;
+  ASSERT_EQ(program.ask("init"), "0");
+  const std::string changeHeld = call("change", kBrevik, kNew, type);
+  ASSERT_TRUE(eventually([&] {
+    EXPECT_EQ(program.ask(changeHeld), "97 0");
+    return wwnLog().find("Ready to acquire semaphor. Board = 2.") != std::string::npos;
+  })) << "The worker never took the held port's change.";
+  const auto untilAnswered = [&](const std::string& change) {
+    std::string answer;
+    EXPECT_TRUE(eventually([&] { return (answer = program.ask(change)) != "97 0"; }))
+        << "\"" << change << "\" still answered that it was in progress.";
+    return answer;
+  };
+  ASSERT_EQ(untilAnswered(call("change", kFennix, kOther, type)), "0 6");
+  int exitTook = -1;
+  ASSERT_EQ(std::sscanf(program.ask("exit").c_str(), "0 %d", &exitTook), 1);
+  EXPECT_LT(exitTook, 1000) << "LRM_ExitLib took so many milliseconds.";
+  ASSERT_EQ(program.ask("init"), "0");
+  EXPECT_EQ(program.ask(changeHeld), "64 0");
+  holder->kill();
+  // A change queued for the port would be made first, now that it is free.
+  EXPECT_EQ(untilAnswered(call("change", kFennix, kThird, type)), "0 6");
+  EXPECT_TRUE(program.end());
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
+  EXPECT_EQ(recordedChange(kBrevik), Reading(0, 0));
+}
+
 /// How the wait ends of a change that found the file's lock busy, and then its port held by another.
 struct AfterABusyFile {
   const char* name;
@@ -100,7 +178,7 @@ TEST_P(ChangeBehindABusyFile, WaitsForItsPortApartFromTheFilesTenSeconds) {
     if (server) becomeServer();
     freezeClock(1'800'000'000);
     EXPECT_EQ(read(kBrevik, 1).first, 1u);
-    queue(kBrevik, kNew, 1);
+    ASSERT_TRUE(queue(kBrevik, kNew, 1));
     ASSERT_TRUE(logged(kFoundBusy));
     ready.send();
     ASSERT_TRUE(held.await());
@@ -136,6 +214,85 @@ TEST_P(ChangeBehindABusyFile, WaitsForItsPortApartFromTheFilesTenSeconds) {
   EXPECT_EQ(sim::storedNames(port(kBrevik)), made ? kNew : factory(kBrevik));
 }
 
+// The file's 10 s count only while its lock is found busy: once its port is free again, a change has all that it had
+// left of them, however long another held the port in between.
+TEST_F(HeldPort, AChangeBackFromAPortWaitHasTheRestOfTheFilesTenSeconds) {
+  Signal ready, held, counting, released;
+  auto fileHolder = holdStopped(kFile + ".lock");
+  const auto changer = startAgent([&] {
+    ASSERT_NO_FATAL_FAILURE(waitsForItsPortAfterTheFile(ready, held));
+    advanceClock(11s);
+    // The worker tries the file's lock only while it holds the port, so these tries come after the port is free.
+    std::atomic<int> tries = 0;
+    const BeforeFileCalls eachTry([&](std::string_view call, const std::string& path, size_t /*number*/) {
+      if (call == "flock" && path == kFile + ".lock") ++tries;
+    });
+    const std::string gaveUp = "The record file's lock stayed busy.";
+    const auto triesTwiceMore = [&] {
+      const int before = tries;
+      EXPECT_TRUE(eventually([&] { return tries >= before + 2 || wwnLog().find(gaveUp) != std::string::npos; }))
+          << "The change tried the file's lock no more.";
+    };
+    counting.send();
+    triesTwiceMore();
+    advanceClock(9'900ms);
+    triesTwiceMore();
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
+    released.send();
+    EXPECT_EQ(untilAnswered(kBrevik, kNew, 1 | kUnchecked), Answer(0, 6));
+  });
+  ASSERT_TRUE(ready.await());
+  auto portHolder = holdStopped(portLock(kBrevik));
+  held.send();
+  ASSERT_TRUE(counting.await());
+  portHolder->kill();
+  ASSERT_TRUE(released.await());
+  fileHolder->kill();
+  EXPECT_EQ(changer->wait(), 0);
+  EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), kNew);
+}
+
+// A change that found the file's lock busy and then waited for its port answers, when LRM_ExitLib ends that wait at a
+// moment when the port is free, that the file could not be written: the file is what held it up in the end.
+TEST_F(HeldPort, AChangeEndedOnceItsPortIsFreeAnswersThatTheFileStayedBusy) {
+  Signal ready, held, inDiscovery, freeThePort, portFree, go;
+  auto fileHolder = holdStopped(kFile + ".lock");
+  const auto changer = startAgent([&] {
+    ASSERT_NO_FATAL_FAILURE(waitsForItsPortAfterTheFile(ready, held));
+    // The worker runs the discovery that another port's change asks for between two of its tries of the port; it is
+    // kept there until the port is free and the library is stopping, so that its last try found the port held.
+    std::atomic<bool> keepsItThere = true;
+    const BeforeFileCalls inTheDiscovery([&](std::string_view call, const std::string& path, size_t /*number*/) {
+      if (call != "flock" || path != portLock(kUlmar) || !keepsItThere.exchange(false)) return;
+      inDiscovery.send();
+      go.await();
+    });
+    ASSERT_TRUE(eventually([&] {
+      EXPECT_EQ(changeOnce(kFennix, kOther, 1), Answer(97, 0));
+      return wwnLog().find("Starting Discovery.") != std::string::npos;
+    })) << "The other port's change never asked for a discovery.";
+    ASSERT_TRUE(inDiscovery.await()) << "The worker never ran the discovery.";
+    freeThePort.send();
+    ASSERT_TRUE(portFree.await());
+    std::thread stopping([] { LRM_ExitLib(); });
+    EXPECT_TRUE(eventually([] { return hbarm::gMainWWNMgmt.ThreadsTerminated(); }));
+    go.send();
+    stopping.join();
+    ASSERT_EQ(LRM_InitLib(), 0u);
+    EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(179, 0));
+  });
+  ASSERT_TRUE(ready.await());
+  auto portHolder = holdStopped(portLock(kBrevik));
+  held.send();
+  ASSERT_TRUE(freeThePort.await());
+  portHolder->kill();
+  portFree.send();
+  EXPECT_EQ(changer->wait(), 0);
+  EXPECT_EQ(recordedChange(kBrevik), Reading(0, 0));
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
+}
+
 /// What another process holds of a port, and whether the agent is a client or a server.
 struct PortHolding {
   const char* name;
@@ -165,19 +322,20 @@ TEST_P(CheckedChangeBehindAHeldPort, HoldsUpOnlyThatPortsChange) {
     if (server) becomeServer();
     for (const uint32_t board : {kSibling, kFennix}) read(board, 1);
     asksForThePortOnce(ready, held);
+    // Each wait ends the story where it fails: a discovery stuck behind the port would make every later one fail too.
     if (holdsUp && !server) {
-      queue(kBrevik, kNew, 1);
+      ASSERT_TRUE(queue(kBrevik, kNew, 1));
     } else {
-      EXPECT_EQ(untilAnswered(kBrevik, kNew, 1), holdsUp ? Answer(64, 0) : Answer(0, 6));
+      ASSERT_EQ(untilAnswered(kBrevik, kNew, 1), holdsUp ? Answer(64, 0) : Answer(0, 6));
     }
     const std::string leftOut = "Board 2 is held by another: its fabric is left out of the discovery.";
     EXPECT_EQ(wwnLog().find(leftOut) != std::string::npos, holdsUp);
-    EXPECT_EQ(change(kSibling, kThird, 1), Answer(0, 6));
-    EXPECT_EQ(change(kFennix, kOther, 1), Answer(0, 6));
+    ASSERT_EQ(change(kSibling, kThird, 1), Answer(0, 6));
+    ASSERT_EQ(change(kFennix, kOther, 1), Answer(0, 6));
     if (holdsUp && !server) {
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(97, 0));
     }
-    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    ASSERT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); })) << "LRM_ExitLib had not returned within a second.";
     if (server || !holdsUp) return;
     ASSERT_EQ(LRM_InitLib(), 0u);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(64, 0));

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <hbarm/wwn_management.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "config/wwn/manager.h"
@@ -51,14 +53,20 @@ class NameChange : public LibraryTest {
       std::construct_at(&hbarm::gMainWWNMgmt);
       EXPECT_EQ(LRM_InitLib(), 0u);
       story();
-      std::exit(HasFailure() ? 1 : 0);
+      // A failed story may have left a worker stuck behind a lock, which the unload would wait for.
+      if (HasFailure()) {
+        std::fflush(nullptr);
+        _exit(1);
+      }
+      std::exit(0);
     });
   }
 
   static Answer untilDone(const std::function<RM_STATUS(RM_WWN_STATUS*)>& request) {
     Answer answer;
     EXPECT_EQ(request(&answer.second), 97u);
-    EXPECT_TRUE(eventually([&] { return (answer.first = request(&answer.second)) != 97; }));
+    EXPECT_TRUE(eventually([&] { return (answer.first = request(&answer.second)) != 97; }))
+        << "The request still answered that it was in progress.";
     return answer;
   }
   Answer changeOnce(uint32_t board, NamePair names, uint32_t type) {
