@@ -113,7 +113,7 @@ TEST(SettingsReaders, ThatOnlyTryTheLockMakeNoFile) {
     SCOPED_TRACE(reader.what);
     fs::remove(reader.file);
     const auto holder = holdStopped(reader.file + ".lock");
-    EXPECT_TRUE(returnsWithinASecond(reader.read));
+    EXPECT_TRUE(returnsInTime(reader.read));
     EXPECT_FALSE(fs::exists(fs::symlink_status(reader.file)));
   }
 }
@@ -125,7 +125,7 @@ TEST(SettingsReaders, BehindAHeldClaimAnswerTheDefaultAndLeaveTheFile) {
     SCOPED_TRACE(reader.what);
     writeFile(reader.file, "Other:1\n");
     const auto holder = holdStopped(reader.file + ".%.claim");
-    EXPECT_TRUE(returnsWithinASecond(reader.read));
+    EXPECT_TRUE(returnsInTime(reader.read));
     EXPECT_EQ(readFile(reader.file), "Other:1\n");
     EXPECT_TRUE(fs::exists(reader.file + ".%.claim"));
   }

@@ -46,15 +46,14 @@ bool Signal::await(int milliseconds) {
   return poll(&sent, 1, milliseconds) == 1 && eventfd_read(descriptor_, &one) == 0;
 }
 
-bool endsWithinASecond(const std::function<void()>& story) {
-  constexpr int kSecond = 1000;
+bool endsInTime(const std::function<void()>& story) {
   Signal ended;
   ChildProcess child([&] {
     story();
     ended.send();
     return testing::Test::HasFailure() ? 1 : 0;
   });
-  return ended.await(kSecond) && child.wait() == 0;
+  return ended.await(kInTime) && child.wait() == 0;
 }
 
 }  // namespace test

@@ -40,8 +40,12 @@ class Signal {
   int descriptor_;
 };
 
+/// How long a call that should come back at once may take in real time: far longer than any takes on a machine that
+/// runs the sanitizers' builds beside other work, so that only a call that waits for what never comes fails.
+inline constexpr int kInTime = 20'000;
+
 /// Runs `story` in a process of its own, so that a call that hangs holds up nothing else. False unless the story
-/// ended without a failure within a second of real time.
-bool endsWithinASecond(const std::function<void()>& story);
+/// ended without a failure within kInTime milliseconds of real time.
+bool endsInTime(const std::function<void()>& story);
 
 }  // namespace test

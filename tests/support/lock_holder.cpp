@@ -23,14 +23,13 @@ std::unique_ptr<ChildProcess> holdStopped(const std::string& lock) {
   return holder;
 }
 
-bool returnsWithinASecond(std::function<void()> call) {
-  constexpr int kSecond = 1000;
+bool returnsInTime(std::function<void()> call) {
   auto returned = std::make_shared<Signal>();
   std::thread([call = std::move(call), returned] {
     call();
     returned->send();
   }).detach();
-  return returned->await(kSecond);
+  return returned->await(kInTime);
 }
 
 }  // namespace test

@@ -12,8 +12,8 @@ namespace test {
 /// Returns once the child holds `lock` (created if need be) and has stopped. It holds it until it is killed.
 std::unique_ptr<ChildProcess> holdStopped(const std::string& lock);
 
-/// Runs `call` on a thread of its own. False when it has not come back within a second of real time; it then stays
+/// Runs `call` on a thread of its own. False when it has not come back within kInTime of real time; it then stays
 /// behind, so let the process end soon after.
-bool returnsWithinASecond(std::function<void()> call);
+bool returnsInTime(std::function<void()> call);
 
 }  // namespace test

@@ -190,7 +190,7 @@ TEST(HostList, AChangeFollowsNoLinkAtTheNamedLock) {
   std::filesystem::create_symlink("/tmp/held", kNamedLock);
   // The call stays behind when it waits, and must then find its answer alive.
   const auto status = std::make_shared<std::atomic<RM_STATUS>>(99);
-  EXPECT_TRUE(returnsWithinASecond([status] { *status = CRM_AddOrReplaceHostInHostFile("c", addressOf("10.0.0.3")); }));
+  EXPECT_TRUE(returnsInTime([status] { *status = CRM_AddOrReplaceHostInHostFile("c", addressOf("10.0.0.3")); }));
   EXPECT_EQ(*status, 1u);
   EXPECT_EQ(readFile(kList), list);
   EXPECT_TRUE(std::filesystem::is_symlink(kNamedLock));

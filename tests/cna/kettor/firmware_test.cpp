@@ -99,7 +99,7 @@ TEST_F(KettorDownload, ALinkLoopOnTheWayToTheImageEndsTheWalk) {
   const HBA_NAME port = wwpn(0);
   // The call stays behind when it spins, and must then find its answer alive.
   const auto status = std::make_shared<std::atomic<RM_STATUS>>(99);
-  EXPECT_TRUE(returnsWithinASecond([port, status] { *status = LRM_KettorDownload(port, "kettor.bin", 0); }));
+  EXPECT_TRUE(returnsInTime([port, status] { *status = LRM_KettorDownload(port, "kettor.bin", 0); }));
   EXPECT_EQ(*status, 200u);
   EXPECT_THAT(asic().requests, IsEmpty());
 }

@@ -230,7 +230,7 @@ TEST_F(LinuxFiles, TheModprobeCleanerKeepsTheOldTextAndEndsOnItsOwnBackup) {
   EXPECT_EQ(readFile(kBackup), marked);
 
   // The backup is the file that changes, whose lock the change holds already.
-  EXPECT_TRUE(endsWithinASecond([&] { EXPECT_EQ(LinuxCleanupModprobeFile(kBackup), 0u); }));
+  EXPECT_TRUE(endsInTime([&] { EXPECT_EQ(LinuxCleanupModprobeFile(kBackup), 0u); }));
   EXPECT_EQ(readFile(kBackup), "alias x y\n");
 }
 
@@ -469,7 +469,7 @@ TEST_F(SolarisFiles, ANodeOrLinkAtTheNameIsNeitherWaitedOnNorOpened) {
     const Descriptor opens(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     ASSERT_GE(inotify_add_watch(opens.get(), "/dev/full", IN_OPEN), 0);
     RM_STATUS status = 0;
-    ASSERT_TRUE(returnsWithinASecond([&] {
+    ASSERT_TRUE(returnsInTime([&] {
       uint32_t count = 0;
       uint32_t width = 0;
       char* table = nullptr;

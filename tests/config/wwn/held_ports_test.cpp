@@ -189,7 +189,7 @@ TEST_P(ChangeBehindABusyFile, WaitsForItsPortApartFromTheFilesTenSeconds) {
     ASSERT_TRUE(logged(kPortTakenMeanwhile));
     advanceClock(11s);
     if (exits) {
-      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+      EXPECT_TRUE(returnsInTime([] { LRM_ExitLib(); }));
       ASSERT_EQ(LRM_InitLib(), 0u);
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1), answer);
       return;
@@ -335,7 +335,7 @@ TEST_P(CheckedChangeBehindAHeldPort, HoldsUpOnlyThatPortsChange) {
     if (holdsUp && !server) {
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(97, 0));
     }
-    ASSERT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); })) << "LRM_ExitLib had not returned within a second.";
+    ASSERT_TRUE(returnsInTime([] { LRM_ExitLib(); })) << "LRM_ExitLib had not returned.";
     if (server || !holdsUp) return;
     ASSERT_EQ(LRM_InitLib(), 0u);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(64, 0));
@@ -376,7 +376,7 @@ TEST_P(ChangeBehindAHeldPort, HoldsUpNeitherOtherPortsNorTheLibrarysStop) {
       made.send();
       killed.await();
     }
-    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    EXPECT_TRUE(returnsInTime([] { LRM_ExitLib(); }));
     ASSERT_EQ(LRM_InitLib(), 0u);
     // Nothing was recorded for it, and the caller may ask again.
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(64, 0));

@@ -403,14 +403,14 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
     uint32_t word = 0;
     std::vector<uint8_t> list(4096);
     uint32_t size = list.size();
-    EXPECT_TRUE(returnsWithinASecond([&, board] {
+    EXPECT_TRUE(returnsInTime([&, board] {
       for (const uint32_t kind : {1, 3, 4}) read(board, kind);
       EXPECT_EQ(LRM_GetWWNCapability(wwpn(board), &word), 0u);
       EXPECT_EQ(LRM_GetHBAAttributes(wwpn(board), reinterpret_cast<RM_ATTR_LIST*>(list.data()), &size), 0u);
     })) << board;
   };
   const auto changesAnswer = [this](uint32_t board, Answer answer) {
-    EXPECT_TRUE(returnsWithinASecond([&, board] { EXPECT_EQ(changeOnce(board, kNew, 1 | kUnchecked), answer); }));
+    EXPECT_TRUE(returnsInTime([&, board] { EXPECT_EQ(changeOnce(board, kNew, 1 | kUnchecked), answer); }));
   };
 
   Signal waiting;
@@ -424,7 +424,7 @@ TEST_F(NameChange, AStoppedHolderOfTheFilesLockHoldsUpOnlyTheChangeThatWritesIt)
     waiting.send();
     ASSERT_TRUE(othersAnswered.await());
 
-    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    EXPECT_TRUE(returnsInTime([] { LRM_ExitLib(); }));
     ASSERT_EQ(LRM_InitLib(), 0u);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(179, 0));
     EXPECT_EQ(read(kBrevik, 4), Reading(9, 0));
@@ -535,7 +535,7 @@ TEST_F(NameChange, AChangePausesBetweenItsTriesOfABusyFilesLock) {
         const std::lock_guard lock(guard);
         return tries.size() == 6;
       }));
-      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+      EXPECT_TRUE(returnsInTime([] { LRM_ExitLib(); }));
     }
     for (size_t i = 1; i < tries.size(); ++i) {
       EXPECT_EQ(tries[i].first, tries[0].first);
@@ -576,7 +576,7 @@ TEST_P(ReaderThatClearsAPendingChange, OnlyTriesTheFilesLock) {
   const auto holder = holdStopped(kFile + ".lock");
   agent([&] {
     freezeClock(1'800'000'000);
-    EXPECT_TRUE(returnsWithinASecond([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); }));
+    EXPECT_TRUE(returnsInTime([&] { EXPECT_EQ(read(kBrevik, 4), Reading(9, 0)); }));
   });
   EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
 }

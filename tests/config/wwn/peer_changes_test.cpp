@@ -112,7 +112,7 @@ class ChangeThatNeverReachedTheAdapter : public NameChange, public testing::With
       stopStoredNameWrites(kBrevik, writing, held);
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
       ASSERT_TRUE(logged("Low-level error encountered on Board 2."));
-      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+      EXPECT_TRUE(returnsInTime([] { LRM_ExitLib(); }));
     });
     ASSERT_TRUE(writing.await());
     const auto holder = holdStopped(kFile + ".lock");

@@ -48,7 +48,7 @@ TEST_P(DisplacedRecord, IsFoundAgainFromWhatTheAdapterStores) {
     refuseAChange(refusing, held);
     if (HasFatalFailure()) return;
     if (before == Before::LibraryStop) {
-      EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+      EXPECT_TRUE(returnsInTime([] { LRM_ExitLib(); }));
     }
     waiting.send();
     if (before != Before::FreshAgent) {
@@ -85,7 +85,7 @@ TEST_F(TakeBackBehindTheFilesLock, LeftOwedIsWhatAReadingBehindAHeldPortGoesBy) 
   const auto changer = startAgent([&] {
     refuseAChange(refusing, fileHeld);
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(returnsWithinASecond([] { LRM_ExitLib(); }));
+    EXPECT_TRUE(returnsInTime([] { LRM_ExitLib(); }));
     ASSERT_TRUE(logged("Board 2: the take-back is left to the next write."));
     ASSERT_EQ(LRM_InitLib(), 0u);
     // The port's features are asked once, before the port is held.

@@ -93,7 +93,7 @@ TEST_P(LinkedNodes, AreNeitherWaitedOnNorReplaced) {
   const struct stat before = statusOfNode();
   const std::vector<std::string> besideBefore = filesIn(nodeFolder);
 
-  EXPECT_TRUE(endsWithinASecond([this] {
+  EXPECT_TRUE(endsInTime([this] {
     const FileFault none;
     EXPECT_EQ(CRM_SetDumpRetentionCount(7), 200u);
     uint32_t count = 0;
@@ -117,7 +117,7 @@ TEST_P(LinkedNodes, InTheIniFilesPlaceHoldUpNoStart) {
   fs::remove("/etc/cim/vorkad/rm.conf");
   fs::create_symlink(node.path, "/etc/cim/vorkad/rm.conf");
   const struct stat before = statusOfNode();
-  EXPECT_TRUE(endsWithinASecond([this] { EXPECT_EQ(restart(), 0u); }));
+  EXPECT_TRUE(endsInTime([this] { EXPECT_EQ(restart(), 0u); }));
   EXPECT_EQ(statusOfNode().st_mode, before.st_mode);
 }
 

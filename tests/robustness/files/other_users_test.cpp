@@ -123,7 +123,7 @@ TEST_P(OthersLock, IsNotUsedAndTheChangeFailsAtOnce) {
     fs::remove(lockName());
     const auto maker = othersLock(held ? 0600 : 0666, held);
     RM_STATUS status = 0;
-    EXPECT_TRUE(returnsWithinASecond([&] { status = writer.run(); }));
+    EXPECT_TRUE(returnsInTime([&] { status = writer.run(); }));
     EXPECT_THAT(status, writer.answer);
     EXPECT_EQ(readFile(writer.file), writer.text);
     EXPECT_TRUE(fs::is_symlink(writer.link));
@@ -169,7 +169,7 @@ TEST_P(OthersLock, WhatTheyHoldAtTheWorkNameIsTheirWritersOnlyWhereTheyMayWriteT
       ASSERT_EQ(chmod(writer.file.c_str(), right.mode), 0);
       const auto holder = openedByThem(held, O_RDWR | O_CREAT | O_EXCL, mode, /*held=*/true);
       RM_STATUS status = 99;
-      EXPECT_TRUE(returnsWithinASecond([&] { status = writer.run(); }));
+      EXPECT_TRUE(returnsInTime([&] { status = writer.run(); }));
       if (right.writes) {
         EXPECT_THAT(status, writer.answer);
         EXPECT_EQ(readFile(writer.file), writer.text);
@@ -257,7 +257,7 @@ class OthersWorkFile : public BesideTheirFolder<RootsChange> {
   /// Root's change, made at once and in full.
   void expectMadeAtOnce() {
     RM_STATUS status = 99;
-    EXPECT_TRUE(returnsWithinASecond([&] { status = change.run(); }));
+    EXPECT_TRUE(returnsInTime([&] { status = change.run(); }));
     EXPECT_EQ(status, 0u);
     EXPECT_TRUE(change.made());
   }
@@ -345,7 +345,7 @@ TEST_F(RootsLock, ThatTheyOpenedWhileItLetThemInHoldsUpNoChange) {
     row.widen(row.lock);
     const auto holder = openedByThem(row.lock, O_RDONLY, 0, /*held=*/true);
     RM_STATUS status = 99;
-    ASSERT_TRUE(returnsWithinASecond([&] { status = row.run(); })) << "the change waits for them";
+    ASSERT_TRUE(returnsInTime([&] { status = row.run(); })) << "the change waits for them";
     EXPECT_EQ(status, 0u);
     EXPECT_THAT(readFile(row.file), testing::HasSubstr(row.made));
     const struct stat lock = statusOf(row.lock);

@@ -27,7 +27,7 @@ class StoppedWriter : public HostTest, public testing::WithParamInterface<std::s
   Answers read() {
     Answers answers;
     const HBA_NAME port = nameOf(*host.portAt(0));
-    EXPECT_TRUE(returnsWithinASecond([&] {
+    EXPECT_TRUE(returnsInTime([&] {
       EXPECT_EQ(LRM_InitLib(), 0u);
       EXPECT_EQ(LRM_GetDumpRetentionCount(port, &answers.retention), 0u);
       char directory[256] = {};

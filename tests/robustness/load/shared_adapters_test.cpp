@@ -113,7 +113,7 @@ TEST_F(SharedAdapters, AWriterKilledAtAnyStepLeavesThemWholeAndFree) {
     std::this_thread::sleep_for(std::chrono::microseconds(100 * round));
     writer.kill();
 
-    EXPECT_TRUE(endsWithinASecond([] {
+    EXPECT_TRUE(endsInTime([] {
       constexpr Region kAfter{0xEE};
       EXPECT_EQ(BFS_WriteConfigRegionSLI4(kBrevik, 9, kAfter.size(), kAfter.data()), 0u);
     }));
