@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "base/file.h"
@@ -60,35 +61,44 @@ const Reader kReaders[] = {
      }},
 };
 
-/// The other user flips their link between their file and their pipe, once each time they are asked.
-class Flipper {
+/// The other user, in their folder with their pipe: makes what `prepare` makes, and takes one `step` each time they
+/// are asked.
+class TheirHand {
  public:
-  Flipper()
-      : child_(asOtherUser([this] {
-          if (mkdir("/tmp/theirs", 0755) != 0 || mkfifo(kPipe, 0600) != 0 || symlink("file", kFlip) != 0) return 1;
+  TheirHand(std::function<bool()> prepare, std::function<bool()> step)
+      : child_(asOtherUser([this, prepare = std::move(prepare), step = std::move(step)] {
+          if (mkdir("/tmp/theirs", 0755) != 0 || mkfifo(kPipe, 0600) != 0 || !prepare()) return 1;
           ready_.send();
-          for (bool toPipe = true; ask_.await(); toPipe = !toPipe) {
-            if (symlink(toPipe ? "pipe" : "file", "/tmp/theirs/flip.new") != 0 ||
-                rename("/tmp/theirs/flip.new", kFlip) != 0) {
-              return 1;
-            }
-            flipped_.send();
+          while (ask_.await()) {
+            if (!step()) return 1;
+            done_.send();
           }
           return 0;
         })) {}
 
   bool ready() { return ready_.await(); }
-  void flip() {
+  void step() {
     ask_.send();
-    EXPECT_TRUE(flipped_.await());
+    EXPECT_TRUE(done_.await());
   }
 
  private:
   Signal ready_;
   Signal ask_;
-  Signal flipped_;
+  Signal done_;
   ChildProcess child_;
 };
+
+/// They flip their link between their file and their pipe, once each time they are asked.
+TheirHand linkFlipper() {
+  return TheirHand([] { return symlink("file", kFlip) == 0; },
+                   [toPipe = true]() mutable {
+                     const bool flipped = symlink(toPipe ? "pipe" : "file", "/tmp/theirs/flip.new") == 0 &&
+                                          rename("/tmp/theirs/flip.new", kFlip) == 0;
+                     toPipe = !toPipe;
+                     return flipped;
+                   });
+}
 
 /// Counts the opens of the pipe, under whichever of its names: an open lets its writer through, or a device act. A
 /// look with O_PATH opens nothing and is not counted.
@@ -122,7 +132,7 @@ class SwappedName : public WithOtherUser<LibraryTest>, public testing::WithParam
 // from its second: after the look and before the open that follows it.
 TEST_P(SwappedName, NeverOpensThePipe) {
   const Reader& reader = GetParam();
-  Flipper flipper;
+  TheirHand flipper = linkFlipper();
   ASSERT_TRUE(flipper.ready());
   runAs(true, [&] { writeFile(kFile, reader.text); });
   if (reader.path != std::string(kFlip)) fs::create_symlink(kFlip, reader.path);
@@ -139,13 +149,13 @@ TEST_P(SwappedName, NeverOpensThePipe) {
       if (!call.starts_with("open")) return;
       if (call == "open" && path == kPipe) ++pipeOpens;
       if ((path == reader.path || path == kFlip || path == kFile) && ++opens == flipAt) {
-        flipper.flip();
+        flipper.step();
         atPipe = true;
       }
     });
     constexpr int kCalls = 200;
     for (int call = 0; call < kCalls; ++call) {
-      if (std::exchange(atPipe, false)) flipper.flip();
+      if (std::exchange(atPipe, false)) flipper.step();
       opens = 0;
       flipAt = 1 + call % 2;
       bool wasRefused = false;
@@ -190,39 +200,20 @@ const ChangedName kChangedNames[] = {
     {"TheNewFile", kTheirHosts, 2, false},
 };
 
-/// The other user, who puts their pipe at `name` each time they are asked.
-class PipeLayer {
- public:
-  explicit PipeLayer(const std::string& name)
-      : child_(asOtherUser([this, name] {
-          if (mkdir("/tmp/theirs", 0755) != 0 || mkfifo(kPipe, 0600) != 0) return 1;
-          ready_.send();
-          while (ask_.await()) {
-            const std::string next = name + ".new";
-            if (link(kPipe, next.c_str()) != 0 || rename(next.c_str(), name.c_str()) != 0) return 1;
-            laid_.send();
-          }
-          return 0;
-        })) {}
-
-  bool ready() { return ready_.await(); }
-  void lay() {
-    ask_.send();
-    EXPECT_TRUE(laid_.await());
-  }
-
- private:
-  Signal ready_;
-  Signal ask_;
-  Signal laid_;
-  ChildProcess child_;
-};
+/// They put their pipe at `name`, under that name as well as its own, each time they are asked.
+TheirHand pipeLayer(const std::string& name) {
+  return TheirHand([] { return true; },
+                   [name] {
+                     const std::string next = name + ".new";
+                     return link(kPipe, next.c_str()) == 0 && rename(next.c_str(), name.c_str()) == 0;
+                   });
+}
 
 class SwappedChangedName : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<ChangedName> {};
 
 TEST_P(SwappedChangedName, NeverOpensThePipe) {
   const ChangedName& changed = GetParam();
-  PipeLayer layer(changed.path);
+  TheirHand layer = pipeLayer(changed.path);
   ASSERT_TRUE(layer.ready());
   const HBA_NAME port = wwpn(0);
   const auto change = [&] {
@@ -245,7 +236,7 @@ TEST_P(SwappedChangedName, NeverOpensThePipe) {
   int opens = 0;
   {
     const BeforeFileCalls watch([&](std::string_view call, const std::string& path, size_t) {
-      if (call.starts_with("open") && path == changed.path && ++opens == changed.at) layer.lay();
+      if (call.starts_with("open") && path == changed.path && ++opens == changed.at) layer.step();
     });
     std::ignore = change();
   }
