@@ -41,9 +41,14 @@ class StoppedWriter : public HostTest, public testing::WithParamInterface<std::s
     return answers;
   }
 };
-INSTANTIATE_TEST_SUITE_P(Locks, StoppedWriter, testing::Values(kConfiguration + ".lock", kPreferences + ".lock"),
+// A writer holds the file's lock, or, once a clean-up removed that, the claim of the work name.
+INSTANTIATE_TEST_SUITE_P(Locks, StoppedWriter,
+                         testing::Values(kConfiguration + ".lock", kPreferences + ".lock", kConfiguration + ".%.claim",
+                                         kPreferences + ".%.claim"),
                          [](const auto& row) {
-                           return row.param == kConfiguration + ".lock" ? "Configuration" : "Preferences";
+                           const std::string file =
+                               row.param.starts_with(kConfiguration) ? "Configuration" : "Preferences";
+                           return file + (row.param.ends_with(".claim") ? "Claim" : "");
                          });
 
 TEST_P(StoppedWriter, HoldsUpNoReaderAndDelaysOnlyTheDefaults) {
@@ -60,7 +65,7 @@ TEST_P(StoppedWriter, HoldsUpNoReaderAndDelaysOnlyTheDefaults) {
   const Answers defaults = read();
   EXPECT_EQ(defaults.retention, 10u);
   EXPECT_EQ(defaults.directoryStatus, 70u);
-  const bool configurationHeld = GetParam() == kConfiguration + ".lock";
+  const bool configurationHeld = GetParam().starts_with(kConfiguration);
   EXPECT_EQ(readFile(kConfiguration).empty(), configurationHeld);
   EXPECT_EQ(readFile(kPreferences).empty(), !configurationHeld);
 
