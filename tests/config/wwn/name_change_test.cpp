@@ -445,6 +445,8 @@ struct Holding {
   const char* name;
   std::chrono::milliseconds length;
   Answer answer;
+  /// The file's lock, or the claim of its work name, which a writer at work holds once a clean-up removed its lock.
+  const char* held = ".lock";
 
   friend void PrintTo(const Holding& row, std::ostream* out) { *out << row.name; }
 };
@@ -452,16 +454,18 @@ struct Holding {
 class ChangeBehindAStoppedHolder : public NameChange, public testing::WithParamInterface<Holding> {};
 INSTANTIATE_TEST_SUITE_P(Lengths, ChangeBehindAStoppedHolder,
                          testing::Values(Holding{"LetGoJustBeforeTenSeconds", 9'900ms, {0, 6}},
-                                         Holding{"HeldPastTenSeconds", 10'100ms, {179, 0}}),
+                                         Holding{"HeldPastTenSeconds", 10'100ms, {179, 0}},
+                                         Holding{"ClaimLetGoJustBeforeTenSeconds", 9'900ms, {0, 6}, ".%.claim"},
+                                         Holding{"ClaimHeldPastTenSeconds", 10'100ms, {179, 0}, ".%.claim"}),
                          [](const auto& row) { return row.param.name; });
 
 // Only the clock moves the worker's wait along, and it ends only at its limit, counted from when the worker first found
 // the lock busy.
 TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
-  const auto [name, length, answer] = GetParam();
+  const auto [name, length, answer, held] = GetParam();
   const bool letGo = answer.first == 0;
-  auto holder = holdStopped(kFile + ".lock");
-  Signal held, released;
+  auto holder = holdStopped(kFile + held);
+  Signal heldOn, released;
   const auto changer = startAgent([&] {
     freezeClock(1'800'000'000);
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
@@ -469,7 +473,7 @@ TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
     advanceClock(length);
     if (letGo) {
       EXPECT_EQ(changeOnce(kBrevik, kNew, 1 | kUnchecked), Answer(97, 0));
-      held.send();
+      heldOn.send();
       ASSERT_TRUE(released.await());
     }
     Answer collected;
@@ -477,7 +481,7 @@ TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
     EXPECT_EQ(collected, answer);
   });
   if (letGo) {
-    ASSERT_TRUE(held.await());
+    ASSERT_TRUE(heldOn.await());
     holder->kill();
     released.send();
   }
