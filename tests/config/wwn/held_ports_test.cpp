@@ -53,6 +53,15 @@ class HeldPort : public NameChange {
     ASSERT_TRUE(logged(kPortTakenMeanwhile));
   }
 
+  /// A line for wwn_agent.
+  std::string call(const char* verb, uint32_t board, NamePair names, uint32_t type) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s %016llx %016llx %016llx %u", verb,
+                  static_cast<unsigned long long>(port(board).wwpn), static_cast<unsigned long long>(names.wwpn),
+                  static_cast<unsigned long long>(names.wwnn), type);
+    return line;
+  }
+
   /// Asks until the answer is no longer that it is in progress.
   Answer untilAnswered(uint32_t board, NamePair names, uint32_t type) {
     Answer answer;
@@ -103,16 +112,7 @@ struct ChangeKind {
   friend void PrintTo(const ChangeKind& row, std::ostream* out) { *out << row.name; }
 };
 
-class AgentStartedBehindAHeldPort : public HeldPort, public testing::WithParamInterface<ChangeKind> {
- protected:
-  std::string call(const char* verb, uint32_t board, NamePair names, uint32_t type) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %016llx %016llx %016llx %u", verb,
-                  static_cast<unsigned long long>(port(board).wwpn), static_cast<unsigned long long>(names.wwpn),
-                  static_cast<unsigned long long>(names.wwnn), type);
-    return line;
-  }
-};
+class AgentStartedBehindAHeldPort : public HeldPort, public testing::WithParamInterface<ChangeKind> {};
 INSTANTIATE_TEST_SUITE_P(ItsOwnProgram, AgentStartedBehindAHeldPort,
                          testing::Values(ChangeKind{"Checked", 1}, ChangeKind{"Unchecked", 1 | kUnchecked}),
                          [](const auto& row) { return row.param.name; });
@@ -149,6 +149,38 @@ TEST_P(AgentStartedBehindAHeldPort, CollectsTheEndOfItsChangeAfterARestart) {
   EXPECT_TRUE(program.end());
   EXPECT_EQ(sim::storedNames(port(kBrevik)), factory(kBrevik));
   EXPECT_EQ(recordedChange(kBrevik), Reading(0, 0));
+}
+
+// A checked change asked once, behind the hold, and then left for another port's, which takes its discovery, was never
+// queued: there is no end to collect after a restart. Its next call starts anew, and its names are made once the
+// holder lets go.
+TEST_F(HeldPort, AChangeLeftBeforeItWasQueuedStartsAnewAfterARestart) {
+  std::filesystem::create_directories(std::filesystem::path(portLock(kBrevik)).parent_path());
+  auto holder = holdStopped(portLock(kBrevik));
+  AgentProgram program;
+  ASSERT_EQ(program.ask("init"), "0");
+  char readHeld[64];
+  std::snprintf(readHeld, sizeof readHeld, "read %016llx 1", static_cast<unsigned long long>(port(kBrevik).wwpn));
+  // Its first call sets the board up, and the worker then the others.
+  EXPECT_EQ(program.ask(readHeld).substr(0, 4), "0 1 ");
+  ASSERT_TRUE(logged("[InitializeProc] All objects (after resync.)"));
+  const std::string changeHeld = call("change", kBrevik, kNew, 1);
+  EXPECT_EQ(program.ask(changeHeld), "97 0");
+  ASSERT_EQ(timesLogged("Starting Discovery."), 1u);
+  std::string answer;
+  EXPECT_TRUE(eventually([&] { return (answer = program.ask(call("change", kFennix, kOther, 1))) != "97 0"; }));
+  EXPECT_EQ(answer, "0 6");
+  ASSERT_EQ(program.ask("exit").substr(0, 2), "0 ");
+  ASSERT_EQ(program.ask("init"), "0");
+  EXPECT_EQ(program.ask(changeHeld), "97 0");
+  EXPECT_EQ(timesLogged("Starting Discovery."), 2u);
+  holder->kill();
+  EXPECT_TRUE(eventually([&] { return (answer = program.ask(changeHeld)) != "97 0"; }));
+  EXPECT_EQ(answer, "0 6");
+  EXPECT_TRUE(program.end());
+  EXPECT_EQ(timesLogged("Failed to acquired semaphor"), 0u);
+  EXPECT_EQ(sim::storedNames(port(kBrevik)), kNew);
+  EXPECT_EQ(recordedChange(kBrevik), Reading(2, kNew.wwpn));
 }
 
 /// How the wait ends of a change that found the file's lock busy, and then its port held by another.

@@ -92,6 +92,13 @@ class NameChange : public LibraryTest {
   }
   NamePair factory(uint32_t board) { return port(board).part<sim::Names>().factory; }
   static std::string wwnLog() { return readFile("/etc/cim/vorkad/wwnmgmt.log"); }
+  /// How many times the log has the text.
+  static size_t timesLogged(const std::string& text) {
+    const std::string log = wwnLog();
+    size_t found = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    return found;
+  }
   /// Until the log of this process has it.
   static bool logged(const std::string& line) {
     return eventually([&line] { return wwnLog().find(line) != std::string::npos; });

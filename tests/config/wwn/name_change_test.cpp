@@ -492,27 +492,21 @@ TEST_P(ChangeBehindAStoppedHolder, WaitsTenSecondsForTheFilesLock) {
 // another port's is never queued, and its next call starts anew with a discovery of its own.
 TEST_F(NameChange, ADiscoveryServesTheNextChangeRequestOfAnyPort) {
   agent([&] {
-    const auto count = [](const std::string& text) {
-      const std::string log = wwnLog();
-      size_t found = 0;
-      for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
-      return found;
-    };
     EXPECT_EQ(read(kBrevik, 1).first, 1u);
     ASSERT_TRUE(logged("[InitializeProc] All objects (after resync.)"));
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(97, 0));
-    ASSERT_EQ(count("Starting Discovery."), 1u);
+    ASSERT_EQ(timesLogged("Starting Discovery."), 1u);
     ASSERT_TRUE(eventually([&] {
       EXPECT_EQ(changeOnce(kFennix, kOther, 1), Answer(97, 0));
-      return count("Items discovered") == 1;
+      return timesLogged("Items discovered") == 1;
     })) << "The other port's change never took the discovery.";
     Answer made;
     EXPECT_TRUE(eventually([&] { return (made = changeOnce(kFennix, kOther, 1)).first != 97; }));
     EXPECT_EQ(made, Answer(0, 6));
     EXPECT_EQ(changeOnce(kBrevik, kNew, 1), Answer(97, 0));
-    EXPECT_EQ(count("Starting Discovery."), 2u);
+    EXPECT_EQ(timesLogged("Starting Discovery."), 2u);
     EXPECT_EQ(change(kBrevik, kNew, 1), Answer(0, 6));
-    EXPECT_EQ(count("Ready to acquire semaphor. Board = 2."), 1u);
+    EXPECT_EQ(timesLogged("Ready to acquire semaphor. Board = 2."), 1u);
   });
   EXPECT_EQ(sim::storedNames(port(kBrevik)), kNew);
   EXPECT_EQ(sim::storedNames(port(kFennix)), kOther);
