@@ -54,9 +54,12 @@ RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portNam
  * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS, which it also gives while a change of another port is under way: the answer
  * does not tell a change of this port that is queued from one that is not. The result goes to the port's next change
  * or restore, whatever that asks for, and that call queues nothing.
- * The discovery that a checked change asks for serves the next change request of any port: a checked change asked
- * once and then left for another port's change is never queued, and its next call starts anew with a discovery of its
- * own. A change that LRM_ExitLib cuts short in its discovery, before it is queued, leaves no result either.
+ * A checked change is queued only by a call that finds its discovery ended. Its first call asks for the discovery, but
+ * while the process still sets its boards up, which its first WWN call starts, a checked change, a restore and a change
+ * to the factory or stored names ask for nothing yet. The discovery serves the next change request of any port: a
+ * checked change asked once, or left for another port's change, is never queued, and its next call starts anew with a
+ * discovery of its own. A change that LRM_ExitLib cuts short in its discovery, before it is queued, leaves no result
+ * either.
  * A port that another thread or process holds (a request under way, a download, a dump, a test, a stopped process)
  * holds up only its own port's changes, checked or not, and never LRM_ExitLib. A checked change first has every port's
  * fabric discovered; the discovery only tries each port, and leaves out one that another holds, whose fabric's names
