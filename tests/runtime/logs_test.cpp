@@ -37,6 +37,18 @@ TEST(FeatureLog, OnlyTheExactTextSwitchesItOn) {
   EXPECT_EQ(fs::status(kLog).permissions(), fs::perms(0600));
 }
 
+// Each agent that loads the library empties the log; one that loaded it before goes on writing at the new end, where a
+// write at its own offset would leave a run of zero bytes, and make the log a binary file to the tools that read it.
+TEST(FeatureLog, AnEarlierAgentWritesOnAtTheEndOfTheLogThatALaterOneEmptied) {
+  constexpr char kLog[] = "/etc/cim/vorkad/wwnmgmt.log";
+  hbarm::HBAFeatureLogFile earlier(kLog);
+  earlier.entry("the earlier agent's line before the other's load");
+  hbarm::HBAFeatureLogFile later(kLog);
+  later.entry("the later agent's line");
+  earlier.entry("the earlier agent's line after it");
+  EXPECT_EQ(readFile(kLog), "the later agent's line\nthe earlier agent's line after it\n");
+}
+
 // Another user may have made the log before, and keeps it: only a fresh one is private.
 using OthersFeatureLog = WithOtherUser<testing::Test>;
 

@@ -18,9 +18,10 @@ constexpr std::string_view kHeaderRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
 constexpr std::string_view kCommentRule = "*****************************************************\n";
 
 /// Only a regular file of our own is made private: a device or a pipe keeps the mode its owner gave it, and every user
-/// of the host shares /dev/null.
+/// of the host shares /dev/null. Each write goes to the end: another agent's load empties the file, and this one's
+/// lines then follow that agent's, instead of landing at their old offset behind a run of zero bytes.
 Descriptor openLog(const std::string& path) {
-  Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kOwnerOnly);
+  Descriptor file = openWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, kOwnerOnly);
   struct stat found {};
   if (file && fstat(file.get(), &found) == 0 && S_ISREG(found.st_mode) && found.st_uid == geteuid()) {
     fchmod(file.get(), kOwnerOnly);

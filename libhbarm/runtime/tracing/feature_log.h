@@ -12,8 +12,9 @@ namespace hbarm {
 /// The debug log of the feature model or of the converged model. Each write reaches the file whole.
 class HBAFeatureLogFile {
  public:
-  /// Truncates the file and makes it private to its owner. A device or a pipe at the path keeps its mode, and a pipe
-  /// that nobody reads counts as a file that cannot be opened: then writes go nowhere.
+  /// Truncates the file and makes it private to its owner; each write goes to the end of the file as it is then. A
+  /// device or a pipe at the path keeps its mode, and a pipe that nobody reads counts as a file that cannot be opened:
+  /// then writes go nowhere.
   explicit HBAFeatureLogFile(const std::string& path);
 
   bool isLogValid() const { return static_cast<bool>(file_); }
