@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <tuple>
 
@@ -29,7 +31,8 @@ Descriptor makeNewFile(const std::string& name, int access, mode_t mode) {
   Descriptor made(open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!made || dropFolderAcl(made.get())) return made;
   const int error = errno;
-  if (stillNamed(made.get(), name)) unlink(name.c_str());
+  struct stat kept {};
+  if (fstat(made.get(), &kept) == 0) removeLookedAt(name, kept);
   errno = error;
   return {};
 }
@@ -47,12 +50,10 @@ bool lockFits(int descriptor, const struct stat& lock, mode_t mode) {
 
 /// A lock that is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of
 /// another user's, who may have made it first in a folder that it may write, and would keep it to widen again. The
-/// lock the libraries make holds nothing and has one name, and no other file is taken for one. One of them that others
-/// may open (older releases gave locks their file's mode) may be held by any of them, and goes.
-Descriptor openLockFile(const std::string& name, mode_t mode, bool* made, const struct stat* file) {
+/// lock the libraries make holds nothing and has one name, and no other file is taken for one.
+Descriptor openLockFile(const std::string& name, mode_t mode, bool* made) {
   if (made != nullptr) *made = false;
-  // A lock that another writer makes, or that an administrator or this call removes, meanwhile.
-  constexpr int kTries = 3;
+  constexpr int kTries = 3;  // A lock that another writer makes, or that a clean-up removes, meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
     Descriptor lock = makeNewFile(name, O_RDWR, mode & S_IRWXU);
     if (lock && made != nullptr) *made = true;
@@ -66,10 +67,43 @@ Descriptor openLockFile(const std::string& name, mode_t mode, bool* made, const 
     // No name: removed since it was opened.
     if (fstat(lock.get(), &opened) != 0 || opened.st_nlink == 0) continue;
     if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
-    if (lockFits(lock.get(), opened, file != nullptr ? lockModeFor(*file, opened.st_gid, mode) : mode)) return lock;
-    if (unlink(name.c_str()) != 0 && errno != ENOENT) return {};
+    return lock;
   }
   return {};
+}
+
+bool removeLookedAt(const std::string& name, const struct stat& looked) {
+  if (S_ISDIR(looked.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  static std::atomic<unsigned> asides = 0;
+  constexpr int kTries = 3;  // Names that another user took first in a folder of theirs.
+  for (int tried = 0; tried < kTries; ++tried) {
+    const std::string aside = name + ".gone." + std::to_string(getpid()) + "." + std::to_string(asides++);
+    if (renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == ENOENT) return true;
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL && errno != ENOSYS) return false;
+      // A file system that cannot rename without replacing: the name is looked at once more, just before it goes.
+      struct stat named {};
+      if (lstat(name.c_str(), &named) != 0) return errno == ENOENT;
+      return !sameFile(named, looked) || unlink(name.c_str()) == 0 || errno == ENOENT;
+    }
+    struct stat moved {};
+    if (lstat(aside.c_str(), &moved) == 0 && sameFile(moved, looked)) {
+      if (unlink(aside.c_str()) == 0) return true;
+      const int error = errno;
+      std::ignore = renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+      errno = error;
+      return false;
+    }
+    // Another's, which took the name in between: back where it was, or, where yet another has come since, gone as a
+    // clean-up leaves it, which its holder finds out before it renames.
+    if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) unlink(aside.c_str());
+    return true;
+  }
+  return false;
 }
 
 // Some file systems have nothing to synchronise and say so with EINVAL.

@@ -87,14 +87,19 @@ bool lockFits(int descriptor, const struct stat& lock, mode_t mode);
 /// Opens a lock file as every lock of the libraries is opened. Whoever holds a lock stops every one who waits for it,
 /// so it is opened only as a regular file and never through a link, and only when it is a lock of the libraries' own:
 /// an empty file of one name, of the writer's. What is missing is made for its owner alone, with the owner's part of
-/// `mode`, which its maker may widen within `mode` once it knows who may have it. One that lets in more than `mode`, or
-/// than lockModeFor allows beside `file` where one is given, is removed and made anew without being waited for: a
-/// mode can't take back a descriptor that another opened while it let them in. `made` tells whether this call made
-/// it. Empty when there is no such lock to be had.
-Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr, const struct stat* file = nullptr);
+/// `mode`, which its maker may widen within `mode` once it knows who may have it. Whether one that was there fits is
+/// judged once it is had (lockFits). `made` tells whether this call made it. Empty when there is no such lock to be
+/// had.
+Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr);
 
 /// Whether two statuses are of one file.
 bool sameFile(const struct stat& one, const struct stat& other);
+
+/// Removes `name` only while it leads to the file of status `looked`: another writer may have put its own at the name
+/// since it was looked at. What stands there is moved aside first, under a name of its own, and put back when it turns
+/// out to be another file. True once the name no longer leads to that file, whoever took it away; false with errno
+/// where it stays, and for a folder, which is never removed.
+bool removeLookedAt(const std::string& name, const struct stat& looked);
 
 /// Whether `name` still leads to the open file. A clean-up may remove a lock, and the next writer then makes another
 /// and takes that: one that holds the removed one keeps nobody out any more.

@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "runtime/files.h"
+#include "runtime/lock_waits.h"
 #include "runtime/log.h"
 #include "runtime/registry/lock_directory.h"
 
@@ -69,6 +70,17 @@ bool reopened(int descriptor, const std::string& name) {
   return true;
 }
 
+/// Whether the named lock, now held here, is still the one at its name and lets in its own user alone. A wider one,
+/// made so by another tool or an older release, may have been opened by anyone it let in, who could hold it later: it
+/// is removed while it is held here, and a new one takes its place.
+bool heldAndFit(int descriptor, const std::string& name) {
+  struct stat lock {};
+  if (!stillNamed(descriptor, name) || fstat(descriptor, &lock) != 0) return false;
+  if (lockFits(descriptor, lock, kNamedLockMode)) return true;
+  removeLookedAt(name, lock);
+  return false;
+}
+
 }  // namespace
 
 uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descriptor) {
@@ -91,12 +103,14 @@ uint32_t RM_acquireSemaphore(int descriptor) {
   const auto name = nameOf(descriptor);
   int removals = 0;
   for (int attempt = 0; attempt < kTries;) {
-    if (!lockWholeFile(descriptor)) {
+    // Without a name there is nothing to replace, and any holder is waited for.
+    const Await taken = name ? awaitHolder(descriptor, *name, "", {}) : Await::Had;
+    if (taken == Await::Failed || (!name && !lockWholeFile(descriptor))) {
       ++attempt;
       sleep(1);
       continue;
     }
-    if (!name || stillNamed(descriptor, *name)) return 1;
+    if (taken == Await::Had && (!name || heldAndFit(descriptor, *name))) return 1;
     if (++removals > kMostRemovals || !reopened(descriptor, *name)) break;
   }
   trace(LogBit::Errors, "RM_acquireSemaphore: timeout or error acquiring semaphore %x.", descriptor);
