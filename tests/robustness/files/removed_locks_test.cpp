@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <utility>
@@ -40,6 +41,8 @@ struct SharedWrites {
   std::regex whole;
   /// After each round.
   size_t lines;
+  /// Each writer renames its work file into place a little late, so that one let in by a removal meets it on its way.
+  bool delaysRename = false;
 };
 
 void PrintTo(const SharedWrites& writes, std::ostream* out) { *out << writes.name; }
@@ -101,6 +104,28 @@ const SharedWrites kSharedWrites[] = {
      std::regex(
          "tmfc_lun_queue_depth= ?[0-9]+;\ntmfc_automap=1;\ntmfc_log_verbose= ?[0-9]+;\ntmfc_poll_tmo= ?[0-9]+;\n"),
      4},
+    // A clean-up after a crash may remove the claims of the work names with the locks.
+    {"HostListAndClaims",
+     "/etc/cim/vorkad/hbahosts.lst",
+     {{"/etc/cim/vorkad/hbahosts.lst.lock", kWithinAChange},
+      {"/etc/cim/vorkad/misc/hbahost_lock.sem", kWithinAChange},
+      {"/etc/cim/vorkad/hbahosts.lst.%.claim", kWithinAChange}},
+     "10.9.9.9 # kept\n",
+     moveHost,
+     hostLine,
+     std::regex("10\\.9\\.9\\.9 # kept\n(10\\.[1-3]\\.0\\.[0-9]+ +# p[0-2]r[0-9]+\n)*"),
+     1 + kWriters,
+     true},
+    {"LinuxOptionsAndClaims",
+     "/etc/tmfc.conf",
+     {{"/etc/driver/tmfc.conf.lock", kWithinAChange}, {"/etc/driver/tmfc.conf.%.claim", kWithinAChange}},
+     "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n",
+     setOption,
+     optionLine,
+     std::regex(
+         "tmfc_lun_queue_depth= ?[0-9]+;\ntmfc_automap=1;\ntmfc_log_verbose= ?[0-9]+;\ntmfc_poll_tmo= ?[0-9]+;\n"),
+     4,
+     true},
 };
 
 /// Removes the lock of `data`, and starts a writer that the removal lets in, with an option change of its own.
@@ -158,6 +183,13 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   std::list<ChildProcess> writers;
   for (int index = 0; index < kWriters; ++index) {
     writers.emplace_back([&, index] {
+      const std::string file = std::filesystem::weakly_canonical(writes.path);
+      std::optional<BeforeFileCalls> late;
+      if (writes.delaysRename) {
+        late.emplace([&file](std::string_view call, const std::string& path, size_t) {
+          if (call == "rename" && path == file) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+      }
       int failures = 0;
       for (int round = 0; round < kRounds && go[index].await(); ++round) {
         failures += writes.change(index, round) != 0;
