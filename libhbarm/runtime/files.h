@@ -84,12 +84,10 @@ mode_t lockModeFor(const struct stat& file, gid_t lockGroup, mode_t mode);
 /// ACL, which no lock of the libraries' has, may have let in whoever now holds it.
 bool lockFits(int descriptor, const struct stat& lock, mode_t mode);
 
-/// Opens a lock file as every lock of the libraries is opened. Whoever holds a lock stops every one who waits for it,
-/// so it is opened only as a regular file and never through a link, and only when it is a lock of the libraries' own:
-/// an empty file of one name, of the writer's. What is missing is made for its owner alone, with the owner's part of
-/// `mode`, which its maker may widen within `mode` once it knows who may have it. Whether one that was there fits is
-/// judged once it is had (lockFits). `made` tells whether this call made it. Empty when there is no such lock to be
-/// had.
+/// Opens a lock file as every lock of the libraries is opened (runtime/work_files.h): only a regular file, never
+/// through a link, and only a lock of the libraries' own, an empty file of one name of the writer's user. What is
+/// missing is made for its owner alone, with the owner's part of `mode`, which its maker may widen within `mode` once
+/// it knows who may have it. `made` tells whether this call made it. Empty when there is no such lock to be had.
 Descriptor openLockFile(const std::string& name, mode_t mode, bool* made = nullptr);
 
 /// Whether two statuses are of one file.
