@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "base/text.h"
+#include "runtime/file_names.h"
+#include "runtime/text_lines.h"
+#include "runtime/whole_files.h"
 #include "runtime/pause.h"
 
 namespace hbarm {

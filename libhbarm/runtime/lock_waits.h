@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/files.h"
+#include "runtime/flocks.h"
 
 namespace hbarm {
 

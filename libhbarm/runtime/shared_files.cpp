@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "base/unwaiting_open.h"
+#include "runtime/file_names.h"
+#include "runtime/whole_files.h"
 #include "runtime/work_files.h"
 
 namespace hbarm {

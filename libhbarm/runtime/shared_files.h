@@ -10,7 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "runtime/files.h"
+#include "runtime/flocks.h"
+#include "runtime/lock_files.h"
 
 namespace hbarm {
 

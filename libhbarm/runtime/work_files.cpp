@@ -4,16 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <tuple>
-#include <vector>
 
 #include "base/unwaiting_open.h"
 #include "runtime/file_attributes.h"
 #include "runtime/lock_waits.h"
-#include "runtime/pause.h"
+#include "runtime/new_files.h"
+#include "runtime/whole_files.h"
 
 namespace hbarm {
 namespace {

@@ -55,7 +55,9 @@
 #include <variant>
 
 #include "base/file.h"
-#include "runtime/files.h"
+#include "runtime/file_names.h"
+#include "runtime/flocks.h"
+#include "runtime/lock_files.h"
 
 namespace hbarm {
 

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/file_names.h"
+#include "runtime/flocks.h"
+#include "runtime/lock_files.h"
 #include "runtime/lock_waits.h"
 #include "runtime/log.h"
 #include "runtime/registry/lock_directory.h"
