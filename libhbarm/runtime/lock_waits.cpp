@@ -14,15 +14,17 @@
 
 #include "base/text.h"
 #include "runtime/file_names.h"
+#include "runtime/pause.h"
 #include "runtime/text_lines.h"
 #include "runtime/whole_files.h"
-#include "runtime/pause.h"
 
 namespace hbarm {
 namespace {
 
 // Often enough that a writer that holds a lock for the few milliseconds of a change holds up no other for long.
 constexpr uint32_t kRetryPause = 20 * kMillisecond;
+// The holder is looked at again about once a second, since the kernel's lock table grows with the host's locks.
+constexpr uint32_t kPausesBetweenLooks = 50;
 
 /// The numbers of a line of /proc, after its label.
 std::vector<uint64_t> numbersAfter(std::string_view text, std::string_view label) {
@@ -142,14 +144,17 @@ bool heldByAWriter(int descriptor, const struct stat* file) {
 }
 
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp) {
-  while (!lockWholeFile(descriptor, Wait::NotAtAll)) {
-    if (errno != EWOULDBLOCK) return Await::Failed;
+  // What the file lets a holder do is looked at as it stands now.
+  const auto heldByItsWriter = [descriptor, &file] {
     struct stat status {};
-    const bool named = !file.empty() && stat(file.c_str(), &status) == 0;
-    if (!heldByAWriter(descriptor, named ? &status : nullptr)) {
+    const bool there = !file.empty() && stat(file.c_str(), &status) == 0;
+    return heldByAWriter(descriptor, there ? &status : nullptr);
+  };
+  for (uint32_t pauses = 0; !lockWholeFile(descriptor, Wait::NotAtAll); ++pauses) {
+    if (errno != EWOULDBLOCK) return Await::Failed;
+    if (pauses % kPausesBetweenLooks == 0 && !heldByItsWriter()) {
       struct stat found {};
-      if (fstat(descriptor, &found) != 0) return Await::Failed;
-      return removeLookedAt(name, found) ? Await::Replaced : Await::Failed;
+      return fstat(descriptor, &found) == 0 && removeLookedAt(name, found) ? Await::Replaced : Await::Failed;
     }
     if (givesUp && givesUp()) return Await::GaveUp;
     cvn_usleep(kRetryPause);

@@ -39,7 +39,7 @@ enum class Await : uint8_t {
 
 /// Takes the flock of `descriptor`, what was found at `name` beside the file at `file` (empty: a named lock, which only
 /// root and its own user write), for as long as a writer of the file may hold it. The holder, and the file's status,
-/// are looked at again at every pause, since a file that stops letting a holder write it makes that holder one who
+/// are looked at again about once a second, since a file that stops letting a holder write it makes that holder one who
 /// may not. What only others hold is removed at once, and only while `name` still leads to it (removeLookedAt). A
 /// signal does not end the wait; `givesUp` is asked at every pause, and true ends it.
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp);
