@@ -115,7 +115,7 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp) {
   using enum TakenLock::End;
   std::string name = path + ".lock";
   bool made = false;
-  Descriptor lock = openLockFile(name, mode, &made);
+  Descriptor lock = openOwnLockFile(name, mode, &made);
   if (!lock) return {Failed};
   switch (awaitHolder(lock.get(), name, path, givesUp)) {
     case Await::Had: break;

@@ -90,8 +90,8 @@ class TakenLock {
   bool made_;
 };
 
-/// The lock of `path`, "PATH.lock", opened by openLockFile with `mode` and waited for while a writer of the file holds
-/// it. Removed when it went before it was had, or when only those who may not write the file held it.
+/// The lock of `path`, "PATH.lock", opened by openOwnLockFile with `mode` and waited for while a writer of the file
+/// holds it. Removed when it went before it was had, or when only those who may not write the file held it.
 TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {});
 
 /// What a file that takes the place of another copies: the owner, group, mode and extended attributes of the file

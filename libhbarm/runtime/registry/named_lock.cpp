@@ -66,7 +66,7 @@ std::optional<std::string> nameOf(int descriptor) {
 /// A lock that a clean-up removed keeps out nobody who came since: the caller's descriptor is moved to the lock that
 /// now has the name, and that one is taken.
 bool reopened(int descriptor, const std::string& name) {
-  const Descriptor fresh = openLockFile(name, kNamedLockMode);
+  const Descriptor fresh = openOwnLockFile(name, kNamedLockMode);
   if (!fresh || dup2(fresh.get(), descriptor) != descriptor) return false;
   remember(descriptor, name);
   return true;
@@ -89,7 +89,7 @@ uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descript
   if (!ensureLockDirectory()) return 0;
   char path[PATH_MAX];
   const bool named = formatInto(path, "%s%s.sem", kLockDirectory, name);
-  *descriptor = named ? openLockFile(path, kNamedLockMode).release() : -1;
+  *descriptor = named ? openOwnLockFile(path, kNamedLockMode).release() : -1;
   if (*descriptor >= 0) {
     remember(*descriptor, path);
     return 1;
