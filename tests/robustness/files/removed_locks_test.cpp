@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
-#include <optional>
+#include <memory>
 #include <regex>
 #include <thread>
 #include <utility>
@@ -128,6 +128,15 @@ const SharedWrites kSharedWrites[] = {
      true},
 };
 
+/// While it lives, each rename onto the file comes 2 ms late, where the row asks for it.
+std::unique_ptr<BeforeFileCalls> lateRenames(const SharedWrites& writes) {
+  if (!writes.delaysRename) return nullptr;
+  return std::make_unique<BeforeFileCalls>([file = std::filesystem::weakly_canonical(writes.path).string()](
+                                               std::string_view call, const std::string& path, size_t) {
+    if (call == "rename" && path == file) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+}
+
 /// Removes the lock of `data`, and starts a writer that the removal lets in, with an option change of its own.
 std::thread letInANewcomer(const std::string& data, std::atomic<std::thread::id>& id, RM_STATUS& answer) {
   unlink((data + ".lock").c_str());
@@ -175,7 +184,10 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   // The clean-up keeps pace with the writers, as slow as they may be under a sanitizer or a loaded machine: it
   // removes each lock after the time that a change takes times the row's share.
   const auto began = std::chrono::steady_clock::now();
-  ASSERT_EQ(writes.change(0, 0), 0u);
+  {
+    const auto late = lateRenames(writes);
+    ASSERT_EQ(writes.change(0, 0), 0u);
+  }
   const std::chrono::duration<double, std::micro> aChange = std::chrono::steady_clock::now() - began;
   // Each writer has a signal of its own to begin a round, so that none runs ahead into the next.
   Signal go[kWriters];
@@ -183,13 +195,7 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   std::list<ChildProcess> writers;
   for (int index = 0; index < kWriters; ++index) {
     writers.emplace_back([&, index] {
-      const std::string file = std::filesystem::weakly_canonical(writes.path);
-      std::optional<BeforeFileCalls> late;
-      if (writes.delaysRename) {
-        late.emplace([&file](std::string_view call, const std::string& path, size_t) {
-          if (call == "rename" && path == file) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        });
-      }
+      const auto late = lateRenames(writes);
       int failures = 0;
       for (int round = 0; round < kRounds && go[index].await(); ++round) {
         failures += writes.change(index, round) != 0;
