@@ -24,16 +24,16 @@ Replaced putInPlace(const std::string& path, std::string_view contents, const Mo
 
 /// The backup keeps the text from before the last real change: it is written only once the file's own work file is
 /// whole, and renamed only while both locks are held, so that a pass that races leaves it as it was. A new one copies
-/// the file it keeps, so that it gives nobody a right to the old text that the file did not give.
+/// the file it keeps, and so does one that takes the place of what is no backup of a writer's (modelAt), so that it
+/// gives nobody a right to the old text that the file did not give.
 Replaced replaceBacked(WorkFile& file, const std::string& backup, std::string_view old, const Model& kept,
                        const TakenLock& lock, const GiveUp& givesUp) {
   const TakenLock backupLock = lockOf(backup, kOwnerOnly);
   if (backupLock.end() == TakenLock::End::Removed) return Replaced::Raced;
   if (!backupLock) return Replaced::No;
   Descriptor opened;
-  auto model = modelAt(backup, opened);
+  const auto model = modelAt(backup, kept, opened);
   if (!model) return Replaced::No;
-  if (model->descriptor < 0) model = kept;
   auto written = writeWorkFile(backup, old, *model, &backupLock, givesUp);
   if (const auto* failure = std::get_if<Replaced>(&written)) return *failure;
   if (!lock.stillHeld()) return Replaced::Raced;
