@@ -228,8 +228,7 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
   const Way way = makeWay(file.work_, Name::WorkFile, model.status, givesUp);
   if (way == Way::Failed) return failed();
   if (way != Way::Made) return endOf(way);
-  const bool fresh = model.descriptor < 0;
-  Descriptor made = makeNewFile(file.work_, O_WRONLY, fresh ? DEFFILEMODE : kOwnerOnly);
+  Descriptor made = makeNewFile(file.work_, O_WRONLY, kOwnerOnly);
   // An older release's writer, which made one meanwhile.
   if (!made) return errno == EEXIST ? Replaced::Raced : failed();
   if (fstat(made.get(), &file.made_) != 0) return failed();
@@ -237,9 +236,9 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
   file.held_.reset(fcntl(made.get(), F_DUPFD_CLOEXEC, 0));
   if (!file.held_) return failed();
   if (!lockWholeFile(made.get(), Wait::NotAtAll)) return errno == EWOULDBLOCK ? Replaced::Raced : failed();
-  if (!fresh && fchown(made.get(), model.status.st_uid, model.status.st_gid) != 0) return failed();
+  if (fchown(made.get(), model.status.st_uid, model.status.st_gid) != 0) return failed();
   bool stored = writeAll(made.get(), contents);
-  if (stored && !fresh) {
+  if (stored) {
     const auto mode = copyAttributes(model.descriptor, made.get(), model.status.st_mode & ALLPERMS);
     stored = mode && fchmod(made.get(), *mode) == 0;
   }

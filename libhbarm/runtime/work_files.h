@@ -69,7 +69,7 @@ class TakenLock {
 TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {});
 
 /// What a file that takes the place of another copies: the owner, group, mode and extended attributes of the file
-/// open at `descriptor`; or, with none, the writer's, with the mode that fopen would give it.
+/// open at `descriptor`, whose status is `status`.
 struct Model {
   int descriptor = -1;
   struct stat status {};
