@@ -113,6 +113,38 @@ TEST(Backups, TheOneThatWasLookedAtIsTheModel) {
   EXPECT_EQ(readFile(kReadable), "readable");
 }
 
+// A backup that is there but cannot be looked at or opened keeps its own all the same: the change fails, and leaves it
+// as it was rather than taking it for a missing one.
+TEST(Backups, OneThatCannotBeOpenedStopsTheChange) {
+  const auto withBackup = [] {
+    startAfresh();
+    writeFile(kBackup, "older");
+    setMode(kBackup, 0604);
+  };
+  for (const std::string_view failing : {"open O_PATH", "open"}) {
+    SCOPED_TRACE(failing);
+    withBackup();
+    size_t number = 0;
+    {
+      const BeforeFileCalls count([&](std::string_view call, const std::string& path, size_t made) {
+        if (number == 0 && call == failing && path == kBackup) number = made;
+      });
+      ASSERT_TRUE(changeBackedData());
+    }
+    ASSERT_GT(number, 0u);
+    withBackup();
+    ChangeResult changed;
+    {
+      const FileFault fault(number);
+      changed = changeBackedData();
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(readFile(kData), "old");
+    EXPECT_EQ(readFile(kBackup), "older");
+    EXPECT_EQ(modeOf(kBackup), 0604u);
+  }
+}
+
 // Whoever may open the backup's lock may hold up every change of the file: only its owner may. One that an older
 // release left with the mode of a backup that anyone may write is made anew.
 TEST(Backups, TheirLockLetsInItsOwnerAlone) {
