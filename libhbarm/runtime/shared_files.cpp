@@ -52,6 +52,16 @@ bool mayBeChanged(const std::string& path) {
   return lstat(path.c_str(), &found) == 0 ? S_ISREG(found.st_mode) : errno == ENOENT;
 }
 
+/// Whether the backup is the file itself, which has nothing to keep. Another user's link at the backup's name is not
+/// followed: taken for a way to the file, it would only stop the old text from being kept, and the new backup takes
+/// its place, as it takes that of anything else of theirs there.
+bool isTheFile(const std::string& backup, const std::string& file) {
+  struct stat named {};
+  const bool theirLink =
+      lstat(backup.c_str(), &named) == 0 && S_ISLNK(named.st_mode) && named.st_uid != 0 && named.st_uid != geteuid();
+  return !theirLink && linkedPath(backup) == file;
+}
+
 }  // namespace
 
 ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
@@ -66,7 +76,7 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   // Several files may keep their backups under one name, each under a lock of its own. A backup that is the file
   // itself has nothing to keep: its lock is the one held here.
   const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
-  const bool backedUp = !shared.backup.empty() && linkedPath(backup) != file;
+  const bool backedUp = !shared.backup.empty() && !isTheFile(backup, *file);
   for (int pass = 0; pass < kMostPasses; ++pass) {
     const TakenLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
     if (lock.end() == TakenLock::End::Removed) continue;

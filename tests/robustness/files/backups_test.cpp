@@ -189,6 +189,8 @@ bool theirFile() {
 const Planted kPlanted[] = {
     {"TheirFile", theirFile, 0600, 0, 0, 0600},
     {"TheirLinkToAFileThatAllMayRead", [] { return symlink("/etc/hba.conf", kOptionsBackup) == 0; }, 0600, 0, 0, 0600},
+    // Which would have the file taken for its own backup, and none kept.
+    {"TheirLinkToTheFile", [] { return symlink(kOptions, kOptionsBackup) == 0; }, 0600, 0, 0, 0600},
     {"TheirFifo", [] { return mkfifo(kOptionsBackup, 0666) == 0; }, 0600, 0, 0, 0600},
     // Nothing can take the place of a folder, nor remove one that is not empty, until they take it away.
     {"TheirFolder",
