@@ -37,6 +37,9 @@ std::vector<std::string> steps;
 std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
 BeforeFileCalls::Hook hook;
 thread_local bool inHook = false;
+std::atomic<bool> looking;
+FailingLooks::Rule lookRule;
+thread_local bool inLookRule = false;
 
 template <class Function>
 Function* original(const char* name) {
@@ -75,6 +78,21 @@ bool fails(int error, std::string_view call = {}, const std::function<std::strin
   if (failAt == 0 || number < failAt || number - failAt >= failures) return false;
   errno = error;
   return true;
+}
+
+/// Whether a FailingLooks fails this look at `descriptor`; errno is then set.
+bool lookFails(std::string_view call, int descriptor) {
+  if (!looking || inLookRule) return false;
+  inLookRule = true;
+  FailingLooks::Rule rule;
+  {
+    const std::lock_guard held(guard);
+    rule = lookRule;
+  }
+  const bool failing = rule && rule(call, pathOf(descriptor));
+  inLookRule = false;
+  if (failing) errno = EIO;
+  return failing;
 }
 
 /// Asks the hook of a BeforeFileCalls about a call that is neither counted nor failed.
@@ -167,6 +185,18 @@ size_t BeforeFileCalls::calls() const {
   return made;
 }
 
+FailingLooks::FailingLooks(Rule fails) {
+  const std::lock_guard held(guard);
+  lookRule = std::move(fails);
+  looking = true;
+}
+
+FailingLooks::~FailingLooks() {
+  const std::lock_guard held(guard);
+  looking = false;
+  lookRule = {};
+}
+
 NothingToSynchronise::NothingToSynchronise() { unsynchronised = true; }
 NothingToSynchronise::~NothingToSynchronise() { unsynchronised = false; }
 
@@ -257,6 +287,26 @@ int unlink(const char* path) noexcept {
   static auto* const call = original<decltype(unlink)>("unlink");
   test::tell("unlink", path);
   return call(path);
+}
+
+int fstat(int descriptor, struct stat* status) noexcept {
+  static auto* const call = original<decltype(fstat)>("fstat");
+  return test::lookFails("fstat", descriptor) ? -1 : call(descriptor, status);
+}
+
+int fstat64(int descriptor, struct stat64* status) noexcept {
+  static auto* const call = original<decltype(fstat64)>("fstat64");
+  return test::lookFails("fstat", descriptor) ? -1 : call(descriptor, status);
+}
+
+ssize_t fgetxattr(int descriptor, const char* name, void* value, size_t size) noexcept {
+  static auto* const call = original<decltype(fgetxattr)>("fgetxattr");
+  return test::lookFails("fgetxattr", descriptor) ? -1 : call(descriptor, name, value, size);
+}
+
+int fremovexattr(int descriptor, const char* name) noexcept {
+  static auto* const call = original<decltype(fremovexattr)>("fremovexattr");
+  return test::lookFails("fremovexattr", descriptor) ? -1 : call(descriptor, name);
 }
 
 // As a file system without extended attributes refuses them.

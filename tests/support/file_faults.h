@@ -49,6 +49,19 @@ class BeforeFileCalls {
   size_t calls() const;
 };
 
+/// While one lives, the looks at an open file that the others do not count, since the libraries make so many of them,
+/// fail with EIO where `fails` answers true, as on a broken disk: fstat ("fstat"), and the extended-attribute calls
+/// "fgetxattr" and "fremovexattr". It is asked with the call's name and the file's path, before each such call of any
+/// thread; a look that it makes itself is not asked about.
+class FailingLooks {
+ public:
+  using Rule = std::function<bool(std::string_view call, const std::string& path)>;
+  explicit FailingLooks(Rule fails);
+  ~FailingLooks();
+  FailingLooks(const FailingLooks&) = delete;
+  FailingLooks& operator=(const FailingLooks&) = delete;
+};
+
 /// While one lives, every fsync does nothing and answers EINVAL, as on a file system that has nothing to synchronise.
 class NothingToSynchronise {
  public:
