@@ -188,7 +188,7 @@ std::optional<Model> modelAt(const std::string& path, const Model& kept, Descrip
   if (fstat(found.get(), &named) != 0) return std::nullopt;
   const bool ours = named.st_uid == 0 || named.st_uid == geteuid();
   if (S_ISREG(named.st_mode) && named.st_nlink == 1 && (ours || ofAnotherWriter(named, kept.status))) {
-    opened = reopen(found, AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
+    opened = reopen(found, named, AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
     Model model{.descriptor = opened.get()};
     if (!opened || fstat(opened.get(), &model.status) != 0) return std::nullopt;
     return model;

@@ -34,10 +34,10 @@ class FileFault {
 
 /// While one lives, the same calls are counted as under a FileFault, none fails, and `before` is asked just before
 /// each of them, with the call's name ("open", "write", "fsync", "rename", ...), the path it names (the file of a
-/// descriptor, the target of a rename, the file that an open in a folder or through /proc/self/fd names) and the call's
-/// number. Every open counts, open(2) and openat(2) alike; one with O_PATH, which only finds a file, is "open O_PATH".
-/// What `before` does is not counted. It is asked before each unlink too, which is not counted, with the number of the
-/// last counted call.
+/// descriptor, the target of a rename, the file that an open in a folder or through a descriptor's entry in /proc
+/// names) and the call's number. Every open counts, open(2) and openat(2) alike; one with O_PATH, which only finds a
+/// file, is "open O_PATH". What `before` does is not counted. It is asked before each unlink and stat too, which are
+/// not counted, with the number of the last counted call.
 class BeforeFileCalls {
  public:
   using Hook = std::function<void(std::string_view call, const std::string& path, size_t number)>;
