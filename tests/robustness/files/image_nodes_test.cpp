@@ -1,6 +1,7 @@
 // An image to check or download, or a file to import, whose path leads to a pipe, a device or a folder, as an agent may
 // name one by mistake or another user may put one at a name: no call waits on it or holds a port meanwhile, none opens
-// it, writes anything for it or leaves anything behind, and each answers as for a file that it cannot open.
+// it, writes anything for it or leaves anything behind, and each answers as for a file that it cannot open. What a
+// download writes is the file that it looked at, whatever is put at the name afterwards.
 #include <hbarm/attributes.h>
 #include <hbarm/brevik_test.h>
 #include <hbarm/firmware.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "firmware/firmware_test.h"
 #include "runtime/settings/repository.h"
 #include "runtime/wwn.h"
 #include "sim/firmware/flash/download.h"
@@ -193,6 +195,27 @@ TEST_F(ImageNodes, APipePutAtTheNameBetweenReadsIsNotOpened) {
     EXPECT_TRUE(endsInTime(story));
     fs::remove("/scratch/nodes/pipe");
   }
+}
+
+using SwappedImage = FirmwareTest;
+
+// What another puts at the name while the download waits for its port is neither written nor reported on.
+TEST_F(SwappedImage, ADownloadWritesTheFileThatItLookedAtBeforeItLocked) {
+  const std::string path = stored("fw.all", allImage({ulmarAwc(), ulmarDwc(), bwcOf(kNewBootBios, 0xF100)}));
+  writeFile("/scratch/other.all", sim::Data(4096, 0x5A));
+  bool swapped = false;
+  RM_STATUS status = 99;
+  {
+    const BeforeFileCalls swap([&](std::string_view call, const std::string&, size_t) {
+      if (call == "flock" && !swapped) swapped = rename("/scratch/other.all", path.c_str()) == 0;
+    });
+    status = LRM_DownloadFirmware(wwpn(0), path.c_str(), 0);
+  }
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(status, 0u);
+  EXPECT_THAT(loadList().flashIds(), testing::UnorderedElementsAre(kNewFirmware, kNewSli2, kNewSli3, kNewBootBios));
+  EXPECT_THAT(systemLog.take(),
+              ElementsAre(HasSubstr("using firmware file '/scratch/fw.all'"), HasSubstr("using bootcode file")));
 }
 
 }  // namespace
