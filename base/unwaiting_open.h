@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,55 +32,89 @@ inline Descriptor findFile(int folder, const char* name, int flags = 0) {
   return Descriptor(::openat(folder, name, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW)));
 }
 
-/// Opens the very file that `found` (from findFile of `name` in `folder`) found, as open(2) with `flags` opens one
-/// that is there, and never what another has put at its name since: through /proc/self/fd, whose entry leads to the
-/// open file itself. Where /proc is not mounted, only the name is left: the file is opened by it again and kept when it
-/// is the one found, so a pipe or a device put at the name in between is opened there, though closed at once, unread.
-inline Descriptor reopen(const Descriptor& found, int folder, const char* name, int flags) {
-  constexpr int kNotForAFileThatIsThere = O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW | O_DIRECTORY;
-  const int byName = flags & O_NOFOLLOW;
-  flags &= ~kNotForAFileThatIsThere;
+/// The calling thread's own entry in /proc for `descriptor`, opened with `flags`. /proc/self is the main thread's: a
+/// thread that unshared its table finds another file there, and once the main thread has ended there is none.
+inline Descriptor openOwnEntry(int descriptor, int flags) {
   char entry[32];
-  std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", found.get());
-  Descriptor file = openWithoutWaiting(entry, flags);
-  if (file || errno != ENOENT) return file;
+  std::snprintf(entry, sizeof entry, "/proc/thread-self/fd/%d", descriptor);
+  return openWithoutWaiting(entry, flags);
+}
 
-  struct stat looked {};
+/// Opens the very file that `found` (from findFile of `name` in `folder`, of status `looked`) found, as open(2) with
+/// `flags` opens one that is there, and never what another has put at its name since: through the thread's own entry
+/// in /proc, which leads to the open file itself. Where /proc is not mounted, only the name is left: the file is
+/// opened by it again and kept when it is the one found, so a pipe or a device put at the name in between is opened
+/// there, though closed at once, unread. Empty with EAGAIN where the name led elsewhere meanwhile.
+inline Descriptor reopen(const Descriptor& found, const struct stat& looked, int folder, const char* name, int flags) {
+  flags = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  Descriptor file = openOwnEntry(found.get(), flags & ~O_NOFOLLOW);
+  if (!file) {
+    if (errno != ENOENT) return file;
+    file.reset(::openat(folder, name, flags));
+    if (!file) return file;
+  }
   struct stat opened {};
-  file.reset(::openat(folder, name, flags | byName | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!file) return file;
-  if (::fstat(found.get(), &looked) == 0 && ::fstat(file.get(), &opened) == 0 && looked.st_dev == opened.st_dev &&
-      looked.st_ino == opened.st_ino) {
+  if (::fstat(file.get(), &opened) == 0 && looked.st_dev == opened.st_dev && looked.st_ino == opened.st_ino) {
     return file;
   }
   errno = EAGAIN;
   return {};
 }
 
-/// Opens only what is a regular file, as open(2) with `flags` (O_RDONLY, O_RDWR, O_APPEND, O_NOFOLLOW, O_CREAT) opens
-/// one that is there: a device may act on an open itself, and a pipe's writer would be let through its own. What is
-/// opened is the file that was looked at, whatever is put at its name meanwhile. With O_CREAT, where nothing is at the
-/// name a file is made there with `mode`, and only made: whatever another puts at the name first is looked at anew.
-/// Empty, with errno ENOENT only where nothing is at the path, EINVAL where something other than a regular file is.
-inline Descriptor openRegularFileAt(int folder, const char* name, int flags = O_RDONLY, mode_t mode = DEFFILEMODE) {
-  constexpr int kTries = 3;  // A name that another takes or frees meanwhile.
+/// Whether a file found at a name may be opened: 0, or the errno with which the open is refused.
+using FileCheck = int (*)(const struct stat& found);
+
+inline int regularFileOnly(const struct stat& found) { return S_ISREG(found.st_mode) ? 0 : EINVAL; }
+
+/// Opens what stands at `name` in `folder` when `check` lets it be opened, as open(2) with `flags` opens a file
+/// (O_RDONLY, O_WRONLY, O_RDWR, O_APPEND, O_NOFOLLOW, O_CREAT, O_EXCL, O_TRUNC, O_CLOEXEC and the like): a device may
+/// act on an open itself, and a pipe's writer would be let through its own. What is opened is the file that was
+/// checked, whatever is put at its name meanwhile, and it is emptied for O_TRUNC only once it is known to be that one.
+/// With O_CREAT, where nothing is at the name a file is made there with `mode`, and only made. A name that another
+/// takes, frees or renames over meanwhile is looked at anew. Empty, with errno ENOENT only where nothing is at the
+/// path, EAGAIN where the name went on changing, EINVAL for a flag that this cannot honour, and what `check` said.
+inline Descriptor openCheckedFileAt(int folder, const char* name, int flags, mode_t mode, FileCheck check) {
+  constexpr int kHonoured = O_ACCMODE | O_APPEND | O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY |
+                            O_NONBLOCK | O_SYNC | O_DSYNC;
+  const bool creates = (flags & O_CREAT) != 0;
+  const bool exclusive = (flags & O_EXCL) != 0;
+  if ((flags & ~kHonoured) != 0 || (exclusive && !creates) ||
+      ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) == O_RDONLY)) {
+    errno = EINVAL;
+    return {};
+  }
+  constexpr int kTries = 3;  // A name that another takes, frees or renames over meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
     const Descriptor found = findFile(folder, name, flags);
-    if (!found && errno == ENOENT && (flags & O_CREAT) != 0) {
+    if (!found) {
+      if (errno != ENOENT || !creates) return {};
+      // Made here, or nothing: whatever another puts at the name first is looked at anew.
       Descriptor made(::openat(folder, name, (flags & ~O_TRUNC) | O_EXCL | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode));
       if (made || errno != EEXIST) return made;
       continue;
     }
-    struct stat facts {};
-    if (!found || ::fstat(found.get(), &facts) != 0) return {};
-    if (!S_ISREG(facts.st_mode)) {
-      errno = EINVAL;
+    if (exclusive) {
+      errno = EEXIST;
       return {};
     }
-    return reopen(found, folder, name, flags);
+    struct stat looked {};
+    if (::fstat(found.get(), &looked) != 0) return {};
+    if (const int refused = check(looked); refused != 0) {
+      errno = refused;
+      return {};
+    }
+    Descriptor file = reopen(found, looked, folder, name, flags);
+    if (!file && errno == EAGAIN) continue;
+    if (file && (flags & O_TRUNC) != 0 && ::ftruncate(file.get(), 0) != 0) return {};
+    return file;
   }
   errno = EAGAIN;
   return {};
+}
+
+/// Opens only what is a regular file, as openCheckedFileAt does; EINVAL where something other than one is there.
+inline Descriptor openRegularFileAt(int folder, const char* name, int flags = O_RDONLY, mode_t mode = DEFFILEMODE) {
+  return openCheckedFileAt(folder, name, flags, mode, regularFileOnly);
 }
 
 inline Descriptor openRegularFile(const char* path, int flags = O_RDONLY, mode_t mode = DEFFILEMODE) {

@@ -12,15 +12,16 @@ install(CODE [[
   endif()
 ]] COMPONENT runtime)
 
-install(EXPORT hbarm NAMESPACE hbarm:: FILE hbarmConfig.cmake DESTINATION ${package_dir} COMPONENT development)
+install(EXPORT hbarm NAMESPACE hbarm:: FILE hbarmTargets.cmake DESTINATION ${package_dir} COMPONENT development)
+install(FILES cmake/hbarmConfig.cmake DESTINATION ${package_dir} COMPONENT development)
 # find_package(hbarm 12.8) takes any 12.x at or above 12.8.
 write_basic_package_version_file(hbarmConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/hbarmConfigVersion.cmake DESTINATION ${package_dir} COMPONENT development)
 
-# install_pkg_config(NAME DESCRIPTION REQUIRES LIBS_PRIVATE)
+# install_pkg_config(NAME DESCRIPTION REQUIRES REQUIRES_PRIVATE)
 # The file finds the prefix from where it lies, so that it holds under whatever prefix the installation is given. It is
 # kept under a name that pkg-config does not read: in the build tree its paths would lead to no library.
-function(install_pkg_config name description requires libs_private)
+function(install_pkg_config name description requires requires_private)
   file(RELATIVE_PATH to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
   string(REGEX REPLACE "/$" "" to_prefix ${to_prefix})
   configure_file(cmake/library.pc.in pkgconfig/${name}.pc.installed @ONLY)
@@ -29,8 +30,9 @@ function(install_pkg_config name description requires libs_private)
 endfunction()
 
 install_pkg_config(hlk "Driver interface of Fibre Channel and converged adapters" "" "")
-# An agent calls libhlk as well, so it is linked too. libhbarm finds libHBAAPI itself; only a static link would need it.
-install_pkg_config(hbarm "Management of Fibre Channel and converged adapters" hlk -lHBAAPI)
+# An agent calls libhlk as well, so it is linked too. libhbarm finds libHBAAPI itself, so only a static link takes it,
+# but the headers include the HBA API's own, which an agent's build needs: pkg-config names its package where it lacks.
+install_pkg_config(hbarm "Management of Fibre Channel and converged adapters" hlk HBAAPI)
 
 # A build against the simulator installs it too, so that the installation links and runs under scripts/simhost. On a
 # real host its libvmkmgmt would hide the adapters, so a build against the host's own library leaves it out.

@@ -7,6 +7,7 @@
 #include "firmware/checks/family_rules.h"
 #include "firmware/dispatch.h"
 #include "firmware/flash/download_keys.h"
+#include "firmware/image/image_file.h"
 #include "harness/host.h"
 #include "harness/results.h"
 #include "runtime/log.h"
@@ -121,7 +122,7 @@ void run(Input input) {
     LRM_DownloadFirmware(portName(), path, 0);
   } else {
     // Those two spend most of their time on attribute lists.
-    hbarm::UpdateTarvinFirmware(kBoard, path);
+    hbarm::UpdateTarvinFirmware(kBoard, path, hbarm::openImage(path).get());
   }
 }
 

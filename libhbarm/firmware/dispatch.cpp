@@ -83,16 +83,15 @@ uint32_t refuseFile(int reason, const char* fileName) {
 }
 
 /// Whatever its name, the file's first word tells a PRG from an absolute image.
-uint32_t downloadByContent(uint32_t board, const char* fileName) {
-  const Stream stream = openStream(fileName, "rb");
-  if (!stream) return refuseFile(2, fileName);
-  ImageFile file(stream.get());
+uint32_t downloadByContent(uint32_t board, const char* fileName, std::FILE* image) {
+  if (image == nullptr) return refuseFile(2, fileName);
+  ImageFile file(image);
   uint32_t firstWord = 0;
   if (file.read(firstWord) != RM_STATUS_OK) return RM_RAW_FILE_READ;
   file.rewind();
   DownloadNotes notes;
   const uint32_t status = firstWord == NOP_IMAGE_TYPE ? downloadAbsolute(board, fileName, file, notes)
-                                                      : downloadRelative(board, stream.get(), notes);
+                                                      : downloadRelative(board, image, notes);
   return status == RM_STATUS_OK && notes.zeroize ? ZeroizeSecurityData(board) : kCondensed(status);
 }
 
@@ -102,14 +101,15 @@ bool hasFlashFileSystem(uint32_t board) {
 
 }  // namespace
 
-uint32_t UpdateTarvinFirmware(uint32_t board, const char* fileName) {
+uint32_t UpdateTarvinFirmware(uint32_t board, const char* fileName, std::FILE* image) {
   if (!isUsableImageName(fileName)) return refuseFile(1, fileName);
+  if (image != nullptr) std::rewind(image);
   const FileKind kind = kindByEnding(fileName);
-  if (kind == FileKind::Grp && hasFlashFileSystem(board)) return FFS_DownloadFirmware(board, fileName);
+  if (kind == FileKind::Grp && hasFlashFileSystem(board)) return FFS_DownloadFirmware(board, image, fileName);
   if (IsDravonUsingBoardNum(board) && kind == (isBrevikCnaUsingBoardNum(board) ? FileKind::Grp : FileKind::Ufi)) {
     return DownloadCNAFirmware(board, fileName);
   }
-  return downloadByContent(board, fileName);
+  return downloadByContent(board, fileName, image);
 }
 
 uint32_t DownloadCNAFirmware(uint32_t board, const char* fileName) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 
 #include "adapter/identification.h"
 #include "adapter/mailbox/board_control.h"
@@ -15,6 +16,7 @@
 #include "adapter/sli/firmware_status.h"
 #include "base/scope_exit.h"
 #include "base/status_map.h"
+#include "base/unwaiting_open.h"
 #include "config/parameters/driver_type.h"
 #include "firmware/dispatch.h"
 #include "firmware/outcome_log.h"
@@ -165,12 +167,23 @@ bool resetAfterDownload(uint32_t board, ResetType type) {
   return true;
 }
 
+bool isClassic(uint32_t board) {
+  return !IsDravonUsingBoardNum(board) && !reportsResetNeed(board) && !isBrevikCnaUsingBoardNum(board);
+}
+
+/// As the download would answer for a file that it cannot open, and without its pause, its loopback or its lock.
+RM_STATUS refusedImage(const RM_DOWNLOAD_REQUEST& request) {
+  return sequelOf(request.board, isClassic(request.board),
+                  UpdateTarvinFirmware(request.board, request.fileName, nullptr))
+      .status;
+}
+
 Sequel downloadAndReset(const RM_DOWNLOAD_REQUEST& request, bool classic) {
   const uint32_t board = request.board;
   traceText(LogBit::Entry, "\nRMDL_Download: calling UpdateTarvinFirmware() ");
   const bool inLoopback = classic && enterLoopbackIfLinkDown(board);
   traceText(LogBit::Commands, "\n*** CALLING DOWNLOAD (board: 0x%x, file: %s)", board, request.fileName);
-  const uint32_t answer = UpdateTarvinFirmware(board, request.fileName);
+  const uint32_t answer = UpdateTarvinFirmware(board, request.fileName, request.image);
   traceText(LogBit::Entry, "\nUpdateTarvinFirmware returned Status = 0x%x ", answer);
 
   const Sequel sequel = sequelOf(board, classic, answer);
@@ -256,8 +269,16 @@ RM_STATUS RMDL_DownloadFirmware(const HBA_NAME& wwpn, const char* fileName) try 
   const auto board = boardOf(wwpn);
   if (!board) return RM_STATUS_ERROR_INVALID_HANDLE;
 
-  const RM_DOWNLOAD_REQUEST request{fileName, *board};
-  if (outcome.adapterClass == AdapterClass::Converged) {
+  // Only a regular file is opened, and before the port is locked: a pipe would hold the download, and its port, until
+  // a writer came. What the download reads is the file opened here, whatever is put at its name meanwhile.
+  Descriptor opened = openRegularFile(fileName);
+  const bool notAFile = !opened && errno == EINVAL;
+  const Stream image = streamOf(std::move(opened), "rb");
+  outcome.image = image.get();
+  const RM_DOWNLOAD_REQUEST request{fileName, *board, image.get()};
+  if (notAFile) {
+    outcome.status = refusedImage(request);
+  } else if (outcome.adapterClass == AdapterClass::Converged) {
     outcome.status = RMDL_Download(request);
   } else {
     downloadUnderLock(request, outcome);
@@ -275,7 +296,7 @@ RM_STATUS RMDL_Download(const RM_DOWNLOAD_REQUEST& request) {
   if (board >= rmHbaStatus.size() || (!converged && CvnBrdNumToHbaApiBrdNum(board) == RM_NO_BOARD)) {
     return RM_STATUS_ERROR_INVALID_HANDLE;
   }
-  const bool classic = !converged && !reportsResetNeed(board) && !isBrevikCnaUsingBoardNum(board);
+  const bool classic = isClassic(board);
   if ((rmHbaStatus[board].fetch_or(kDownloadRunning) & kDownloadRunning) != 0)
     return RM_STATUS_ERROR_DOWNLOAD_IN_PROGRESS;
   const ScopeExit finished([board] { rmHbaStatus[board] &= ~kDownloadRunning; });

@@ -4,6 +4,8 @@
 #include <hbarm/status.h>
 #include <hbarm/types.h>
 
+#include <cstdio>
+
 namespace hbarm {
 
 /// Locks the adapter, writes the file, resets as needed and reports in the system log. See LRM_DownloadFirmware.
@@ -15,6 +17,7 @@ RM_STATUS RMDL_ResetHBA(const HBA_NAME& wwpn, uint32_t controlWord);
 struct RM_DOWNLOAD_REQUEST {
   const char* fileName;
   uint32_t board;
+  std::FILE* image;  ///< Opened from the file name before any lock was taken; none when it could not be.
 };
 
 /// One download with its reset. The caller holds whatever lock the board needs.

@@ -9,6 +9,7 @@
 #include "base/buffer.h"
 #include "base/file.h"
 #include "base/text.h"
+#include "firmware/image/image_file.h"
 #include "runtime/log.h"
 
 namespace hbarm {
@@ -25,36 +26,32 @@ bool isFailure(RM_STATUS status) {
          status != RM_RAW_PCI_RESET_REQUIRED && status != RM_RAW_RESET_REQUIRED_CHANGES_PENDING;
 }
 
-RM_STATUS loadFile(const char* path, Buffer& contents) {
-  const Stream file = openStream(path, "rb");
-  if (!file) {
+RM_STATUS loadFile(std::FILE* file, const char* path, Buffer& contents) {
+  if (file == nullptr) {
     traceText(LogBit::Commands, "[FFS_DownloadFile] Error opening file %s:\n", path);
     return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
-  const off_t size = fseeko(file.get(), 0, SEEK_END) == 0 ? ftello(file.get()) : -1;
+  const off_t size = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
   if (size < 0) {
     traceText(LogBit::Commands, "[FFS_DownloadFile] Error opening file %s, negative index:\n", path);
     return RM_STATUS_ERROR_OPENING_RESOURCE;
   }
-  std::rewind(file.get());
+  std::rewind(file);
   if (size <= std::numeric_limits<uint32_t>::max()) contents = Buffer(static_cast<size_t>(size));
   if (!contents) return RM_STATUS_ERROR_NO_MEMORY;
   // The adapter would commit the front of a file as if it were all of it.
-  const bool whole = std::fread(contents.data(), 1, contents.size(), file.get()) == contents.size();
+  const bool whole = std::fread(contents.data(), 1, contents.size(), file) == contents.size();
   return whole ? RM_STATUS_OK : RM_STATUS_ERROR_READING_RESOURCE;
 }
 
-bool isEmptyFile(const char* path) {
-  struct stat file {};
-  return stat(path, &file) == 0 && file.st_size == 0;
+bool isEmptyFile(std::FILE* file) {
+  struct stat facts {};
+  return file != nullptr && fstat(fileno(file), &facts) == 0 && facts.st_size == 0;
 }
 
-}  // namespace
-
-RM_STATUS FFS_DownloadFile(uint32_t board, std::string_view object, const char* path) {
-  if (textOrEmpty(path).empty()) return RM_STATUS_ERROR_ARG;
+RM_STATUS writeObject(uint32_t board, std::string_view object, std::FILE* file, const char* path) {
   Buffer contents;
-  if (const RM_STATUS status = loadFile(path, contents)) return status;
+  if (const RM_STATUS status = loadFile(file, path, contents)) return status;
   traceText(LogBit::Commands,
             "[FFS_DownloadFile] Calling SLI_CFG_WriteObject: board: %d, fileName: %s, objectName: %.*s, "
             "objectsize: %zu bytes\n",
@@ -69,11 +66,19 @@ RM_STATUS FFS_DownloadFile(uint32_t board, std::string_view object, const char* 
   return status;
 }
 
-RM_STATUS FFS_DownloadFirmware(uint32_t board, const char* path) {
+}  // namespace
+
+RM_STATUS FFS_DownloadFile(uint32_t board, std::string_view object, const char* path) {
+  if (textOrEmpty(path).empty()) return RM_STATUS_ERROR_ARG;
+  const Stream file = openImage(path);
+  return writeObject(board, object, file.get(), path);
+}
+
+RM_STATUS FFS_DownloadFirmware(uint32_t board, std::FILE* image, const char* path) {
   if (textOrEmpty(path).empty()) return RM_STATUS_ERROR_ARG;
   // Writing nothing succeeds, and would pass for an update.
-  if (isEmptyFile(path)) return RM_STATUS_ERROR_SHORT_FWIMAGE;
-  const RM_STATUS status = FFS_DownloadFile(board, kFirmwareObject, path);
+  if (isEmptyFile(image)) return RM_STATUS_ERROR_SHORT_FWIMAGE;
+  const RM_STATUS status = writeObject(board, kFirmwareObject, image, path);
   if (isFailure(status)) {
     traceText(LogBit::Commands, "[FFS_DownloadFirmware] Error FFS_DownloadFile returned: %d\n", status);
   }

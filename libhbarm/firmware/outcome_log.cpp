@@ -93,13 +93,13 @@ void writeSentence(const DownloadOutcome& outcome, const char* part, const std::
 
 }  // namespace
 
-uint32_t LegacyDownloadLog(const char* fileName, FileKind& kind, UpdatedParts& parts) {
+uint32_t LegacyDownloadLog(const char* fileName, std::FILE* image, FileKind& kind, UpdatedParts& parts) {
   parts = {};
   kind = kindByMention(fileName);
   if (kind != FileKind::All && kind != FileKind::Prg) return traced(RM_STATUS_ERROR, "Not a .ALL or .PRG file.");
-  const Stream stream = openStream(fileName, "rb");
-  if (!stream) return traced(RM_RAW_FILE_OPEN, "Open File Error");
-  ImageFile file(stream.get(), ImageFile::Order::AlwaysReversed);
+  if (image == nullptr) return traced(RM_RAW_FILE_OPEN, "Open File Error");
+  ImageFile file(image, ImageFile::Order::AlwaysReversed);
+  file.rewind();
   uint32_t firstWord = 0;
   if (file.read(firstWord) != RM_STATUS_OK) return traced(RM_RAW_FILE_READ, "Invalid Image - Error Reading File");
   return firstWord == NOP_IMAGE_TYPE ? examineAbsolute(kind, file, GetFileChecksumType(fileName), parts)
@@ -121,7 +121,7 @@ std::optional<AdapterVersions> portVersions(const HBA_NAME& wwpn) {
 void logOutcome(const DownloadOutcome& outcome) {
   UpdatedParts parts{.firmware = true};
   FileKind kind{};
-  if (outcome.adapterClass == AdapterClass::Classic) LegacyDownloadLog(outcome.fileName, kind, parts);
+  if (outcome.adapterClass == AdapterClass::Classic) LegacyDownloadLog(outcome.fileName, outcome.image, kind, parts);
   const AdapterVersions after = wasWritten(outcome.status) ? versionsAfter(outcome) : AdapterVersions{};
   if (parts.firmware) writeSentence(outcome, "firmware", outcome.before.firmware, after.firmware);
   if (parts.bootCode) writeSentence(outcome, "bootcode", outcome.before.bootCode, after.bootCode);

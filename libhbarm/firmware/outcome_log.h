@@ -4,6 +4,7 @@
 #include <hbarm/status.h>
 #include <hbarm/types.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,8 @@ struct UpdatedParts {
 };
 
 /// Finds out what a file for an adapter before SLI-4 updates. Only ALL files and boot BIOS programs count.
-uint32_t LegacyDownloadLog(const char* fileName, FileKind& kind, UpdatedParts& parts);
+/// `image` is the file opened from `fileName`, none when it could not be.
+uint32_t LegacyDownloadLog(const char* fileName, std::FILE* image, FileKind& kind, UpdatedParts& parts);
 
 struct AdapterVersions {
   std::string firmware = "n/a";
@@ -37,6 +39,7 @@ enum class AdapterClass { Classic, FlashFileSystem, Converged };
 struct DownloadOutcome {
   HBA_NAME wwpn;
   const char* fileName;
+  std::FILE* image = nullptr;  ///< What was read for the download.
   AdapterClass adapterClass;
   AdapterVersions before;
   RM_STATUS status = RM_STATUS_ERROR_BUSY;

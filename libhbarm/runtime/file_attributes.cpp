@@ -92,7 +92,10 @@ std::optional<mode_t> copyAttributes(int from, int to, mode_t mode) {
   return mode;
 }
 
-bool hasAccessAcl(int descriptor) { return fgetxattr(descriptor, kAccessAcl, nullptr, 0) >= 0; }
+// Only a file system that says so has none: one that cannot be read may let in whomever it names.
+bool hasAccessAcl(int descriptor) {
+  return fgetxattr(descriptor, kAccessAcl, nullptr, 0) >= 0 || (errno != ENODATA && errno != EOPNOTSUPP);
+}
 
 bool dropFolderAcl(int descriptor) {
   const auto acl = attributeOf(descriptor, kAccessAcl);

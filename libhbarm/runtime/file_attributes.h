@@ -15,7 +15,7 @@ namespace hbarm {
 std::optional<mode_t> copyAttributes(int from, int to, mode_t mode);
 
 /// Whether the open file has an access ACL, which gives more than its mode shows: the users and groups that it names
-/// may open the file within its mask, and its group bits are that mask.
+/// may open the file within its mask, and its group bits are that mask. One that cannot be read is taken to be there.
 bool hasAccessAcl(int descriptor);
 
 /// Takes from a file just made the access ACL that its folder's default ACL gave it, and gives the owning group no more

@@ -91,8 +91,10 @@ std::optional<LastName> lastNameOf(const std::string& path) {
   return std::nullopt;
 }
 
-bool ownOnlyName(const struct stat& file) {
-  return S_ISREG(file.st_mode) && file.st_uid == geteuid() && file.st_nlink == 1;
+/// A file that another user may have put at a name, or given a second name, is theirs to change: it is not written.
+int ownOnlyName(const struct stat& file) {
+  if (!S_ISREG(file.st_mode)) return EINVAL;
+  return file.st_uid == geteuid() && file.st_nlink == 1 ? 0 : EACCES;
 }
 
 /// As mkdir(2); a path that names no folder to make names one that is there.
@@ -130,23 +132,7 @@ Descriptor openOwnFile(const std::string& path, int flags, mode_t mode) {
 
   // Another user may have put anything at the name, and may put another thing there at any moment: what is opened is
   // what was found, a device or a pipe is not even opened, and nothing is cut before the file is known to be ours.
-  constexpr int kTries = 3;  // A name that another user takes or frees meanwhile.
-  for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor file;
-    if (const Descriptor found = findFile(folder, name, O_NOFOLLOW)) {
-      struct stat facts {};
-      if (fstat(found.get(), &facts) != 0 || !ownOnlyName(facts)) return {};
-      file = reopen(found, folder, name, flags | O_NOFOLLOW);
-    } else if (errno == ENOENT && (flags & O_CREAT) != 0) {
-      // Made here, or nothing: whatever another user puts at the name first stays unopened.
-      file.reset(openat(folder, name, (flags & ~O_TRUNC) | O_EXCL | kUnwaiting, mode));
-      if (!file && errno == EEXIST) continue;
-    }
-    if (!file) return file;
-    if ((flags & O_TRUNC) != 0 && ftruncate(file.get(), 0) != 0) return {};
-    return file;
-  }
-  return {};
+  return openCheckedFileAt(folder, name, flags | O_NOFOLLOW, mode, ownOnlyName);
 }
 
 Descriptor openOwnFolder(const std::string& path) {

@@ -26,16 +26,20 @@ Replaced putInPlace(const std::string& path, std::string_view contents, const Mo
 
 /// The backup keeps the text from before the last real change: it is written only once the file's own work file is
 /// whole, and renamed only while both locks are held, so that a pass that races leaves it as it was. A new one copies
-/// the file it keeps, so that it gives nobody a right to the old text that the file did not give.
+/// the file it keeps, and so does one that takes the place of what is no backup of a writer's (modelAt), so that it
+/// gives nobody a right to the old text that the file did not give.
 Replaced replaceBacked(WorkFile& file, const std::string& backup, std::string_view old, const Model& kept,
                        const TakenLock& lock, const GiveUp& givesUp) {
   const TakenLock backupLock = lockOf(backup, kOwnerOnly);
   if (backupLock.end() == TakenLock::End::Removed) return Replaced::Raced;
   if (!backupLock) return Replaced::No;
+  // Its owner alone may open the backup's lock, whoever may write the backup.
+  const TakenLock::End fit = backupLock.fitTo({}, kOwnerOnly);
+  if (fit == TakenLock::End::Removed) return Replaced::Raced;
+  if (fit != TakenLock::End::Held) return Replaced::No;
   Descriptor opened;
-  auto model = modelAt(backup, opened);
+  const auto model = modelAt(backup, kept, opened);
   if (!model) return Replaced::No;
-  if (model->descriptor < 0) model = kept;
   auto written = writeWorkFile(backup, old, *model, &backupLock, givesUp);
   if (const auto* failure = std::get_if<Replaced>(&written)) return *failure;
   if (!lock.stillHeld()) return Replaced::Raced;
@@ -54,6 +58,16 @@ bool mayBeChanged(const std::string& path) {
   return lstat(path.c_str(), &found) == 0 ? S_ISREG(found.st_mode) : errno == ENOENT;
 }
 
+/// Whether the backup is the file itself, which has nothing to keep. Another user's link at the backup's name is not
+/// followed: taken for a way to the file, it would only stop the old text from being kept, and the new backup takes
+/// its place, as it takes that of anything else of theirs there.
+bool isTheFile(const std::string& backup, const std::string& file) {
+  struct stat named {};
+  const bool theirLink =
+      lstat(backup.c_str(), &named) == 0 && S_ISLNK(named.st_mode) && named.st_uid != 0 && named.st_uid != geteuid();
+  return !theirLink && linkedPath(backup) == file;
+}
+
 }  // namespace
 
 ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change) {
@@ -68,7 +82,7 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   // Several files may keep their backups under one name, each under a lock of its own. A backup that is the file
   // itself has nothing to keep: its lock is the one held here.
   const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
-  const bool backedUp = !shared.backup.empty() && linkedPath(backup) != file;
+  const bool backedUp = !shared.backup.empty() && !isTheFile(backup, *file);
   for (int pass = 0; pass < kMostPasses; ++pass) {
     const TakenLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
     if (lock.end() == TakenLock::End::Removed) continue;

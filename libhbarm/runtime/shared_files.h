@@ -10,8 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "runtime/flocks.h"
-#include "runtime/lock_files.h"
+#include "runtime/files.h"
 
 namespace hbarm {
 
@@ -138,8 +137,10 @@ struct SharedFile {
   /// Where the text that a change replaces is kept, when not empty: a path, or a suffix such as ".old" that puts the
   /// backup beside the file that changes. It is written whole, under a lock of its own, just before the file is
   /// replaced, and a backup that cannot be written stops the change. A backup that is the file itself is not written.
-  /// A new backup gets the owner, group, mode and extended attributes of the file that it keeps, and one that is there
-  /// keeps its own.
+  /// A new backup gets the owner, group, mode and extended attributes of the file that it keeps. One that is there
+  /// keeps its own only where it is a regular file of one name of root's or of another who may write the file; a
+  /// link there is not followed, and the new backup takes its place, or that of what another user put there. A
+  /// folder there, or a pipe or a device that is not another user's, stops the change.
   std::string backup;
   GiveUp givesUp;
 };

@@ -127,13 +127,21 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp) {
   return {Held, std::move(lock), std::move(name), made};
 }
 
-std::optional<Model> modelAt(const std::string& path, Descriptor& opened) {
-  Model model;
-  opened = openRegularFile(path.c_str());
-  if (!opened) return errno == ENOENT ? std::optional(Model{}) : std::nullopt;
-  if (fstat(opened.get(), &model.status) != 0) return std::nullopt;
-  model.descriptor = opened.get();
-  return model;
+std::optional<Model> modelAt(const std::string& path, const Model& kept, Descriptor& opened) {
+  const Descriptor found = findFile(AT_FDCWD, path.c_str(), O_NOFOLLOW);
+  if (!found) return errno == ENOENT ? std::optional(kept) : std::nullopt;
+  struct stat named {};
+  if (fstat(found.get(), &named) != 0) return std::nullopt;
+  const bool ours = named.st_uid == 0 || named.st_uid == geteuid();
+  if (S_ISREG(named.st_mode) && named.st_nlink == 1 && (ours || ofAnotherWriter(named, kept.status))) {
+    opened = reopen(found, named, AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
+    Model model{.descriptor = opened.get()};
+    if (!opened || fstat(opened.get(), &model.status) != 0) return std::nullopt;
+    return model;
+  }
+  // A link is a name of its own, and the rename takes its place, as it takes that of what another user put there.
+  if (S_ISREG(named.st_mode) || S_ISLNK(named.st_mode) || (!ours && !S_ISDIR(named.st_mode))) return kept;
+  return std::nullopt;
 }
 
 WorkClaim::~WorkClaim() {
@@ -167,8 +175,7 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
   const Way way = makeWay(file.work_, path, model.status, givesUp);
   if (way == Way::Failed) return failed();
   if (way != Way::Made) return endOf(way);
-  const bool fresh = model.descriptor < 0;
-  Descriptor made = makeNewFile(file.work_, O_WRONLY, fresh ? DEFFILEMODE : kOwnerOnly);
+  Descriptor made = makeNewFile(file.work_, O_WRONLY, kOwnerOnly);
   // An older release's writer, which made one meanwhile.
   if (!made) return errno == EEXIST ? Replaced::Raced : failed();
   if (fstat(made.get(), &file.made_) != 0) return failed();
@@ -176,9 +183,9 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
   file.held_.reset(fcntl(made.get(), F_DUPFD_CLOEXEC, 0));
   if (!file.held_) return failed();
   if (!lockWholeFile(made.get(), Wait::NotAtAll)) return errno == EWOULDBLOCK ? Replaced::Raced : failed();
-  if (!fresh && fchown(made.get(), model.status.st_uid, model.status.st_gid) != 0) return failed();
+  if (fchown(made.get(), model.status.st_uid, model.status.st_gid) != 0) return failed();
   bool stored = writeAll(made.get(), contents);
-  if (stored && !fresh) {
+  if (stored) {
     const auto mode = copyAttributes(model.descriptor, made.get(), model.status.st_mode & ALLPERMS);
     stored = mode && fchmod(made.get(), *mode) == 0;
   }

@@ -55,9 +55,7 @@
 #include <variant>
 
 #include "base/file.h"
-#include "runtime/file_names.h"
-#include "runtime/flocks.h"
-#include "runtime/lock_files.h"
+#include "runtime/files.h"
 
 namespace hbarm {
 
@@ -95,15 +93,20 @@ class TakenLock {
 TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {});
 
 /// What a file that takes the place of another copies: the owner, group, mode and extended attributes of the file
-/// open at `descriptor`; or, with none, the writer's, with the mode that fopen would give it.
+/// open at `descriptor`, whose status is `status`.
 struct Model {
   int descriptor = -1;
   struct stat status {};
 };
 
-/// The model of the file at `path`, opened into `opened`; one of none where there is no file. None for what is not a
-/// regular file, or cannot be opened.
-std::optional<Model> modelAt(const std::string& path, Descriptor& opened);
+/// The model of a new backup at `path` of the file that `kept` is open at. What stands there is a backup that keeps
+/// its own only where it is a regular file of one name of root's, of the writer's user or of another who may write
+/// that file; it is found without following a link at its name and opened, into `opened`, as it was found, whatever
+/// is put at the name meanwhile. Anything else lends nobody a right to the old text, and the new backup copies `kept`:
+/// its rename takes the place of a link or of another file's second name, and of whatever another user put there.
+/// None where the rename may not go: a folder, or a pipe, device or socket that is not another user's, which the
+/// libraries never made; or where what stands there cannot be looked at.
+std::optional<Model> modelAt(const std::string& path, const Model& kept, Descriptor& opened);
 
 /// The claim of a work name, held until it is destroyed, which lets it go.
 class WorkClaim {

@@ -22,4 +22,6 @@ expect 125 "Give the folder that holds it with --share DIR" "$outside/agent"
 expect 0 "" --share "$outside" "$outside/agent"
 expect 0 "" --share "$outside" sh -c "cd / && $outside/agent"
 expect 125 "there is no program $outside/missing" "$outside/missing"
+# Its options are explained where one asks for them, and asking is no mistake.
+expect 0 "--share DIR  let the command write to this folder" --help
 ((failures == 0))

@@ -11,6 +11,7 @@
 #include "support/host_test.h"
 #include "support/lock_holder.h"
 #include "support/other_user.h"
+#include "support/test_time.h"
 
 namespace test {
 namespace {
@@ -92,6 +93,18 @@ struct Reader {
   std::function<void()> read;
 };
 
+/// Whether `reader` answers at once on a thread of its own: in real time, and without a pause, however short a test
+/// makes them; one that polled a held lock for seconds of the host's time would take only milliseconds here.
+void expectAnswerAtOnce(const Reader& reader) {
+  std::vector<std::chrono::microseconds> pauses;
+  EXPECT_TRUE(returnsInTime([&] {
+    takePauses();
+    reader.read();
+    pauses = takePauses();
+  }));
+  EXPECT_THAT(pauses, IsEmpty());
+}
+
 const Reader kReaders[] = {
     {"the dump retention", kPreferences,
      [] {
@@ -113,7 +126,7 @@ TEST(SettingsReaders, ThatOnlyTryTheLockMakeNoFile) {
     SCOPED_TRACE(reader.what);
     fs::remove(reader.file);
     const auto holder = holdStopped(reader.file + ".lock");
-    EXPECT_TRUE(returnsInTime(reader.read));
+    expectAnswerAtOnce(reader);
     EXPECT_FALSE(fs::exists(fs::symlink_status(reader.file)));
   }
 }
@@ -125,7 +138,7 @@ TEST(SettingsReaders, BehindAHeldClaimAnswerTheDefaultAndLeaveTheFile) {
     SCOPED_TRACE(reader.what);
     writeFile(reader.file, "Other:1\n");
     const auto holder = holdStopped(reader.file + ".%.claim");
-    EXPECT_TRUE(returnsInTime(reader.read));
+    expectAnswerAtOnce(reader);
     EXPECT_EQ(readFile(reader.file), "Other:1\n");
     EXPECT_TRUE(fs::exists(reader.file + ".%.claim"));
   }

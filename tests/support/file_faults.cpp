@@ -37,6 +37,9 @@ std::vector<std::string> steps;
 std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
 BeforeFileCalls::Hook hook;
 thread_local bool inHook = false;
+std::atomic<bool> looking;
+FailingLooks::Rule lookRule;
+thread_local bool inLookRule = false;
 
 template <class Function>
 Function* original(const char* name) {
@@ -50,11 +53,15 @@ void note(const std::string& step) {
   stepCalls.push_back(made);
 }
 
-std::string pathOf(int descriptor) {
+/// Where a link leads; "?" where it cannot be read.
+std::string targetOf(const std::string& link) {
   std::array<char, 4096> path{};
-  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path.data(), path.size());
+  const ssize_t length = readlink(link.c_str(), path.data(), path.size());
   return length > 0 ? std::string(path.data(), static_cast<size_t>(length)) : "?";
 }
+
+/// In the calling thread's own table: the main thread's, under /proc/self, may be another's, or gone.
+std::string pathOf(int descriptor) { return targetOf("/proc/thread-self/fd/" + std::to_string(descriptor)); }
 
 /// Whether this call is the one that fails; errno is then set. `call` and `path` are for the hook, which is asked
 /// first.
@@ -77,6 +84,21 @@ bool fails(int error, std::string_view call = {}, const std::function<std::strin
   return true;
 }
 
+/// Whether a FailingLooks fails this look at `descriptor`; errno is then set.
+bool lookFails(std::string_view call, int descriptor) {
+  if (!looking || inLookRule) return false;
+  inLookRule = true;
+  FailingLooks::Rule rule;
+  {
+    const std::lock_guard held(guard);
+    rule = lookRule;
+  }
+  const bool failing = rule && rule(call, pathOf(descriptor));
+  inLookRule = false;
+  if (failing) errno = EIO;
+  return failing;
+}
+
 /// Asks the hook of a BeforeFileCalls about a call that is neither counted nor failed.
 void tell(std::string_view call, const std::string& path) {
   if (!counting || inHook || !hook) return;
@@ -95,12 +117,11 @@ mode_t modeOf(int flags, va_list arguments) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 }
 
-/// The file that an open names: one named in a folder of a descriptor is in that folder, and an entry of
-/// /proc/self/fd, through which a file found before is opened again, is that file.
+/// The file that an open names: one named in a folder of a descriptor is in that folder, and an entry of a table of
+/// descriptors in /proc, through which a file found before is opened again, is the file that it leads to.
 std::string openedPath(int folder, const char* path) {
-  constexpr std::string_view kOwnDescriptors = "/proc/self/fd/";
   const std::string_view name = path;
-  if (name.starts_with(kOwnDescriptors)) return pathOf(std::atoi(path + kOwnDescriptors.size()));
+  if (name.starts_with("/proc/") && name.find("/fd/") != name.npos) return targetOf(path);
   if (folder == AT_FDCWD || name.starts_with('/')) return std::string(name);
   return pathOf(folder) + "/" + std::string(name);
 }
@@ -165,6 +186,18 @@ BeforeFileCalls::~BeforeFileCalls() {
 size_t BeforeFileCalls::calls() const {
   const std::lock_guard held(guard);
   return made;
+}
+
+FailingLooks::FailingLooks(Rule fails) {
+  const std::lock_guard held(guard);
+  lookRule = std::move(fails);
+  looking = true;
+}
+
+FailingLooks::~FailingLooks() {
+  const std::lock_guard held(guard);
+  looking = false;
+  lookRule = {};
 }
 
 NothingToSynchronise::NothingToSynchronise() { unsynchronised = true; }
@@ -257,6 +290,33 @@ int unlink(const char* path) noexcept {
   static auto* const call = original<decltype(unlink)>("unlink");
   test::tell("unlink", path);
   return call(path);
+}
+
+int fstat(int descriptor, struct stat* status) noexcept {
+  static auto* const call = original<decltype(fstat)>("fstat");
+  return test::lookFails("fstat", descriptor) ? -1 : call(descriptor, status);
+}
+
+int fstat64(int descriptor, struct stat64* status) noexcept {
+  static auto* const call = original<decltype(fstat64)>("fstat64");
+  return test::lookFails("fstat", descriptor) ? -1 : call(descriptor, status);
+}
+
+ssize_t fgetxattr(int descriptor, const char* name, void* value, size_t size) noexcept {
+  static auto* const call = original<decltype(fgetxattr)>("fgetxattr");
+  return test::lookFails("fgetxattr", descriptor) ? -1 : call(descriptor, name, value, size);
+}
+
+int fremovexattr(int descriptor, const char* name) noexcept {
+  static auto* const call = original<decltype(fremovexattr)>("fremovexattr");
+  return test::lookFails("fremovexattr", descriptor) ? -1 : call(descriptor, name);
+}
+
+// Only told, as unlink is: a second look at a name, which may find what another has put there since the first.
+int stat(const char* path, struct stat* status) noexcept {
+  static auto* const call = original<decltype(stat)>("stat");
+  test::tell("stat", path);
+  return call(path, status);
 }
 
 // Only told, as an unlink: the libraries move a name aside only to remove it, and the hook sees the name it moves to.

@@ -34,11 +34,11 @@ class FileFault {
 
 /// While one lives, the same calls are counted as under a FileFault, none fails, and `before` is asked just before
 /// each of them, with the call's name ("open", "write", "fsync", "rename", ...), the path it names (the file of a
-/// descriptor, the target of a rename, the file that an open in a folder or through /proc/self/fd names) and the call's
-/// number. Every open counts, open(2) and openat(2) alike; one with O_PATH, which only finds a file, is "open O_PATH".
-/// What `before` does is not counted. It is asked before each unlink too, and each renameat2, by which a name is moved
-/// aside to be removed, with the name it moves to: neither is counted, and both get the number of the last counted
-/// call.
+/// descriptor, the target of a rename, the file that an open in a folder or through a descriptor's entry in /proc
+/// names) and the call's number. Every open counts, open(2) and openat(2) alike; one with O_PATH, which only finds a
+/// file, is "open O_PATH". What `before` does is not counted. It is asked before each unlink and stat too, and each
+/// renameat2, by which a name is moved aside to be removed, with the name it moves to: none of them is counted, and
+/// each gets the number of the last counted call.
 class BeforeFileCalls {
  public:
   using Hook = std::function<void(std::string_view call, const std::string& path, size_t number)>;
@@ -48,6 +48,19 @@ class BeforeFileCalls {
   BeforeFileCalls& operator=(const BeforeFileCalls&) = delete;
 
   size_t calls() const;
+};
+
+/// While one lives, the looks at an open file that the others do not count, since the libraries make so many of them,
+/// fail with EIO where `fails` answers true, as on a broken disk: fstat ("fstat"), and the extended-attribute calls
+/// "fgetxattr" and "fremovexattr". It is asked with the call's name and the file's path, before each such call of any
+/// thread; a look that it makes itself is not asked about.
+class FailingLooks {
+ public:
+  using Rule = std::function<bool(std::string_view call, const std::string& path)>;
+  explicit FailingLooks(Rule fails);
+  ~FailingLooks();
+  FailingLooks(const FailingLooks&) = delete;
+  FailingLooks& operator=(const FailingLooks&) = delete;
 };
 
 /// While one lives, every fsync does nothing and answers EINVAL, as on a file system that has nothing to synchronise.

@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "base/file.h"
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/registry/features.h"
 #include "runtime/settings/paths.h"
@@ -25,7 +26,8 @@ RM_STATUS beginTransfer(const char* name, uint32_t* fileSize) {
   char path[kPathSize];
   if (directory[0] == '\0' || !formatInto(path, "%s/%s", directory, name)) return RM_STATUS_ERROR_FILE_NOT_FOUND;
 
-  pFile = openStream(path, "rb");
+  // Only a regular file: a pipe would hold the fetch until a writer came, and a device may act on an open.
+  pFile = streamOf(openRegularFile(path), "rb");
   struct stat file {};
   if (!pFile || fstat(fileno(pFile.get()), &file) != 0) return RM_STATUS_ERROR_FILE_NOT_FOUND;
   *fileSize = swap32(static_cast<uint32_t>(file.st_size));

@@ -10,6 +10,7 @@
 #include "base/buffer.h"
 #include "base/file.h"
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "runtime/log.h"
 #include "runtime/other_users.h"
 
@@ -21,8 +22,10 @@ RM_STATUS importFailed(const char* what, RM_STATUS status) {
   return status;
 }
 
+/// Only a regular file is copied: a device may act on an open, or read as empty and leave an empty copy that passes for
+/// an image, and a pipe would hold the call until a writer came.
 RM_STATUS readSource(const char* path, Buffer& contents) {
-  const Stream file = openStream(path, "r");
+  const Stream file = streamOf(openRegularFile(path), "r");
   if (!file) return RM_STATUS_ERROR;
   struct stat source {};
   if (fstat(fileno(file.get()), &source) != 0) return importFailed("calling fstat", RM_STATUS_ERROR);

@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "base/file.h"
+#include "firmware/image/image_file.h"
 
 namespace hbarm {
 namespace {
@@ -16,7 +17,7 @@ constexpr Generation kBrevikG6{0xFEAA0003, 0xF70C};
 constexpr Generation kFennix{0xFEAA0005, 0xF7A4};
 
 RM_STATUS checkHeader(Generation generation, _GRP_HEADER& header, const char* path) {
-  const Stream file = openStream(path, "rb");
+  const Stream file = openImage(path);
   if (!file) return RM_STATUS_ERROR_READING_RESOURCE;
   if (std::fread(&header, sizeof header, 1, file.get()) != 1) {
     return std::feof(file.get()) != 0 ? RM_STATUS_ERROR_SHORT_FWIMAGE : RM_STATUS_ERROR_READING_RESOURCE;

@@ -4,8 +4,11 @@
 #include <bit>
 
 #include "adapter/byte_order.h"
+#include "base/unwaiting_open.h"
 
 namespace hbarm {
+
+Stream openImage(const char* path) { return streamOf(openRegularFile(path), "rb"); }
 
 bool ImageFile::seek(uint64_t offset) { return fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) == 0; }
 

@@ -8,8 +8,14 @@
 #include <hbarm/status.h>
 
 #include "base/bytes.h"
+#include "base/file.h"
 
 namespace hbarm {
+
+/// An image or another file that is read whole, opened for reading only where it is a regular file: a device may act on
+/// an open, and a pipe would hold the call, and whatever it holds, until a writer came. Anything else is not opened,
+/// and gives none, as a file that is not there does.
+Stream openImage(const char* path);
 
 /// An open PRG or absolute image: big-endian words, read from a position. The stream stays the caller's.
 class ImageFile {

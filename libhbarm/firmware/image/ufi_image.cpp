@@ -6,6 +6,7 @@
 #include "adapter/byte_order.h"
 #include "base/file.h"
 #include "base/text.h"
+#include "firmware/image/image_file.h"
 #include "runtime/identity/families.h"
 #include "runtime/log.h"
 
@@ -59,7 +60,7 @@ void SwapUFIFlashDirForBigEndian(UFI_FLASH_DIR& directory) {
 RM_STATUS ReadUFIHeader(const char* path, MutableBytes header) {
   if (path == nullptr) return RM_STATUS_ERROR_ARG;
   ByteWriter(header).fill(header.size());
-  const Stream file = openStream(path, "rb");
+  const Stream file = openImage(path);
   if (!file) {
     traceText(LogBit::Commands,
               "[ReadUFIHeader] RM_STATUS_ERROR_READING_RESOURCE - Unable to open ifstream! Status = %d\n",
@@ -111,7 +112,7 @@ RM_STATUS DecodeRawBuildString(std::string_view raw, UfiGeneration& generation, 
 RM_STATUS ReadUFIFlashDir(const char* path, UFI_FLASH_DIR& directory, uint32_t start) {
   if (path == nullptr) return RM_STATUS_ERROR_ARG;
   directory = {};
-  const Stream file = openStream(path, "rb");
+  const Stream file = openImage(path);
   if (!file || fseeko(file.get(), start, SEEK_SET) != 0) return RM_STATUS_ERROR_READING_RESOURCE;
   char block[sizeof directory.cookie];
   do {
@@ -130,7 +131,7 @@ bool isUFIFlashDirQZ2(const UFI_FLASH_DIR& directory) { return listsAny(director
 bool isUFIFlashDirQZ3(const UFI_FLASH_DIR& directory) { return listsAny(directory, isQuessaBoard); }
 
 uint32_t GetFileLength(const char* path) {
-  const Stream file = path != nullptr ? openStream(path, "rb") : nullptr;
+  const Stream file = path != nullptr ? openImage(path) : nullptr;
   if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return 0;
   return static_cast<uint32_t>(std::clamp<off_t>(ftello(file.get()), 0, UINT32_MAX));
 }

@@ -172,7 +172,7 @@ RM_STATUS RM_GetSra(const char* path, uint32_t family, Sra* sra, const char* vpd
   const FileKind kind = kindByEnding(path);
   if (kind == FileKind::Ufi) return RM_STATUS_ERROR_INCOMP_IMAGE;
   *sra = {};
-  const Stream stream = openStream(path, "rb");
+  const Stream stream = openImage(path);
   if (!stream) return RM_STATUS_ERROR_OPENING_RESOURCE;
   ImageFile file(stream.get());
   uint32_t firstWord = 0;

@@ -75,6 +75,21 @@ FileEdit settle(std::string_view text, const Settling& settling) {
   return withReplacement(text, settling.replacement);
 }
 
+/// getKeyValue, and whether the file was missing. Only the failed open itself can tell: a look afterwards may find the
+/// file that another agent has made meanwhile, and take it for one that cannot be read.
+RM_STATUS readKeyValue(const std::string& path, std::string_view key, char* out, size_t size, bool& missing) {
+  if (out == nullptr) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
+  copyText({out, size}, "");
+  const Descriptor file = openRegularFile(path.c_str());
+  missing = !file && errno == ENOENT;
+  const auto contents = file ? readRest(file.get()) : std::nullopt;
+  if (!contents) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  const auto value = firstValueIn(*contents, key);
+  if (!value) return RM_STATUS_ERROR_READING_RESOURCE;
+  copyText({out, size}, *value);
+  return RM_STATUS_OK;
+}
+
 RM_STATUS statusOf(bool written) { return written ? RM_STATUS_OK : RM_STATUS_ERROR_OPENING_RESOURCE; }
 
 }  // namespace
@@ -92,20 +107,13 @@ void createSettingsFile(const std::string& path) {
 }
 
 RM_STATUS getKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
-  if (out == nullptr) return RM_STATUS_ERROR_BUFFER_ALLOCATION;
-  copyText({out, size}, "");
-  const auto contents = readWholeFile(path);
-  if (!contents) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  const auto value = firstValueIn(*contents, key);
-  if (!value) return RM_STATUS_ERROR_READING_RESOURCE;
-  copyText({out, size}, *value);
-  return RM_STATUS_OK;
+  bool missing = false;
+  return readKeyValue(path, key, out, size, missing);
 }
 
 RM_STATUS findKeyValue(const std::string& path, std::string_view key, char* out, size_t size) {
-  const RM_STATUS status = getKeyValue(path, key, out, size);
-  struct stat found {};
-  const bool missing = status == RM_STATUS_ERROR_OPENING_RESOURCE && stat(path.c_str(), &found) != 0 && errno == ENOENT;
+  bool missing = false;
+  const RM_STATUS status = readKeyValue(path, key, out, size, missing);
   return missing ? RM_STATUS_ERROR_READING_RESOURCE : status;
 }
 

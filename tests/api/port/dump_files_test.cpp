@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <hbarm/dump_files.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -116,6 +117,23 @@ TEST(DumpFiles, AreFetchedInPiecesAndOnlyFromTheirDirectory) {
   EXPECT_EQ(fetch("a.dmp", 1), 1u);
   EXPECT_EQ(fetch("../dumps/a.dmp", 0), 178u);
   EXPECT_EQ(fetch(std::string(250, 'n'), 0), 178u);
+}
+
+// A pipe would hold the fetch until a writer came, and a device may act on an open or never end.
+TEST(DumpFiles, APipeOrADeviceInTheirDirectoryIsFetchedAsNoFile) {
+  writeFile(kConfig, "DumpDir:/tmp/dumps\n");
+  std::filesystem::create_directories("/tmp/dumps");
+  ASSERT_EQ(mkfifo("/tmp/dumps/pipe.dmp", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "/tmp/dumps/zero.dmp");
+  for (const char* name : {"pipe.dmp", "zero.dmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(endsInTime([name] {
+      std::string piece(4096, '\0');
+      uint32_t count = piece.size();
+      uint32_t fileSize = 0;
+      EXPECT_EQ(CRM_GetDumpFile(name, 0, piece.data(), &count, &fileSize), 178u);
+    }));
+  }
 }
 
 }  // namespace

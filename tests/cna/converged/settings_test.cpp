@@ -2,10 +2,14 @@
 #include <hbarm/diag_queries.h>
 #include <hbarm/port_link.h>
 #include <hbarm/vpd.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "cna/fcoe/port.h"
 #include "sim/services/fcoe.h"
 #include "support/attribute_lists.h"
+#include "support/child_process.h"
 #include "support/converged_test.h"
 
 namespace test {
@@ -131,6 +135,11 @@ TEST_F(Settings, ThrottleAndVnTagsAreADravonsAndPhySpeedIsNot) {
   }
   config.file[1] = 'X';
   EXPECT_EQ(LRM_SetVNTagConfigInfo(kNic, &config), 200u);
+  // A pipe that nobody writes to would hold up an open of it until a writer came.
+  config.file[1] = 's';
+  ASSERT_TRUE(std::filesystem::remove(config.file));
+  ASSERT_EQ(mkfifo(config.file, 0600), 0);
+  EXPECT_TRUE(endsInTime([&] { EXPECT_EQ(LRM_SetVNTagConfigInfo(kNic, &config), 200u); }));
   config.version = 2;
   EXPECT_EQ(LRM_SetVNTagConfigInfo(kNic, &config), 4u);
 }

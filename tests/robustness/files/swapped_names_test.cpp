@@ -247,28 +247,47 @@ TEST_P(SwappedChangedName, NeverOpensThePipe) {
 INSTANTIATE_TEST_SUITE_P(Changes, SwappedChangedName, testing::ValuesIn(kChangedNames),
                          [](const auto& name) { return std::string(name.param.name); });
 
-// Where /proc is not mounted, the file found can only be opened again by its name: it is still read, and what is
-// opened there is kept only when it is the file that was found.
-using WithoutProc = LibraryTest;
+// Where /proc is not mounted, the file found can only be opened again by its name, and what is opened there is kept
+// only when it is the file that was found. A name that another changes meanwhile is looked at anew: a reader that meets
+// a writer's rename reads the new text, and a pipe put there is refused, as one that was there from the start.
+class WithoutProc : public LibraryTest, public testing::WithParamInterface<Reader> {};
 
-TEST_F(WithoutProc, AFileIsOpenedAgainByItsNameAndKeptOnlyWhenItIsTheOneFound) {
-  writeFile("/tmp/kettor.bin", kettorImage());
-  writeFile("/tmp/other.bin", kettorImage());
+TEST_P(WithoutProc, ANameThatAnotherChangesMeanwhileIsLookedAtAnew) {
+  const Reader& reader = GetParam();
+  writeFile(reader.path, reader.text);
+  writeFile("/tmp/newer", reader.text);
   ASSERT_EQ(mkfifo("/tmp/pipe", 0600), 0);
   mountVolume("/proc", 4096);
-  EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 0u);
-  EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/pipe"), 200u);
-  {
-    const BeforeFileCalls swap([](std::string_view call, const std::string& path, size_t) {
-      if (call == "open" && path == "/tmp/kettor.bin") {
-        ASSERT_EQ(rename("/tmp/other.bin", "/tmp/kettor.bin"), 0);
-      }
-    });
-    EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 200u);
+  struct Change {
+    const char* what;
+    const char* put;
+    bool refused;
+  };
+  for (const Change& change : {Change{"a writer's rename", "/tmp/newer", false}, Change{"a pipe", "/tmp/pipe", true}}) {
+    SCOPED_TRACE(change.what);
+    int opens = 0;
+    bool refused = false;
+    {
+      const BeforeFileCalls swap([&](std::string_view call, const std::string& path, size_t) {
+        if (call == "open" && path == reader.path && ++opens == 1) {
+          ASSERT_EQ(rename(change.put, reader.path), 0);
+        }
+      });
+      EXPECT_TRUE(reader.read(&refused));
+    }
+    EXPECT_GE(opens, 1);
+    EXPECT_EQ(refused, change.refused);
   }
   umount2("/proc", MNT_DETACH);
-  EXPECT_EQ(RM_VerifyKettorFirmwareFileA("/tmp/kettor.bin"), 0u);
+  fs::remove(reader.path);
+  writeFile(reader.path, reader.text);
+  bool refused = true;
+  EXPECT_TRUE(reader.read(&refused));
+  EXPECT_FALSE(refused);
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, WithoutProc, testing::ValuesIn(kReaders),
+                         [](const auto& reader) { return std::string(reader.param.name); });
 
 }  // namespace
 }  // namespace test

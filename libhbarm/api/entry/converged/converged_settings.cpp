@@ -1,21 +1,23 @@
 #include <hbarm/converged_settings.h>
 #include <hbarm/nic.h>
+#include <sys/stat.h>
 
 #include "api/entry/frame.h"
-#include "base/file.h"
+#include "base/unwaiting_open.h"
 #include "runtime/registry/port_queries.h"
 
 using namespace hbarm;
 
 namespace {
 
+// Only a regular file has a size to check: a pipe would hold up the open until a writer came.
 RM_STATUS checkProvisioningFile(const char* path) {
-  constexpr long kSmallest = 120;
-  constexpr long kLargest = 16320;
-  const Stream file = openStream(path, "r");
-  if (!file) return RM_STATUS_ERROR_OPENING_RESOURCE;
-  const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
-  return size >= kSmallest && size <= kLargest ? RM_STATUS_OK : RM_STATUS_ERROR_INVALID_FILE;
+  constexpr off_t kSmallest = 120;
+  constexpr off_t kLargest = 16320;
+  const Descriptor file = openRegularFile(path);
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0) return RM_STATUS_ERROR_OPENING_RESOURCE;
+  return status.st_size >= kSmallest && status.st_size <= kLargest ? RM_STATUS_OK : RM_STATUS_ERROR_INVALID_FILE;
 }
 
 }  // namespace
