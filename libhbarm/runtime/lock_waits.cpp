@@ -131,30 +131,47 @@ bool ofAnotherWriter(const struct stat& named, const struct stat& file) {
   return maker != geteuid() && maker != 0 && writesFile(maker, &file);
 }
 
-bool heldByAWriter(int descriptor, const struct stat* file) {
+Holder holderOf(int descriptor, const struct stat* file) {
   struct stat held {};
-  if (fstat(descriptor, &held) != 0) return true;
+  if (fstat(descriptor, &held) != 0) return Holder::AlwaysWrites;
   const auto holders = flockHolders(held);
-  if (!holders || holders->empty()) return true;
-  return std::ranges::any_of(*holders, [file](uint64_t holder) {
-    const auto ids = idsOf(holder);
+  if (!holders || holders->empty()) return Holder::AlwaysWrites;
+  Holder holder = Holder::MayNotWrite;
+  for (const uint64_t process : *holders) {
+    const auto ids = idsOf(process);
     // Ended since, and its flock gone or passed on: looked at again at the next pause.
-    return !ids || writes(*ids, file);
-  });
+    const auto always = [](uint64_t user) { return writesFile(static_cast<uid_t>(user), nullptr); };
+    if (!ids || std::ranges::any_of(ids->users, always)) {
+      return Holder::AlwaysWrites;
+    }
+    if (writes(*ids, file)) holder = Holder::WritesByTheFile;
+  }
+  return holder;
+}
+
+bool heldByAWriter(int descriptor, const struct stat* file) {
+  return holderOf(descriptor, file) != Holder::MayNotWrite;
 }
 
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp) {
   // What the file lets a holder do is looked at as it stands now.
-  const auto heldByItsWriter = [descriptor, &file] {
+  const auto holder = [descriptor, &file] {
     struct stat status {};
     const bool there = !file.empty() && stat(file.c_str(), &status) == 0;
-    return heldByAWriter(descriptor, there ? &status : nullptr);
+    return holderOf(descriptor, there ? &status : nullptr);
   };
   for (uint32_t pauses = 0; !lockWholeFile(descriptor, Wait::NotAtAll); ++pauses) {
     if (errno != EWOULDBLOCK) return Await::Failed;
-    if (pauses % kPausesBetweenLooks == 0 && !heldByItsWriter()) {
-      struct stat found {};
-      return fstat(descriptor, &found) == 0 && removeLookedAt(name, found) ? Await::Replaced : Await::Failed;
+    if (pauses % kPausesBetweenLooks == 0) {
+      const Holder found = holder();
+      if (found == Holder::MayNotWrite) {
+        struct stat held {};
+        return fstat(descriptor, &held) == 0 && removeLookedAt(name, held) ? Await::Replaced : Await::Failed;
+      }
+      // Nothing that the file may become makes such a holder one who may not write it: the wait needs no more looks.
+      if (found == Holder::AlwaysWrites && !givesUp) {
+        return lockWholeFile(descriptor, Wait::UntilFree) ? Await::Had : Await::Failed;
+      }
     }
     if (givesUp && givesUp()) return Await::GaveUp;
     cvn_usleep(kRetryPause);

@@ -30,6 +30,15 @@ bool ofAnotherWriter(const struct stat& named, const struct stat& file);
 /// process that took the flock passed its descriptor on and ended.
 bool heldByAWriter(int descriptor, const struct stat* file);
 
+enum class Holder : uint8_t {
+  MayNotWrite,
+  WritesByTheFile,  ///< As its owner, or by its group's or everybody's bit, which a change of the file may take away.
+  AlwaysWrites,     ///< Root, the writer's own user, or a holder that the lock table does not name.
+};
+
+/// Who holds a flock that was found held, as heldByAWriter judges it.
+Holder holderOf(int descriptor, const struct stat* file);
+
 enum class Await : uint8_t {
   Had,       ///< The flock is this caller's now.
   Replaced,  ///< Only those who may not write the file held it, and it was removed from its name.
@@ -38,10 +47,11 @@ enum class Await : uint8_t {
 };
 
 /// Takes the flock of `descriptor`, what was found at `name` beside the file at `file` (empty: a named lock, which only
-/// root and its own user write), for as long as a writer of the file may hold it. The holder, and the file's status,
-/// are looked at again about once a second, since a file that stops letting a holder write it makes that holder one who
-/// may not. What only others hold is removed at once, and only while `name` still leads to it (removeLookedAt). A
-/// signal does not end the wait; `givesUp` is asked at every pause, and true ends it.
+/// root and its own user write), for as long as a writer of the file may hold it. Where the holder writes by what the
+/// file lets it do, the holder and the file's status are looked at again about once a second, since a file that stops
+/// letting a holder write it makes that holder one who may not; one who always writes is waited for without more looks.
+/// What only others hold is removed at once, and only while `name` still leads to it (removeLookedAt). A signal does
+/// not end the wait; `givesUp` is asked at every pause, and true ends it.
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp);
 
 }  // namespace hbarm

@@ -13,7 +13,8 @@
 // locks and work files with its own mode. A writer of the file is root, the writer's own user, and another user whom
 // the file's owner, group or mode lets write it (writesFile). A lock, claim or work file that a writer holds is waited
 // for, or ends Busy where the change may give up, and is never removed or replaced while so held; the holder, and what
-// the file lets it do, are looked at again about once a second of the wait. One that nobody holds, or that only those
+// the file lets it do, are looked at again about once a second of the wait where the holder writes only by what the
+// file lets it do (awaitHolder). One that nobody holds, or that only those
 // who may not write the file hold, is replaced or removed at once. The holder is told from the kernel's lock table, and
 // a holder that it does not name counts as a writer (heldByAWriter). A lock of the writer's own that lets in more than
 // it should, or has an ACL, may be held later by whoever opened it meanwhile: once it is had it is removed and made

@@ -254,7 +254,7 @@ TEST(HostList, AChangeWaitsForAToolThatHoldsTheNamedLockWhateverItsMode) {
     RM_STATUS status = 99;
     {
       const BeforeFileCalls waiting([&](std::string_view call, const std::string& path, size_t) {
-        if (letGo || call != "flock" || path != kNamedLock || ++tries < 3) return;
+        if (letGo || call != "flock" || path != kNamedLock || ++tries < 2) return;
         EXPECT_EQ(readFile(kList), list) << "the change went on beside the tool";
         letGo = true;
         go.send();

@@ -14,6 +14,7 @@
 #include "support/host_test.h"
 #include "support/lock_holder.h"
 #include "support/other_user.h"
+#include "support/test_time.h"
 
 namespace test {
 namespace {
@@ -92,8 +93,8 @@ class WritersHolding : public testing::TestWithParam<Held> {
 
 INSTANTIATE_TEST_SUITE_P(Each, WritersHolding, testing::ValuesIn(kHeld), testing::PrintToStringParamName());
 
-// The change waits, finding what it needs held again and again, and once the writer has renamed its work file makes
-// its own of the text that the writer left: neither change is lost.
+// The change waits, finding what it needs held and then waiting for it, and once the writer has renamed its work file
+// makes its own of the text that the writer left: neither change is lost.
 TEST_P(WritersHolding, AreWaitedForWhateverTheModeOfWhatTheyHold) {
   writeFile(kData, "old\n");
   auto writer = startWriter();
@@ -106,14 +107,17 @@ TEST_P(WritersHolding, AreWaitedForWhateverTheModeOfWhatTheyHold) {
   ChangeResult changed;
   {
     const BeforeFileCalls waiting([&](std::string_view call, const std::string& path, size_t) {
-      if (letGo || call != "flock" || !isHeld(path) || ++tries < 3) return;
+      if (letGo || call != "flock" || !isHeld(path) || ++tries < 2) return;
       EXPECT_EQ(readFile(kData), "old\n") << "the change went on beside the writer";
       letGo = true;
       go.send();
       EXPECT_TRUE(renamed.await(5'000));
     });
+    takePauses();
     changed = changeSharedFile(kData, DEFFILEMODE, kAddMine);
   }
+  // Root writes the file whatever becomes of its mode: the change waits for the flock itself, without polling.
+  EXPECT_THAT(takePauses(), testing::IsEmpty());
   if (!letGo) go.send();
   EXPECT_TRUE(letGo) << "the change did not wait";
   EXPECT_EQ(changed.end, ChangeResult::End::Done);
