@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "base/unwaiting_open.h"
+#include "runtime/file_names.h"
+#include "runtime/whole_files.h"
 #include "runtime/work_files.h"
 
 namespace hbarm {
@@ -31,6 +33,10 @@ Replaced replaceBacked(WorkFile& file, const std::string& backup, std::string_vi
   const TakenLock backupLock = lockOf(backup, kOwnerOnly);
   if (backupLock.end() == TakenLock::End::Removed) return Replaced::Raced;
   if (!backupLock) return Replaced::No;
+  // Its owner alone may open the backup's lock, whoever may write the backup.
+  const TakenLock::End fit = backupLock.fitTo({}, kOwnerOnly);
+  if (fit == TakenLock::End::Removed) return Replaced::Raced;
+  if (fit != TakenLock::End::Held) return Replaced::No;
   Descriptor opened;
   const auto model = modelAt(backup, kept, opened);
   if (!model) return Replaced::No;

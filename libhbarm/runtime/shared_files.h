@@ -116,15 +116,12 @@ struct ChangeResult {
 /// refuses that ACL, the owning group gets no more than the ACL gave it, and the users and groups that it named lose
 /// their access, so that nobody gains a right.
 ///
-/// The lock is the file's path followed by ".lock", opened by openLockFile with kOwnerOnly here and with SharedFile's
-/// `lockMode` below: whoever may open it may stop every writer of the file, so a class of users that may not write the
-/// file (a group that is not the file's counts as such) gets no access to the lock either. A lock that gives it some,
-/// or that has an ACL, may be held by whoever it let in, and is replaced without being waited for. The lock, the work
-/// file and its claim get no ACL of their folder. A lock that a clean-up removes is taken anew, and a change that was
-/// under way when it went is made again under the new one: `change` may be asked more than once, each time of the text
-/// then read. Two writers that the removal let in at once meet at the work name's claim, which only one of them holds
-/// at a time, and which holds up a change as a held lock does (runtime/work_files.h). A pass that raced leaves the
-/// file and its backup as they were; after a bounded number of them the change ends NotWritten.
+/// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below,
+/// within what the file allows. Who may open it, who is waited for, and what is removed beside the file follow the
+/// rules at the head of runtime/work_files.h. A lock that a clean-up removes is taken anew, and a change that was under
+/// way when it went is made again under the new one: `change` may be asked more than once, each time of the text then
+/// read. A pass that raced leaves the file and its backup as they were; after a bounded number of them the change ends
+/// NotWritten.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// A shared file, and what a change does beside changing it.

@@ -1,20 +1,18 @@
 #include "runtime/work_files.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <tuple>
-#include <vector>
 
 #include "base/unwaiting_open.h"
 #include "runtime/file_attributes.h"
-#include "runtime/pause.h"
+#include "runtime/lock_waits.h"
+#include "runtime/new_files.h"
+#include "runtime/whole_files.h"
 
 namespace hbarm {
 namespace {
@@ -26,88 +24,38 @@ bool folderSynchronised(const std::string& path) {
   return descriptor && synchronised(descriptor.get());
 }
 
-// Often enough that a writer that holds the lock for the few milliseconds of a change holds up no other for long.
-constexpr uint32_t kRetryPause = 20 * kMillisecond;
-
 enum class Way : uint8_t { Made, Waited, Busy, Theirs, Failed };
 
-/// Waits for a flock of `descriptor`, as lockOf does, and lets it go again at once: Waited once it was had, Busy
-/// where the wait gave up, Failed with errno.
-Way awaitHolder(int descriptor, const GiveUp& givesUp) {
-  const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
-  while (!lockWholeFile(descriptor, wait)) {
-    if (errno != EWOULDBLOCK) return Way::Failed;
-    if (givesUp()) return Way::Busy;
-    cvn_usleep(kRetryPause);
-  }
-  std::ignore = unlockWholeFile(descriptor);
-  return Way::Waited;
-}
-
-/// Whether only a writer of ours can hold what stands at a name: a plain file of the writer's user or root's, with no
-/// second name, that nobody else may open. With an ACL the group's bits are its mask, so none means that the users
-/// and groups that it names may not open it either.
-bool onlyOursMayHold(const struct stat& status) {
-  return S_ISREG(status.st_mode) && (status.st_uid == geteuid() || status.st_uid == 0) &&
-         (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 && status.st_nlink == 1;
-}
-
-/// Whether `user` is a member of `group`, as its primary group or one of its others.
-bool memberOf(uid_t user, gid_t group) {
-  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
-  if (entry.pw_gid == group) return true;
-  std::vector<gid_t> groups(32);
-  for (;;) {
-    int count = static_cast<int>(groups.size());
-    if (getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) >= 0) {
-      groups.resize(static_cast<size_t>(count));
-      return std::ranges::find(groups, group) != groups.end();
-    }
-    // Too few places, and `count` is how many it needs.
-    if (static_cast<size_t>(count) <= groups.size()) return false;
-    groups.resize(static_cast<size_t>(count));
-  }
-}
-
-/// Whether another user than the writer's and root's made what stands at a name beside `file`, and may write the file:
-/// as its owner, who may give itself the right, or by the mode's part of its group or of everybody.
-bool ofAnotherWriter(const struct stat& named, const struct stat& file) {
-  const uid_t maker = named.st_uid;
-  if (maker == geteuid() || maker == 0) return false;
-  if (maker == file.st_uid || (file.st_mode & S_IWOTH) != 0) return true;
-  return (file.st_mode & S_IWGRP) != 0 && memberOf(maker, file.st_gid);
-}
-
-enum class Name : uint8_t { Claim, WorkFile };
-
-/// Makes way at a work name or its claim beside `file`: removes what stands there, but waits for a writer of ours that
-/// holds it, and gives way to one of another user who may write the file, which the change does not outlast. Failed
-/// with errno.
-Way makeWay(const std::string& name, Name what, const struct stat& file, const GiveUp& givesUp) {
+/// Makes way at a work name or its claim beside `file`, whose status is `status`: removes what stands there, but waits
+/// for a writer who may write the file and holds it, and gives way to another user who may write the file and holds
+/// theirs, which the change does not outlast. Failed with errno.
+Way makeWay(const std::string& name, const std::string& file, const struct stat& status, const GiveUp& givesUp) {
   struct stat named {};
   if (lstat(name.c_str(), &named) != 0) return errno == ENOENT ? Way::Made : Way::Failed;
-  // Theirs is their writer's while it is held, and a claim is held but for the moment between its making and its
-  // flock; their work file that nobody holds is what a killed writer left, theirs or ours after it took their owner.
-  const bool theirs = ofAnotherWriter(named, file);
+  const bool theirs = ofAnotherWriter(named, status);
+  // Only a plain file can be a writer's at work; anything else another user put there, and theirs can't be unlinked
+  // in a folder of theirs, or keeps a name of theirs besides.
   const bool plain = S_ISREG(named.st_mode) && named.st_nlink == 1;
-  if (theirs && (what == Name::Claim || !plain)) return Way::Theirs;
-  if (!theirs && !onlyOursMayHold(named)) return unlink(name.c_str()) == 0 || errno == ENOENT ? Way::Made : Way::Failed;
+  if (theirs && !plain) return Way::Theirs;
+  if (!plain) return removeLookedAt(name, named) ? Way::Made : Way::Failed;
   const Descriptor found = openRegularFile(name.c_str(), O_RDONLY | O_NOFOLLOW);
   struct stat opened {};
   // Another file since, which the caller looks at again: gone, or something else, unopened.
   if (!found) return errno == ENOENT || errno == EINVAL ? Way::Made : Way::Failed;
   if (fstat(found.get(), &opened) != 0 || !sameFile(opened, named)) return Way::Made;
-  if (!lockWholeFile(found.get(), Wait::NotAtAll)) {
-    if (errno != EWOULDBLOCK) return Way::Failed;
-    return theirs ? Way::Theirs : awaitHolder(found.get(), givesUp);
+  if (lockWholeFile(found.get(), Wait::NotAtAll)) {
+    // What a killed writer left, or a claim between its making and its flock, whose maker then finds it has no name.
+    return removeLookedAt(name, opened) ? Way::Made : Way::Failed;
   }
-  // Held until it is gone: its maker takes its flock only after it made it, and then finds that it has no name.
-  if (stillNamed(found.get(), name) && unlink(name.c_str()) != 0 && errno != ENOENT) return Way::Failed;
-  return Way::Made;
+  if (errno != EWOULDBLOCK) return Way::Failed;
+  if (theirs) return Way::Theirs;
+  switch (awaitHolder(found.get(), name, file, givesUp)) {
+    case Await::Had: return Way::Waited;
+    case Await::Replaced: return Way::Made;
+    case Await::GaveUp: return Way::Busy;
+    case Await::Failed: return Way::Failed;
+  }
+  return Way::Failed;
 }
 
 /// How a way that was not made ends a putting in place.
@@ -120,7 +68,8 @@ Replaced endOf(Way way) {
 }
 
 /// The claim of `work`, beside `file`. Raced once another writer's claim was waited for.
-std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const struct stat& file, const GiveUp& givesUp) {
+std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const std::string& file, const struct stat& status,
+                                            const GiveUp& givesUp) {
   const std::string name = work + ".claim";
   constexpr int kTries = 3;  // Claims that other writers make or remove meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
@@ -135,7 +84,7 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const struc
       continue;
     }
     if (errno != EEXIST) return Replaced::No;
-    const Way way = makeWay(name, Name::Claim, file, givesUp);
+    const Way way = makeWay(name, file, status, givesUp);
     if (way != Way::Made) return endOf(way);
   }
   return Replaced::Raced;
@@ -150,7 +99,7 @@ TakenLock::End TakenLock::fitTo(const struct stat& file, mode_t mode) const {
   if (!made_) {
     if (lockFits(descriptor_.get(), lock, allowed)) return End::Held;
     // Held here, so nobody who opened it meanwhile holds it, but they may once it is let go.
-    return !stillHeld() || unlink(name_.c_str()) == 0 || errno == ENOENT ? End::Removed : End::Failed;
+    return !stillHeld() || removeLookedAt(name_, lock) ? End::Removed : End::Failed;
   }
   return (lock.st_mode & ALLPERMS) == allowed || fchmod(descriptor_.get(), allowed) == 0 ? End::Held : End::Failed;
 }
@@ -166,16 +115,13 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp) {
   using enum TakenLock::End;
   std::string name = path + ".lock";
   bool made = false;
-  // Who may open the lock is judged before it is waited for; a file that is not there yet leaves the owner alone.
-  struct stat file {};
-  if (stat(path.c_str(), &file) != 0) file = {};
-  Descriptor lock = openLockFile(name, mode, &made, &file);
+  Descriptor lock = openOwnLockFile(name, mode, &made);
   if (!lock) return {Failed};
-  const Wait wait = givesUp ? Wait::NotAtAll : Wait::UntilFree;
-  while (!lockWholeFile(lock.get(), wait)) {
-    if (errno != EWOULDBLOCK) return {Failed};
-    if (givesUp()) return {Busy};
-    cvn_usleep(kRetryPause);
+  switch (awaitHolder(lock.get(), name, path, givesUp)) {
+    case Await::Had: break;
+    case Await::Replaced: return {Removed};
+    case Await::GaveUp: return {Busy};
+    case Await::Failed: return {Failed};
   }
   if (!stillNamed(lock.get(), name)) return {Removed};
   return {Held, std::move(lock), std::move(name), made};
@@ -199,12 +145,12 @@ std::optional<Model> modelAt(const std::string& path, const Model& kept, Descrip
 }
 
 WorkClaim::~WorkClaim() {
-  if (descriptor_ && stillNamed(descriptor_.get(), name_)) unlink(name_.c_str());
+  struct stat claim {};
+  if (descriptor_ && fstat(descriptor_.get(), &claim) == 0) removeLookedAt(name_, claim);
 }
 
 WorkFile::~WorkFile() {
-  struct stat named {};
-  if (held_ && !renamed_ && lstat(work_.c_str(), &named) == 0 && sameFile(made_, named)) unlink(work_.c_str());
+  if (held_ && !renamed_) removeLookedAt(work_, made_);
 }
 
 Replaced WorkFile::renameOver(const TakenLock* lock) {
@@ -212,7 +158,8 @@ Replaced WorkFile::renameOver(const TakenLock* lock) {
   const bool ours = lstat(work_.c_str(), &named) == 0 && sameFile(made_, named);
   if (!ours || (lock != nullptr && !lock->stillHeld())) return Replaced::Raced;
   if (std::rename(work_.c_str(), path_.c_str()) != 0) {
-    return lock != nullptr && !lock->stillHeld() ? Replaced::Raced : Replaced::No;
+    // Gone from its name in between: moved aside for a moment by a writer that looked at the name, or removed.
+    return errno == ENOENT || (lock != nullptr && !lock->stillHeld()) ? Replaced::Raced : Replaced::No;
   }
   renamed_ = true;
   return folderSynchronised(path_) ? Replaced::Yes : Replaced::NotOnDisk;
@@ -222,10 +169,10 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
                                                const TakenLock* lock, const GiveUp& givesUp) {
   // A failure once the lock went is the pass's race, which the next pass takes up.
   const auto failed = [lock] { return lock != nullptr && !lock->stillHeld() ? Replaced::Raced : Replaced::No; };
-  auto claim = claimWork(path + ".%", model.status, givesUp);
+  auto claim = claimWork(path + ".%", path, model.status, givesUp);
   if (const auto* failure = std::get_if<Replaced>(&claim)) return *failure;
   WorkFile file(path, std::move(std::get<WorkClaim>(claim)));
-  const Way way = makeWay(file.work_, Name::WorkFile, model.status, givesUp);
+  const Way way = makeWay(file.work_, path, model.status, givesUp);
   if (way == Way::Failed) return failed();
   if (way != Way::Made) return endOf(way);
   Descriptor made = makeNewFile(file.work_, O_WRONLY, kOwnerOnly);

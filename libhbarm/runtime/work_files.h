@@ -1,25 +1,50 @@
-// The steps by which a writer of a shared file puts a new text in its place. What each step may meet is said here once.
+// The steps by which a writer of a shared file puts a new text in its place, and the rules of what stands beside the
+// file on the way: its lock, the claim of its work name and the work file. Each rule is said here once.
 //
-// Writers of a file exclude each other by its lock, a file of its own beside it (lockOf). A clean-up may remove that
-// lock while a writer holds it, and the next writer then makes another and takes that, so two writers may be on their
-// way at once. They meet at the claim of the work name, "NAME.%.claim": an empty file that only the writer's user (and
-// root) may open, which its maker holds by flock from the moment it has its name until the work file is renamed or
-// removed. Only the holder of the claim makes, writes, renames or removes the work file "NAME.%", and it renames that
-// over the file only while it is still the file it made, the lock is still held and the file is still the one whose
-// text it read. So no writer renames another's work file, nor over a change that it did not read, and a writer that
-// finds its work file or its lock gone, or another text in place, makes its change again. The claim is not looked at
-// again before the rename: no writer removes one that is held, and one that a clean-up removed lets in a writer that
-// meets those same checks, as one let in by a removed lock does.
+// Who may open a lock. Whoever holds a file's lock stops every writer of it, so only those who may write the file may
+// open it: the owner, the file's group where that is the lock's group and may write the file, and everybody where
+// everybody may (lockModeFor). The libraries make a lock, a claim and a work file without the ACL that a folder's
+// default ACL would give them, so only their mode lets anyone in. A lock is an empty regular file of the writer's user
+// with one name; anything else at its name (a link, a device, a FIFO, a folder, a file with text or a second name, a
+// file of another user's) is no lock, is never opened as one, and fails the change.
 //
-// A held claim is a writer at work, as a held lock is: it is waited for, and a change that gives up ends Busy. What a
-// killed writer leaves holds no flock, and the next writer removes it. A name that others may open could be held by
-// anybody, so nobody waits for it: a claim that is not a plain file of the writer's user or root's, with one name,
-// that no one else may open, is nobody's and goes at once, and so does such a work file (a killed writer's after it
-// got the file's mode, or one that another user made in a folder of theirs). Only where that other user may write the
-// file is their claim their writer's: it is neither removed nor waited for, and the change fails at once, as behind
-// their lock; so does their work file while it is held, and one that nobody holds is what their killed writer left,
-// or root's that took the file's owner, and goes. An owner-only work file that is held is an older release's
-// writer's, which claims the work name itself: it is waited for too.
+// Who is waited for. What stands at one of these names is judged by who holds its flock, not by its mode: a mode
+// can't take back a descriptor that was opened while it let more in, and a peer tool or an older release makes its
+// locks and work files with its own mode. A writer of the file is root, the writer's own user, and another user whom
+// the file's owner, group or mode lets write it (writesFile). A lock, claim or work file that a writer holds is waited
+// for, or ends Busy where the change may give up, and is never removed or replaced while so held; the holder, and what
+// the file lets it do, are looked at again about once a second of the wait where the holder writes only by what the
+// file lets it do (awaitHolder). One that nobody holds, or that only those
+// who may not write the file hold, is replaced or removed at once. The holder is told from the kernel's lock table, and
+// a holder that it does not name counts as a writer (heldByAWriter). A lock of the writer's own that lets in more than
+// it should, or has an ACL, may be held later by whoever opened it meanwhile: once it is had it is removed and made
+// anew (TakenLock::fitTo), the one judgement of its mode.
+//
+// What is another user's. Their lock is never used: the change fails at once with its write-failure status. So do
+// their claim and their work file where they may write the file, while they hold them, and whatever of theirs at those
+// names is not a plain file of one name; what they left there that nobody holds is what their killed writer left, or
+// root's work file that took their owner, and goes. Where they may not write the file, what they put there is nobody's
+// and goes, unless a writer holds it.
+//
+// What is removed. A name is removed only while it still leads to the file that was looked at (removeLookedAt), since
+// another writer may have put its own there in between, and never a file that a writer holds.
+//
+// The protocol. Writers of a file exclude each other by its lock, a file of its own beside it (lockOf). A clean-up may
+// remove that lock while a writer holds it, and the next writer then makes another and takes that, so two writers may
+// be on their way at once. They meet at the claim of the work name, "NAME.%.claim": an empty file that only the
+// writer's user (and root) may open, which its maker holds by flock from the moment it has its name until the work
+// file is renamed or removed. Only the holder of the claim makes, writes, renames or removes the work file "NAME.%",
+// and it renames that over the file only while it is still the file it made, the lock is still held and the file is
+// still the one whose text it read. So no writer renames another's work file, nor over a change that it did not read,
+// and a writer that finds its work file or its lock gone, or another text in place, makes its change again. The claim
+// is not looked at again before the rename: no writer removes one that is held, and one that a clean-up removed lets
+// in a writer that meets those same checks, as one let in by a removed lock does, and that waits for the held work
+// file of the first.
+//
+// What a clean-up may remove. The locks, named locks among them, and the claims, at any moment, and nothing is lost:
+// a change whose lock went makes itself again under the new one, and the held work file keeps out the writer that a
+// removed claim lets in. A work file is the one thing that it must leave to a writer that holds it: one that nobody
+// holds, what a killed writer left, it may remove, as the next writer does anyway.
 #pragma once
 
 #include <sys/stat.h>
@@ -52,10 +77,9 @@ class TakenLock {
   /// False once a clean-up has removed the lock: a writer that came since may have made another and taken that.
   bool stillHeld() const { return stillNamed(descriptor_.get(), name_); }
 
-  /// Those who may open a file's lock may stop every writer of it, so only those who may write the file may open it
-  /// (lockModeFor). A lock of this writer's making gets that mode: Held. One that was there and lets in more is
-  /// removed, as a clean-up removes one, since a mode can't take back what another opened while it let them in:
-  /// Removed, and the writer takes a new one.
+  /// Judged once the file is read: a lock of this writer's making gets the mode that the file allows (lockModeFor),
+  /// Held; one that was there and lets in more is removed while it is held here, Removed, and the writer takes a new
+  /// one.
   End fitTo(const struct stat& file, mode_t mode) const;
 
  private:
@@ -65,7 +89,8 @@ class TakenLock {
   bool made_;
 };
 
-/// The lock of `path`, "PATH.lock", opened by openLockFile with `mode`. Removed when it went before it was had.
+/// The lock of `path`, "PATH.lock", opened by openOwnLockFile with `mode` and waited for while a writer of the file
+/// holds it. Removed when it went before it was had, or when only those who may not write the file held it.
 TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp = {});
 
 /// What a file that takes the place of another copies: the owner, group, mode and extended attributes of the file

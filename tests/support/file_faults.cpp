@@ -319,6 +319,13 @@ int stat(const char* path, struct stat* status) noexcept {
   return call(path, status);
 }
 
+// Only told, as an unlink: the libraries move a name aside only to remove it, and the hook sees the name it moves to.
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+  static auto* const call = original<decltype(renameat2)>("renameat2");
+  test::tell("rename", to);
+  return call(fromFolder, from, toFolder, to, flags);
+}
+
 // As a file system without extended attributes refuses them.
 int fsetxattr(int descriptor, const char* name, const void* value, size_t size, int flags) noexcept {
   static auto* const call = original<decltype(fsetxattr)>("fsetxattr");

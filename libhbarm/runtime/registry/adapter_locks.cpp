@@ -57,7 +57,9 @@ PortSemaphore* entryOf(const HBA_NAME& wwpn, const char* operation) {
   return nullptr;
 }
 
-Descriptor openLockFile(const char* prefix, const HBA_NAME& wwpn) {
+/// Opens the port's lock file, made where it is missing open to every user less the umask, as other management tools
+/// and older releases make it, so that all of them meet at it; what keeps other users out is the lock folder.
+Descriptor openPortLockFile(const char* prefix, const HBA_NAME& wwpn) {
   const std::string path = std::string(kLockDirectory) + prefix + hexText(wwpn.wwn) + ".txt";
   return Descriptor(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0777));
 }
@@ -226,8 +228,8 @@ RM_STATUS createHbaSemaphore(uint32_t isClient) {
     std::unique_ptr<PortSemaphore> entry = identify(index);
     if (!entry) continue;
     if (!ensureLockDirectory()) return RM_STATUS_ERROR_CREATE_DUMP_FILE;
-    entry->semaphore_handle = openLockFile("hba_sflock_", entry->PortWWN);
-    entry->longTaskHandle = openLockFile("hba_lflock_", entry->PortWWN);
+    entry->semaphore_handle = openPortLockFile("hba_sflock_", entry->PortWWN);
+    entry->longTaskHandle = openPortLockFile("hba_lflock_", entry->PortWWN);
     if (entry->semaphore_handle && entry->longTaskHandle) {
       made[entry->board].swap(entry);
     } else {

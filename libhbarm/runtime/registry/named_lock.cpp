@@ -10,7 +10,10 @@
 #include <string>
 
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/file_names.h"
+#include "runtime/flocks.h"
+#include "runtime/lock_files.h"
+#include "runtime/lock_waits.h"
 #include "runtime/log.h"
 #include "runtime/registry/lock_directory.h"
 
@@ -63,10 +66,21 @@ std::optional<std::string> nameOf(int descriptor) {
 /// A lock that a clean-up removed keeps out nobody who came since: the caller's descriptor is moved to the lock that
 /// now has the name, and that one is taken.
 bool reopened(int descriptor, const std::string& name) {
-  const Descriptor fresh = openLockFile(name, kNamedLockMode);
+  const Descriptor fresh = openOwnLockFile(name, kNamedLockMode);
   if (!fresh || dup2(fresh.get(), descriptor) != descriptor) return false;
   remember(descriptor, name);
   return true;
+}
+
+/// Whether the named lock, now held here, is still the one at its name and lets in its own user alone. A wider one,
+/// made so by another tool or an older release, may have been opened by anyone it let in, who could hold it later: it
+/// is removed while it is held here, and a new one takes its place.
+bool heldAndFit(int descriptor, const std::string& name) {
+  struct stat lock {};
+  if (!stillNamed(descriptor, name) || fstat(descriptor, &lock) != 0) return false;
+  if (lockFits(descriptor, lock, kNamedLockMode)) return true;
+  removeLookedAt(name, lock);
+  return false;
 }
 
 }  // namespace
@@ -75,7 +89,7 @@ uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descript
   if (!ensureLockDirectory()) return 0;
   char path[PATH_MAX];
   const bool named = formatInto(path, "%s%s.sem", kLockDirectory, name);
-  *descriptor = named ? openLockFile(path, kNamedLockMode).release() : -1;
+  *descriptor = named ? openOwnLockFile(path, kNamedLockMode).release() : -1;
   if (*descriptor >= 0) {
     remember(*descriptor, path);
     return 1;
@@ -91,12 +105,14 @@ uint32_t RM_acquireSemaphore(int descriptor) {
   const auto name = nameOf(descriptor);
   int removals = 0;
   for (int attempt = 0; attempt < kTries;) {
-    if (!lockWholeFile(descriptor)) {
+    // Without a name there is nothing to replace, and any holder is waited for.
+    const Await taken = name ? awaitHolder(descriptor, *name, "", {}) : Await::Had;
+    if (taken == Await::Failed || (!name && !lockWholeFile(descriptor))) {
       ++attempt;
       sleep(1);
       continue;
     }
-    if (!name || stillNamed(descriptor, *name)) return 1;
+    if (taken == Await::Had && (!name || heldAndFit(descriptor, *name))) return 1;
     if (++removals > kMostRemovals || !reopened(descriptor, *name)) break;
   }
   trace(LogBit::Errors, "RM_acquireSemaphore: timeout or error acquiring semaphore %x.", descriptor);

@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <hbarm/host_list.h>
 #include <hbarm/ip_address_table.h>
 
@@ -8,7 +9,9 @@
 #include <thread>
 
 #include "api/host/host_names.h"
+#include "runtime/files.h"
 #include "support/child_process.h"
+#include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
 #include "support/lock_holder.h"
@@ -222,6 +225,48 @@ TEST(HostList, AChangeThatWaitedOnARemovedNamedLockWaitsForTheHolderOfTheNewOne)
   change.join();
   EXPECT_EQ(status, 0u);
   EXPECT_EQ(readFile(kList), list + entry("10.0.0.3", "c"));
+}
+
+// Other management tools and older releases make the named lock with their own mode, and hold it while they read the
+// list and write it back: an add waits for them whatever the mode, and so keeps their change as they keep its.
+TEST(HostList, AChangeWaitsForAToolThatHoldsTheNamedLockWhateverItsMode) {
+  const std::string list = entry("10.0.0.1", "a");
+  const std::string tools = list + entry("10.0.0.9", "tool");
+  for (const mode_t mode : {0644, 0664, 0755, 0600}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::create_directories("/etc/cim/vorkad/misc");
+    std::filesystem::remove(kNamedLock);
+    writeFile(kList, list);
+    Signal held;
+    Signal go;
+    ChildProcess tool([&] {
+      umask(0);
+      const hbarm::Descriptor lock(open(kNamedLock, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+      if (!lock || !hbarm::lockWholeFile(lock.get())) return 1;
+      held.send();
+      if (!go.await()) return 1;
+      writeFile(kList, tools);
+      return 0;
+    });
+    ASSERT_TRUE(held.await());
+    int tries = 0;
+    bool letGo = false;
+    RM_STATUS status = 99;
+    {
+      const BeforeFileCalls waiting([&](std::string_view call, const std::string& path, size_t) {
+        if (letGo || call != "flock" || path != kNamedLock || ++tries < 2) return;
+        EXPECT_EQ(readFile(kList), list) << "the change went on beside the tool";
+        letGo = true;
+        go.send();
+        EXPECT_EQ(tool.wait(), 0);
+      });
+      status = CRM_AddOrReplaceHostInHostFile("c", addressOf("10.0.0.3"));
+    }
+    if (!letGo) go.send();
+    EXPECT_TRUE(letGo) << "the change did not wait";
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(readFile(kList), tools + entry("10.0.0.3", "c"));
+  }
 }
 
 }  // namespace

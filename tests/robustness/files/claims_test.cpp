@@ -88,5 +88,25 @@ TEST(Claims, AChangeRenamesOnlyTheWorkFileItWrote) {
   EXPECT_EQ(readFile(kData), "old\nmine\n");
 }
 
+// Another writer that looks at the work name may move what stands there aside for a moment: a rename that finds no
+// work file then is a race, and the change is made again.
+TEST(Claims, AChangeWhoseWorkFileWasMovedAsideIsMadeAgain) {
+  writeFile(kData, "old\n");
+  const std::string work = std::string(kData) + ".%";
+  bool moved = false;
+  ChangeResult changed;
+  {
+    const BeforeFileCalls hook([&](std::string_view call, const std::string& path, size_t) {
+      if (moved || call != "rename" || path != kData) return;
+      moved = true;
+      fs::rename(work, work + ".aside");
+    });
+    changed = changeSharedFile(kData, DEFFILEMODE, kAddMine);
+  }
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(changed.end, ChangeResult::End::Done);
+  EXPECT_EQ(readFile(kData), "old\nmine\n");
+}
+
 }  // namespace
 }  // namespace test

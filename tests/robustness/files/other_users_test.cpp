@@ -1,11 +1,14 @@
 // Another user of the host who may write the folder of a shared file makes its lock before root does.
 #include <fcntl.h>
+#include <grp.h>
 #include <hbarm/dump_files.h>
 #include <hbarm/host_list.h>
 #include <hbarm/option_files.h>
 #include <hbarm/wwn_management.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <atomic>
 
 #include <filesystem>
 #include <map>
@@ -169,8 +172,15 @@ TEST_P(OthersLock, WhatTheyHoldAtTheWorkNameIsTheirWritersOnlyWhereTheyMayWriteT
       ASSERT_EQ(chmod(writer.file.c_str(), right.mode), 0);
       const auto holder = openedByThem(held, O_RDWR | O_CREAT | O_EXCL, mode, /*held=*/true);
       RM_STATUS status = 99;
-      EXPECT_TRUE(returnsInTime([&] { status = writer.run(); }));
+      std::atomic<int> locked = 0;
+      {
+        const BeforeFileCalls counting([&](std::string_view call, const std::string& path, size_t) {
+          locked += call == "flock" && path == lockName();
+        });
+        EXPECT_TRUE(returnsInTime([&] { status = writer.run(); }));
+      }
       if (right.writes) {
+        EXPECT_EQ(locked, 1) << "the change was made again behind their writer";
         EXPECT_THAT(status, writer.answer);
         EXPECT_EQ(readFile(writer.file), writer.text);
         EXPECT_EQ(statusOf(held).st_uid, kOtherUser);
@@ -183,13 +193,31 @@ TEST_P(OthersLock, WhatTheyHoldAtTheWorkNameIsTheirWritersOnlyWhereTheyMayWriteT
   }
 }
 
-// Their work file that nobody holds is what their killed writer left, or root's own after it took their owner: it goes.
-TEST_P(OthersLock, TheirWorkFileThatNobodyHoldsGoes) {
+// Their claim or work file that nobody holds is what their killed writer left, or, a work file, root's own after it
+// took their owner: it goes.
+TEST_P(OthersLock, WhatTheyLeftThatNobodyHoldsGoes) {
   ASSERT_EQ(chown(writer.file.c_str(), kOtherUser, kOtherGroup), 0);
-  openedByThem(writer.file + ".%", O_RDWR | O_CREAT | O_EXCL, 0644, /*held=*/false)->wait();
-  EXPECT_EQ(writer.run(), 0u);
-  EXPECT_NE(readFile(writer.file), writer.text);
-  EXPECT_FALSE(fs::exists(writer.file + ".%"));
+  for (const auto& [name, mode] : {std::pair(".%.claim", 0600), std::pair(".%", 0644)}) {
+    SCOPED_TRACE(name);
+    writeFile(writer.file, writer.text);
+    openedByThem(writer.file + name, O_RDWR | O_CREAT | O_EXCL, mode, /*held=*/false)->wait();
+    EXPECT_EQ(writer.run(), 0u);
+    EXPECT_NE(readFile(writer.file), writer.text);
+    EXPECT_FALSE(fs::exists(writer.file + name));
+  }
+}
+
+// Their work file that has a name of theirs besides is not removed, and fails the change as their lock does.
+TEST_P(OthersLock, TheirWorkFileWithASecondNameFailsTheChange) {
+  ASSERT_EQ(chown(writer.file.c_str(), kOtherUser, kOtherGroup), 0);
+  const std::string kept = std::string(kTheirs) + "/kept";
+  openedByThem(kept, O_RDWR | O_CREAT | O_EXCL, 0644, /*held=*/false)->wait();
+  runAs(true, [&] { fs::create_hard_link(kept, writer.file + ".%"); });
+  RM_STATUS status = 99;
+  EXPECT_TRUE(returnsInTime([&] { status = writer.run(); }));
+  EXPECT_THAT(status, writer.answer);
+  EXPECT_EQ(readFile(writer.file), writer.text);
+  EXPECT_EQ(statusOf(writer.file + ".%").st_nlink, 2u);
 }
 
 /// A change of a shared file that root makes, and where it finds the file.
@@ -373,6 +401,52 @@ TEST(RootsGroupLock, ThatItsFileStopsLettingInWhileItIsWaitedForIsReplaced) {
   EXPECT_EQ(readFile(file), "DumpFileRetentionCount:7\n");
   EXPECT_EQ(statusOf(file + ".lock").st_mode & ALLPERMS, 0600u);
   EXPECT_FALSE(hbarm::stillNamed(old.get(), file + ".lock"));
+}
+
+// A holder of root's group may write the preferences while they let the group write, and is waited for; once the file
+// stops letting the group write, the holder may no longer, and root replaces the lock that it still waits for. The
+// holder is of root's group by the host's group file, or by its own ids alone.
+TEST_F(RootsLock, ThatItsHolderMayNoLongerWriteWhileItIsWaitedForIsReplaced) {
+  constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
+  const std::string lock = std::string(kPreferences) + ".lock";
+  for (const bool byGroupFile : {true, false}) {
+    SCOPED_TRACE(byGroupFile ? "a member of root's group" : "a process in root's group");
+    writeFile("/etc/group", byGroupFile ? "root:x:0:visitor\nvisitor:x:1000:\n" : "root:x:0:\nvisitor:x:1000:\n");
+    fs::remove(lock);
+    writeFile(kPreferences, "DumpFileRetentionCount:10\n");
+    ASSERT_EQ(chmod(kPreferences, 0660), 0);
+    ASSERT_EQ(CRM_SetDumpRetentionCount(6), 0u);
+    ASSERT_EQ(statusOf(lock).st_mode & ALLPERMS, 0660u);
+    Signal held;
+    // Opened before it becomes the other user: its ids alone say who holds the lock.
+    ChildProcess holder([&] {
+      const hbarm::Descriptor file(open(lock.c_str(), O_RDWR | O_CLOEXEC));
+      const gid_t roots = 0;
+      if (setgroups(byGroupFile ? 0 : 1, &roots) != 0 || setresgid(kOtherGroup, kOtherGroup, kOtherGroup) != 0 ||
+          setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
+        return 125;
+      }
+      if (!file || !hbarm::lockWholeFile(file.get())) return 1;
+      held.send();
+      raise(SIGSTOP);
+      return 0;
+    });
+    ASSERT_TRUE(held.await());
+    int tries = 0;
+    RM_STATUS status = 99;
+    {
+      const BeforeFileCalls narrowing([&](std::string_view call, const std::string& path, size_t) {
+        if (call != "flock" || path != lock || ++tries != 3) return;
+        EXPECT_EQ(readFile(kPreferences), "DumpFileRetentionCount:6\n") << "the change went on beside the holder";
+        chmod(kPreferences, 0640);
+      });
+      ASSERT_TRUE(returnsInTime([&] { status = CRM_SetDumpRetentionCount(7); })) << "root still waits";
+    }
+    EXPECT_GE(tries, 3) << "root did not wait";
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(readFile(kPreferences), "DumpFileRetentionCount:7\n");
+    EXPECT_EQ(statusOf(lock).st_mode & ALLPERMS, 0600u);
+  }
 }
 
 using RootsRewrite = WithOtherUser<LibraryTest>;

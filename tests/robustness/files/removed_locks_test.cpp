@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <memory>
 #include <regex>
 #include <thread>
 #include <utility>
@@ -40,6 +41,8 @@ struct SharedWrites {
   std::regex whole;
   /// After each round.
   size_t lines;
+  /// Each writer renames its work file into place a little late, so that one let in by a removal meets it on its way.
+  bool delaysRename = false;
 };
 
 void PrintTo(const SharedWrites& writes, std::ostream* out) { *out << writes.name; }
@@ -101,7 +104,38 @@ const SharedWrites kSharedWrites[] = {
      std::regex(
          "tmfc_lun_queue_depth= ?[0-9]+;\ntmfc_automap=1;\ntmfc_log_verbose= ?[0-9]+;\ntmfc_poll_tmo= ?[0-9]+;\n"),
      4},
+    // A clean-up after a crash may remove the claims of the work names with the locks.
+    {"HostListAndClaims",
+     "/etc/cim/vorkad/hbahosts.lst",
+     {{"/etc/cim/vorkad/hbahosts.lst.lock", kWithinAChange},
+      {"/etc/cim/vorkad/misc/hbahost_lock.sem", kWithinAChange},
+      {"/etc/cim/vorkad/hbahosts.lst.%.claim", kWithinAChange}},
+     "10.9.9.9 # kept\n",
+     moveHost,
+     hostLine,
+     std::regex("10\\.9\\.9\\.9 # kept\n(10\\.[1-3]\\.0\\.[0-9]+ +# p[0-2]r[0-9]+\n)*"),
+     1 + kWriters,
+     true},
+    {"LinuxOptionsAndClaims",
+     "/etc/tmfc.conf",
+     {{"/etc/driver/tmfc.conf.lock", kWithinAChange}, {"/etc/driver/tmfc.conf.%.claim", kWithinAChange}},
+     "tmfc_lun_queue_depth=1;\ntmfc_automap=1;\ntmfc_log_verbose=1;\ntmfc_poll_tmo=1;\n",
+     setOption,
+     optionLine,
+     std::regex(
+         "tmfc_lun_queue_depth= ?[0-9]+;\ntmfc_automap=1;\ntmfc_log_verbose= ?[0-9]+;\ntmfc_poll_tmo= ?[0-9]+;\n"),
+     4,
+     true},
 };
+
+/// While it lives, each rename onto the file comes 2 ms late, where the row asks for it.
+std::unique_ptr<BeforeFileCalls> lateRenames(const SharedWrites& writes) {
+  if (!writes.delaysRename) return nullptr;
+  return std::make_unique<BeforeFileCalls>([file = std::filesystem::weakly_canonical(writes.path).string()](
+                                               std::string_view call, const std::string& path, size_t) {
+    if (call == "rename" && path == file) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+}
 
 /// Removes the lock of `data`, and starts a writer that the removal lets in, with an option change of its own.
 std::thread letInANewcomer(const std::string& data, std::atomic<std::thread::id>& id, RM_STATUS& answer) {
@@ -150,7 +184,10 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   // The clean-up keeps pace with the writers, as slow as they may be under a sanitizer or a loaded machine: it
   // removes each lock after the time that a change takes times the row's share.
   const auto began = std::chrono::steady_clock::now();
-  ASSERT_EQ(writes.change(0, 0), 0u);
+  {
+    const auto late = lateRenames(writes);
+    ASSERT_EQ(writes.change(0, 0), 0u);
+  }
   const std::chrono::duration<double, std::micro> aChange = std::chrono::steady_clock::now() - began;
   // Each writer has a signal of its own to begin a round, so that none runs ahead into the next.
   Signal go[kWriters];
@@ -158,6 +195,7 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
   std::list<ChildProcess> writers;
   for (int index = 0; index < kWriters; ++index) {
     writers.emplace_back([&, index] {
+      const auto late = lateRenames(writes);
       int failures = 0;
       for (int round = 0; round < kRounds && go[index].await(); ++round) {
         failures += writes.change(index, round) != 0;

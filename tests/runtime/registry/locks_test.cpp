@@ -162,6 +162,25 @@ TEST_F(Locks, ANamedLockExcludesOthersAndGivesUpAfterFiveTries) {
   EXPECT_EQ(RM_createSemaphore(0, "list", &mine), 0u);
 }
 
+// A named lock that another tool or an older release made open to others, and that nobody holds, may have been opened
+// by any of them, who could hold it later: once taken it is replaced by one of its owner's alone.
+TEST_F(Locks, ANamedLockOpenToOthersIsReplacedOnceTaken) {
+  constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
+  std::filesystem::create_directories("/etc/cim/vorkad/misc");
+  const Descriptor theirs(open(kPath, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  ASSERT_EQ(fchmod(theirs.get(), 0644), 0);
+  int mine = -1;
+  ASSERT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
+  EXPECT_EQ(RM_acquireSemaphore(mine), 1u);
+  EXPECT_FALSE(stillNamed(theirs.get(), kPath));
+  struct stat taken {};
+  ASSERT_EQ(fstat(mine, &taken), 0);
+  EXPECT_EQ(taken.st_mode & ALLPERMS, 0700u);
+  EXPECT_TRUE(stillNamed(mine, kPath));
+  EXPECT_TRUE(lockWholeFile(theirs.get(), Wait::NotAtAll)) << "the old one is held, not the new one";
+  RM_closeSemaphore(mine);
+}
+
 // A clean-up removes a named lock twice, and another tool makes and holds a new one after the second time: an agent
 // that kept its descriptor through both waits for that tool, as it would have after the first.
 TEST_F(Locks, ANamedLockKeptThroughTwoRemovalsWaitsForTheHolderOfTheNewOne) {

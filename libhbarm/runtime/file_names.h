@@ -1,0 +1,34 @@
+// Names and the files they lead to: whether a name still leads to the file that was looked at, removing it only
+// then, and where the links of a path end.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hbarm {
+
+/// The names in a directory, without "." and ".."; none when it cannot be opened.
+std::vector<std::string> namesIn(const std::string& directory);
+
+/// Whether two statuses are of one file.
+bool sameFile(const struct stat& one, const struct stat& other);
+
+/// Removes `name` only while it leads to the file of status `looked`: another writer may have put its own at the name
+/// since it was looked at. What stands there is moved aside first, under a name of its own, and put back when it turns
+/// out to be another file. True once the name no longer leads to that file, whoever took it away; false with errno
+/// where it stays, and for a folder, which is never removed.
+bool removeLookedAt(const std::string& name, const struct stat& looked);
+
+/// Whether `name` still leads to the open file. A clean-up may remove a lock, and the next writer then makes another
+/// and takes that: one that holds the removed one keeps nobody out any more.
+bool stillNamed(int descriptor, const std::string& name);
+
+/// Where the text of `path` lives: the path itself, or the end of the links that start there, each relative one taken
+/// from the folder of its link, with the links and dot-dots of its folders resolved, so that two names of one file
+/// give one path. That end need not exist. None for a loop of links or a link that cannot be read.
+std::optional<std::string> linkedPath(const std::string& path);
+
+}  // namespace hbarm

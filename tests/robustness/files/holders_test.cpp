@@ -1,0 +1,201 @@
+// What stands beside a shared file, its lock, the claim of its work name and its work file, is judged by who holds it
+// and not by its mode: a writer of the file is waited for, one who may not write it holds up no change.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "runtime/shared_files.h"
+#include "runtime/whole_files.h"
+#include "support/file_faults.h"
+#include "support/host_files.h"
+#include "support/host_test.h"
+#include "support/lock_holder.h"
+#include "support/other_user.h"
+#include "support/test_time.h"
+
+namespace test {
+namespace {
+
+using namespace hbarm;
+namespace fs = std::filesystem;
+
+const std::string kData = "/tmp/shared/data";
+const std::string kClaim = kData + ".%.claim";
+
+const FileChange kAddMine{[](std::string_view text) { return FileEdit::replace(std::string(text) + "mine\n"); }};
+
+/// A change that gives up at once where another holds what it needs.
+ChangeResult addMineAtOnce() { return changeSharedFile(SharedFile{.path = kData, .givesUp = atOnce}, kAddMine); }
+
+/// Whether another holds the flock of what stands at `path`.
+bool heldByAnother(const std::string& path) {
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return file && !lockWholeFile(file.get(), Wait::NotAtAll);
+}
+
+/// What a writer of root's holds beside kData while it makes its change, each made with the file's mode, as an older
+/// release makes them.
+struct Held {
+  const char* name;
+  std::vector<std::string> suffixes;
+  /// The process that took the flocks passed them on to a child and ended, so the lock table names no holder.
+  bool passedOn;
+};
+
+void PrintTo(const Held& held, std::ostream* out) { *out << held.name; }
+
+const Held kHeld[] = {
+    {"OlderReleasesLockAndWorkFile", {".lock", ".%"}, false},
+    // With the lock and the claim removed by a clean-up.
+    {"WorkFileOfTheFilesMode", {".%"}, false},
+    {"WorkFileOfAHolderTheTableDoesNotName", {".%"}, true},
+};
+
+class WritersHolding : public testing::TestWithParam<Held> {
+ protected:
+  /// Takes the names, writes its change to the work file, and once `go` is sent renames that over the file and sends
+  /// `renamed`.
+  std::unique_ptr<ChildProcess> startWriter() {
+    return std::make_unique<ChildProcess>([this] {
+      umask(0);
+      std::vector<Descriptor> files;
+      for (const std::string& suffix : held.suffixes) {
+        Descriptor file(open((kData + suffix).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!file || !lockWholeFile(file.get())) return 1;
+        if (suffix == ".%" && !writeAll(file.get(), "old\nolder\n")) return 1;
+        files.push_back(std::move(file));
+      }
+      const auto renames = [this] {
+        ready.send();
+        if (!go.await()) return 1;
+        const bool moved = std::rename((kData + ".%").c_str(), kData.c_str()) == 0;
+        renamed.send();
+        return moved ? 0 : 1;
+      };
+      if (!held.passedOn) return renames();
+      if (fork() == 0) _exit(renames());
+      return 0;
+    });
+  }
+
+  bool isHeld(const std::string& path) const {
+    return std::ranges::any_of(held.suffixes, [&path](const std::string& suffix) { return path == kData + suffix; });
+  }
+
+  const Held& held = GetParam();
+  Signal ready;
+  Signal go;
+  Signal renamed;
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, WritersHolding, testing::ValuesIn(kHeld), testing::PrintToStringParamName());
+
+// The change waits, finding what it needs held and then waiting for it, and once the writer has renamed its work file
+// makes its own of the text that the writer left: neither change is lost.
+TEST_P(WritersHolding, AreWaitedForWhateverTheModeOfWhatTheyHold) {
+  writeFile(kData, "old\n");
+  auto writer = startWriter();
+  ASSERT_TRUE(ready.await());
+  if (held.passedOn) {
+    ASSERT_EQ(writer->wait(), 0);
+  }
+  int tries = 0;
+  bool letGo = false;
+  ChangeResult changed;
+  {
+    const BeforeFileCalls waiting([&](std::string_view call, const std::string& path, size_t) {
+      if (letGo || call != "flock" || !isHeld(path) || ++tries < 2) return;
+      EXPECT_EQ(readFile(kData), "old\n") << "the change went on beside the writer";
+      letGo = true;
+      go.send();
+      EXPECT_TRUE(renamed.await(5'000));
+    });
+    takePauses();
+    changed = changeSharedFile(kData, DEFFILEMODE, kAddMine);
+  }
+  // Root writes the file whatever becomes of its mode: the change waits for the flock itself, without polling.
+  EXPECT_THAT(takePauses(), testing::IsEmpty());
+  if (!letGo) go.send();
+  EXPECT_TRUE(letGo) << "the change did not wait";
+  EXPECT_EQ(changed.end, ChangeResult::End::Done);
+  EXPECT_EQ(readFile(kData), "old\nolder\nmine\n");
+}
+
+/// A lock, claim or work file of root's that was open to all, as an older release or a killed writer left it, which
+/// the other user opened then and holds, and which root has narrowed since.
+class HeldByAnotherUser : public WithOtherUser<testing::Test>, public testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Each, HeldByAnotherUser, testing::Values(".lock", ".%.claim", ".%"),
+                         [](const auto& row) -> std::string {
+                           return std::string(row.param) == ".lock" ? "Lock" : row.param[2] == '.' ? "Claim" : "Work";
+                         });
+
+// A mode can't take back a descriptor opened before it changed; who holds it may not write the file, and is not
+// waited for.
+TEST_P(HeldByAnotherUser, HoldsUpNoChangeThoughItIsOwnerOnlyNow) {
+  writeFile(kData, "old\n");
+  const std::string name = kData + GetParam();
+  writeFile(name, "");
+  ASSERT_EQ(chmod(name.c_str(), 0644), 0);
+  Signal held;
+  ChildProcess holder(asOtherUser([&] {
+    const Descriptor file(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file || !lockWholeFile(file.get())) return 1;
+    held.send();
+    raise(SIGSTOP);
+    return 0;
+  }));
+  ASSERT_TRUE(held.await());
+  ASSERT_EQ(chmod(name.c_str(), 0600), 0);
+  const ChangeResult changed = addMineAtOnce();
+  EXPECT_EQ(changed.end, ChangeResult::End::Done);
+  EXPECT_EQ(readFile(kData), "old\nmine\n");
+}
+
+/// What a change removes at a name beside the file: a lock that lets in more than its file allows, and what a killed
+/// writer left at the claim and at the work name.
+struct Removed {
+  const char* name;
+  std::string path;
+  mode_t mode;
+};
+
+void PrintTo(const Removed& removed, std::ostream* out) { *out << removed.name; }
+
+const Removed kRemoved[] = {
+    {"WideLock", kData + ".lock", 0644}, {"LeftClaim", kClaim, 0600}, {"LeftWorkFile", kData + ".%", 0644}};
+
+class RemovedAsLookedAt : public testing::TestWithParam<Removed> {};
+
+INSTANTIATE_TEST_SUITE_P(Each, RemovedAsLookedAt, testing::ValuesIn(kRemoved), testing::PrintToStringParamName());
+
+// Another writer's held, owner-only one takes the name between the look and the removal: it stays, and the change
+// does not go on beside its holder.
+TEST_P(RemovedAsLookedAt, WhatTakesTheNameMeanwhileStays) {
+  const Removed& removed = GetParam();
+  writeFile(kData, "old\n");
+  writeFile(removed.path, "");
+  ASSERT_EQ(chmod(removed.path.c_str(), removed.mode), 0);
+  std::unique_ptr<ChildProcess> other;
+  ChangeResult changed;
+  {
+    const BeforeFileCalls taking([&](std::string_view call, const std::string& path, size_t) {
+      // What moves the name, or removes it; the claim is not the work file's.
+      const bool atTheName = path.starts_with(removed.path) && (removed.path == kClaim || !path.starts_with(kClaim));
+      if (other || (call != "unlink" && call != "rename") || !atTheName) return;
+      fs::remove(removed.path);
+      other = holdStopped(removed.path);
+    });
+    changed = addMineAtOnce();
+  }
+  ASSERT_TRUE(other);
+  EXPECT_EQ(changed.end, ChangeResult::End::Busy);
+  EXPECT_EQ(readFile(kData), "old\n");
+  EXPECT_TRUE(heldByAnother(removed.path));
+}
+
+}  // namespace
+}  // namespace test
