@@ -43,6 +43,8 @@ Descriptor openOwnLockFile(const std::string& name, mode_t mode, bool* made) {
     if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
     return lock;
   }
+  // Outrun by other writers and a clean-up, which is no failure of the file: the caller may try again.
+  errno = EAGAIN;
   return {};
 }
 

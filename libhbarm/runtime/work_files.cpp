@@ -116,7 +116,8 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp) {
   std::string name = path + ".lock";
   bool made = false;
   Descriptor lock = openOwnLockFile(name, mode, &made);
-  if (!lock) return {Failed};
+  // A lock that others went on making and removing is one that went before it was had.
+  if (!lock) return {errno == EAGAIN ? Removed : Failed};
   switch (awaitHolder(lock.get(), name, path, givesUp)) {
     case Await::Had: break;
     case Await::Replaced: return {Removed};

@@ -247,6 +247,34 @@ TEST_P(RemovedLocks, LoseNoChangeAndShowNoReaderACutFile) {
 // The newcomer is held up where it first looks at the work name, before it has one of its own, or where it writes
 // its own or looks whether the other's is still held; or it goes on until it waits at the other's claim, or, where the
 // claim kept nobody out, until it writes a work file of its own.
+// Other writers may make the lock just before a writer does, and a clean-up remove it just before the writer opens
+// theirs, however often the writer tries: each such try costs it a pass, never its change.
+TEST_F(RemovedLock, ThatOthersMakeAndACleanUpRemovesAsItIsOpenedCostsAPassNotTheChange) {
+  writeFile("/etc/driver/tmfc.conf", kSharedWrites[1].text);
+  const std::string lock = std::filesystem::weakly_canonical("/etc/tmfc.conf").string() + ".lock";
+  for (const int races : {1, 3, 7}) {
+    SCOPED_TRACE(races);
+    int raced = 0;
+    bool made = false;
+    {
+      const BeforeFileCalls race([&](std::string_view call, const std::string& path, size_t) {
+        if (path != lock || raced == races) return;
+        if (call == "open" && !made) {
+          made = true;
+          writeFile(lock, "");
+        } else if (call == "open O_PATH" && made) {
+          made = false;
+          ++raced;
+          unlink(lock.c_str());
+        }
+      });
+      EXPECT_EQ(setOption(0, races), 0u);
+    }
+    EXPECT_EQ(raced, races);
+    EXPECT_TRUE(hbarm::contains(readFile("/etc/tmfc.conf"), optionLine(0, races)));
+  }
+}
+
 TEST_F(RemovedLock, LetsTheWriterItLetsInLoseNoChangeAtTheRename) {
   const std::string data = std::filesystem::weakly_canonical("/etc/tmfc.conf");
   const std::string work = data + ".%";
