@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <mutex>
@@ -64,10 +65,12 @@ std::optional<std::string> nameOf(int descriptor) {
 }
 
 /// A lock that a clean-up removed keeps out nobody who came since: the caller's descriptor is moved to the lock that
-/// now has the name, and that one is taken.
+/// now has the name, and that one is taken. One that others went on making and removing meanwhile leaves the
+/// descriptor as it was, to be tried again.
 bool reopened(int descriptor, const std::string& name) {
   const Descriptor fresh = openOwnLockFile(name, kNamedLockMode);
-  if (!fresh || dup2(fresh.get(), descriptor) != descriptor) return false;
+  if (!fresh) return errno == EAGAIN;
+  if (dup2(fresh.get(), descriptor) != descriptor) return false;
   remember(descriptor, name);
   return true;
 }
@@ -89,7 +92,13 @@ uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descript
   if (!ensureLockDirectory()) return 0;
   char path[PATH_MAX];
   const bool named = formatInto(path, "%s%s.sem", kLockDirectory, name);
-  *descriptor = named ? openOwnLockFile(path, kNamedLockMode).release() : -1;
+  // As many tries as a change of a shared file makes behind a clean-up that keeps removing its lock.
+  constexpr int kMostTries = 1000;
+  *descriptor = -1;
+  for (int tried = 0; named && *descriptor < 0 && tried < kMostTries; ++tried) {
+    *descriptor = openOwnLockFile(path, kNamedLockMode).release();
+    if (*descriptor < 0 && errno != EAGAIN) break;
+  }
   if (*descriptor >= 0) {
     remember(*descriptor, path);
     return 1;

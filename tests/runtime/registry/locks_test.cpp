@@ -12,6 +12,7 @@
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/wwn.h"
 #include "support/child_process.h"
+#include "support/file_faults.h"
 #include "support/library_test.h"
 #include "support/lock_holder.h"
 #include "support/signal_storm.h"
@@ -179,6 +180,49 @@ TEST_F(Locks, ANamedLockOpenToOthersIsReplacedOnceTaken) {
   EXPECT_TRUE(stillNamed(mine, kPath));
   EXPECT_TRUE(lockWholeFile(theirs.get(), Wait::NotAtAll)) << "the old one is held, not the new one";
   RM_closeSemaphore(mine);
+}
+
+// Other tools make a named lock just before the agent does, and a clean-up removes it just before the agent opens
+// theirs, as the agent opens it and again each time it opens the one made in its place once it took it: each time
+// costs the agent another try, never its lock.
+TEST_F(Locks, ANamedLockThatOthersMakeAndACleanUpRemovesAsItIsOpenedIsTakenInTheEnd) {
+  constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
+  std::filesystem::create_directories("/etc/cim/vorkad/misc");
+  for (const auto [races, asCreated] : {std::pair{1, false}, {3, false}, {7, false}, {3, true}, {7, true}}) {
+    SCOPED_TRACE(testing::Message() << races << (asCreated ? " as it is created" : " as it is taken"));
+    std::filesystem::remove(kPath);
+    int mine = -1;
+    bool removedAsTaken = asCreated;
+    bool made = false;
+    int raced = 0;
+    uint32_t created = asCreated ? 0 : RM_createSemaphore(0, "list", &mine);
+    uint32_t taken = 0;
+    {
+      const BeforeFileCalls race([&](std::string_view call, const std::string& path, size_t) {
+        if (!removedAsTaken && call == "flock") {
+          removedAsTaken = true;
+          std::filesystem::remove(kPath);
+        } else if (path != kPath || raced == races) {
+          return;
+        } else if (call == "open" && !made) {
+          made = true;
+          writeFile(kPath, "");
+        } else if (call == "open O_PATH" && made) {
+          made = false;
+          ++raced;
+          std::filesystem::remove(kPath);
+        }
+      });
+      if (asCreated) created = RM_createSemaphore(0, "list", &mine);
+      taken = RM_acquireSemaphore(mine);
+    }
+    EXPECT_EQ(created, 1u);
+    EXPECT_EQ(taken, 1u);
+    EXPECT_EQ(raced, races);
+    EXPECT_TRUE(stillNamed(mine, kPath));
+    RM_releaseSemaphore(mine);
+    RM_closeSemaphore(mine);
+  }
 }
 
 // A clean-up removes a named lock twice, and another tool makes and holds a new one after the second time: an agent
