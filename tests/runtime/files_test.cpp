@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr char kData[] = "/tmp/shared/data";
 
-struct stat statusOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status;
-}
-
-mode_t modeOf(const std::string& path) { return statusOf(path).st_mode & ALLPERMS; }
-
-void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
-
 bool change(const std::string& path, std::string_view text) {
   return static_cast<bool>(changeSharedFile(path, DEFFILEMODE, FileChange::toText(std::string(text))));
 }

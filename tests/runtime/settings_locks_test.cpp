@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
 constexpr char kPreferencesLock[] = "/etc/cim/vorkad/vorkadRMPref.lock";
 
-mode_t modeOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status.st_mode & ALLPERMS;
-}
-
 /// Sets the umask for as long as it lives.
 class Umask {
  public:

@@ -30,6 +30,16 @@ void writeFile(const std::string& path, std::span<const uint8_t> contents) {
 
 bool exists(const std::string& path) { return fs::exists(path); }
 
+struct stat statusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+mode_t modeOf(const std::string& path) { return statusOf(path).st_mode & ALLPERMS; }
+
+void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
+
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code noFolder;

@@ -1,6 +1,8 @@
 // The files of the simulated host.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -16,6 +18,11 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view contents);
 void writeFile(const std::string& path, std::span<const uint8_t> contents);
 bool exists(const std::string& path);
+/// What stands at the path itself, a link rather than where it leads; a failure of the test where nothing does.
+struct stat statusOf(const std::string& path);
+/// Its permission bits, as statusOf finds them.
+mode_t modeOf(const std::string& path);
+void setMode(const std::string& path, mode_t mode);
 /// The names in a folder, sorted.
 std::vector<std::string> filesIn(const std::string& folder);
 

@@ -24,16 +24,6 @@ constexpr char kBackup[] = "/tmp/shared/data.old";
 /// A file of root's that all may read, to which a link at the backup's name may lead.
 constexpr char kReadable[] = "/tmp/shared/readable";
 
-struct stat statusOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status;
-}
-
-mode_t modeOf(const std::string& path) { return statusOf(path).st_mode & ALLPERMS; }
-
-void setMode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
-
 /// A private file with the text "old", and the readable file beside it.
 void startAfresh() {
   fs::remove_all("/tmp/shared");

@@ -54,12 +54,6 @@ const SharedWriter kWriters[] = {
      [] { return SdpLinuxPermGlobalV1(nameOf(*sim::host().portAt(0)), "lun-queue-depth=256", 0); }, testing::Eq(159u)},
 };
 
-struct stat statusOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status;
-}
-
 /// The other user opens `path` with `flags`, making it with `mode` where they make it, and while `held` takes its flock
 /// and stops with it.
 std::unique_ptr<ChildProcess> openedByThem(const std::string& path, int flags, mode_t mode, bool held) {
