@@ -14,9 +14,9 @@
 // the file's owner, group or mode lets write it (writesFile). A lock, claim or work file that a writer holds is waited
 // for, or ends Busy where the change may give up, and is never removed or replaced while so held; the holder, and what
 // the file lets it do, are looked at again about once a second of the wait where the holder writes only by what the
-// file lets it do (awaitHolder). One that nobody holds, or that only those
-// who may not write the file hold, is replaced or removed at once. The holder is told from the kernel's lock table, and
-// a holder that it does not name counts as a writer (heldByAWriter). A lock of the writer's own that lets in more than
+// file lets it do (awaitHolder). One that nobody holds, or that only those who may not write the file hold, is
+// replaced or removed at once. The holder is told from the kernel's lock table, and a holder that it does not name
+// counts as a writer (heldByAWriter). A lock of the writer's own that lets in more than
 // it should, or has an ACL, may be held later by whoever opened it meanwhile: once it is had it is removed and made
 // anew (TakenLock::fitTo), the one judgement of its mode.
 //
@@ -42,8 +42,9 @@
 // file of the first.
 //
 // What a clean-up may remove. The locks, named locks among them, and the claims, at any moment, and nothing is lost:
-// a change whose lock went makes itself again under the new one, and the held work file keeps out the writer that a
-// removed claim lets in. A work file is the one thing that it must leave to a writer that holds it: one that nobody
+// a change whose lock went makes itself again under the new one, as does one whose lock other writers made and the
+// clean-up removed each time it tried to open it, and the held work file keeps out the writer that a removed claim
+// lets in. A work file is the one thing that it must leave to a writer that holds it: one that nobody
 // holds, what a killed writer left, it may remove, as the next writer does anyway.
 #pragma once
 
