@@ -188,7 +188,7 @@ TEST_F(Locks, ANamedLockOpenToOthersIsReplacedOnceTaken) {
 TEST_F(Locks, ANamedLockThatOthersMakeAndACleanUpRemovesAsItIsOpenedIsTakenInTheEnd) {
   constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
   std::filesystem::create_directories("/etc/cim/vorkad/misc");
-  for (const auto [races, asCreated] : {std::pair{1, false}, {3, false}, {7, false}, {3, true}, {7, true}}) {
+  for (const auto& [races, asCreated] : {std::pair{1, false}, {3, false}, {7, false}, {3, true}, {7, true}}) {
     SCOPED_TRACE(testing::Message() << races << (asCreated ? " as it is created" : " as it is taken"));
     std::filesystem::remove(kPath);
     int mine = -1;
