@@ -18,6 +18,7 @@ class ChildProcess {
 
   /// The exit status, or -1 when a signal ended the child.
   int wait();
+  pid_t pid() const { return pid_; }
   void kill();
 
  private:
