@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include "base/unwaiting_open.h"
 #include "runtime/file_attributes.h"
 #include "runtime/lock_waits.h"
 #include "runtime/new_files.h"
+#include "runtime/steady_clock.h"
 #include "runtime/whole_files.h"
 
 namespace hbarm {
@@ -152,6 +156,22 @@ WorkClaim::~WorkClaim() {
 
 WorkFile::~WorkFile() {
   if (held_ && !renamed_) removeLookedAt(work_, made_);
+}
+
+void removeLeftAsidesBeside(const std::string& path) {
+  // The whole folder is read, and one that another user may fill with names must not slow every change.
+  constexpr auto kBetweenReads = std::chrono::seconds(1);
+  static std::mutex guard;
+  static std::map<std::string, SteadyTime> read;
+  {
+    const std::lock_guard held(guard);
+    const SteadyTime now = steadyNow();
+    const auto [last, first] = read.try_emplace(path, now);
+    if (!first && now - last->second < kBetweenReads) return;
+    last->second = now;
+  }
+  const std::string work = path + ".%";
+  removeLeftAsides({path + ".lock", work + ".claim", work});
 }
 
 Replaced WorkFile::renameOver(const TakenLock* lock) {
