@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
-#include <tuple>
 
 #include "base/text.h"
 #include "base/unwaiting_open.h"
@@ -27,7 +26,7 @@ namespace {
 constexpr std::string_view kAside = ".gone.";
 
 /// Bits that nobody can foresee: another user who may add names to the folder must not be able to take an aside name
-/// first, which would fail the removal.
+/// first, since a rename that cannot refuse to replace would then remove their file, and one that can would fail.
 std::optional<uint64_t> randomBits() {
   uint64_t bits = 0;
   ssize_t got = -1;
@@ -47,6 +46,23 @@ std::optional<std::string> asideOf(const std::string& name) {
   const auto bits = randomBits();
   if (!bits) return std::nullopt;
   return name + std::string(kAside) + formatText("%016" PRIx64, *bits);
+}
+
+bool refusesNoReplace(int error) { return error == EINVAL || error == ENOSYS; }
+
+/// Moves `name` to `aside`, where nothing stands: without replacing, or, where the file system or the kernel cannot
+/// refuse to, as rename(2) does, which is as safe at a name that nobody could foresee.
+bool moveAside(const std::string& name, const std::string& aside) {
+  if (renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+  return refusesNoReplace(errno) && std::rename(name.c_str(), aside.c_str()) == 0;
+}
+
+/// Puts what was moved to `aside` back at `name` unless another file took the name meanwhile, which is never
+/// replaced. Where a rename cannot refuse to replace, a second name does it, which link(2) never gives over another
+/// file; a folder, which takes none, stays aside, as does whatever cannot be put back.
+void putBack(const std::string& aside, const std::string& name) {
+  if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (refusesNoReplace(errno) && link(aside.c_str(), name.c_str()) == 0) unlink(aside.c_str());
 }
 
 /// The writer whose number an older release's aside name carries after "NAME.gone.": "PID.N".
@@ -108,28 +124,25 @@ bool removeLookedAt(const std::string& name, const struct stat& looked) {
   for (int tried = 0; tried < kTries; ++tried) {
     const auto aside = asideOf(name);
     if (!aside) return false;
-    if (renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) != 0) {
+    if (!moveAside(name, *aside)) {
       if (errno == ENOENT) return true;
       if (errno == EEXIST) continue;
-      if (errno != EINVAL && errno != ENOSYS) return false;
-      // A file system that cannot rename without replacing: the name is looked at once more, just before it goes.
-      struct stat named {};
-      if (lstat(name.c_str(), &named) != 0) return errno == ENOENT;
-      return !sameFile(named, looked) || unlink(name.c_str()) == 0 || errno == ENOENT;
-    }
-    struct stat moved {};
-    if (lstat(aside->c_str(), &moved) == 0 && sameFile(moved, looked)) {
-      // Gone from there too where a change that took it for what an ended writer left removed it meanwhile.
-      if (unlink(aside->c_str()) == 0 || errno == ENOENT) return true;
-      const int error = errno;
-      std::ignore = renameat2(AT_FDCWD, aside->c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-      errno = error;
       return false;
     }
-    // Another's, which took the name in between: back where it was, or, where yet another has come since, gone as a
-    // clean-up leaves it, which its holder finds out before it renames.
-    if (renameat2(AT_FDCWD, aside->c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) unlink(aside->c_str());
-    return true;
+    struct stat moved {};
+    if (lstat(aside->c_str(), &moved) != 0 || !sameFile(moved, looked)) {
+      // Another's, which took the name in between. Where yet another has taken it since, the first stays aside: its
+      // holder finds its name gone before it renames and makes its change again, and removes what was kept; what
+      // nobody holds any more, the next change removes.
+      putBack(*aside, name);
+      return true;
+    }
+    // Gone from there too where a change that took it for what an ended writer left removed it meanwhile.
+    if (unlink(aside->c_str()) == 0 || errno == ENOENT) return true;
+    const int error = errno;
+    putBack(*aside, name);
+    errno = error;
+    return false;
   }
   errno = EEXIST;
   return false;
@@ -150,6 +163,18 @@ void removeLeftAsides(const std::vector<std::string>& names) {
       const auto writer = olderReleasesWriter(std::string_view(entry).substr(aside->size()));
       if (!writer || !lives(*writer)) removeIfLeft(path);
     }
+  }
+}
+
+void removeKeptAside(const std::string& name, const struct stat& looked) {
+  const std::filesystem::path path = name;
+  const std::string folder = path.parent_path();
+  const std::string aside = path.filename().string() + std::string(kAside);
+  for (const std::string& entry : namesIn(folder.empty() ? "." : folder)) {
+    if (!entry.starts_with(aside)) continue;
+    const std::string kept = folder.empty() ? entry : folder + "/" + entry;
+    struct stat named {};
+    if (lstat(kept.c_str(), &named) == 0 && sameFile(named, looked)) removeLookedAt(kept, named);
   }
 }
 

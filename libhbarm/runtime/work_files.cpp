@@ -155,7 +155,12 @@ WorkClaim::~WorkClaim() {
 }
 
 WorkFile::~WorkFile() {
-  if (held_ && !renamed_) removeLookedAt(work_, made_);
+  if (!held_ || renamed_) return;
+  removeLookedAt(work_, made_);
+  struct stat left {};
+  // Named still, though not at the work name: another writer that looked there moved it aside and kept it, since
+  // another file took the name before it could be put back.
+  if (fstat(held_.get(), &left) == 0 && left.st_nlink > 0) removeKeptAside(work_, made_);
 }
 
 void removeLeftAsidesBeside(const std::string& path) {
@@ -179,7 +184,8 @@ Replaced WorkFile::renameOver(const TakenLock* lock) {
   const bool ours = lstat(work_.c_str(), &named) == 0 && sameFile(made_, named);
   if (!ours || (lock != nullptr && !lock->stillHeld())) return Replaced::Raced;
   if (std::rename(work_.c_str(), path_.c_str()) != 0) {
-    // Gone from its name in between: moved aside for a moment by a writer that looked at the name, or removed.
+    // Gone from its name in between: moved aside by a writer that looked at the name, for a moment or kept there
+    // where another took the name meanwhile, or removed.
     return errno == ENOENT || (lock != nullptr && !lock->stillHeld()) ? Replaced::Raced : Replaced::No;
   }
   renamed_ = true;
