@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"

@@ -1,4 +1,4 @@
-#include "runtime/file_names.h"
+#include "runtime/files/file_names.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 
 #include "base/text.h"
 #include "base/unwaiting_open.h"
-#include "runtime/flocks.h"
+#include "runtime/files/flocks.h"
 
 namespace hbarm {
 namespace {
