@@ -1,5 +1,6 @@
 #include "runtime/files/file_names.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "base/text.h"
@@ -85,6 +87,25 @@ std::optional<pid_t> olderReleasesWriter(std::string_view suffix) {
 /// number since, which only keeps the aside longer.
 bool lives(pid_t writer) { return kill(writer, 0) == 0 || errno != ESRCH; }
 
+/// The names in `folder` (empty: the working folder) that begin with one of `prefixes`, read as the kernel lists them:
+/// a folder that another user may fill with names holds many.
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+  if (!listing) return found;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (std::ranges::any_of(prefixes, [name](const std::string& prefix) { return name.starts_with(prefix); })) {
+      found.emplace_back(name);
+    }
+  }
+  return found;
+}
+
+std::string pathIn(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
 /// Removes what stands at `path`, an aside name, where an ended writer of the caller's own user left it.
 void removeIfLeft(const std::string& path) {
   struct stat named {};
@@ -155,13 +176,11 @@ void removeLeftAsides(const std::vector<std::string>& names) {
     byFolder[path.parent_path()].push_back(path.filename().string() + std::string(kAside));
   }
   for (const auto& [folder, asides] : byFolder) {
-    for (const std::string& entry : namesIn(folder.empty() ? "." : folder)) {
+    for (const std::string& entry : namesStartingWith(folder, asides)) {
       const auto aside =
           std::ranges::find_if(asides, [&entry](const std::string& of) { return entry.starts_with(of); });
-      if (aside == asides.end()) continue;
-      const std::string path = folder.empty() ? entry : folder + "/" + entry;
       const auto writer = olderReleasesWriter(std::string_view(entry).substr(aside->size()));
-      if (!writer || !lives(*writer)) removeIfLeft(path);
+      if (!writer || !lives(*writer)) removeIfLeft(pathIn(folder, entry));
     }
   }
 }
@@ -169,10 +188,8 @@ void removeLeftAsides(const std::vector<std::string>& names) {
 void removeKeptAside(const std::string& name, const struct stat& looked) {
   const std::filesystem::path path = name;
   const std::string folder = path.parent_path();
-  const std::string aside = path.filename().string() + std::string(kAside);
-  for (const std::string& entry : namesIn(folder.empty() ? "." : folder)) {
-    if (!entry.starts_with(aside)) continue;
-    const std::string kept = folder.empty() ? entry : folder + "/" + entry;
+  for (const std::string& entry : namesStartingWith(folder, {path.filename().string() + std::string(kAside)})) {
+    const std::string kept = pathIn(folder, entry);
     struct stat named {};
     if (lstat(kept.c_str(), &named) == 0 && sameFile(named, looked)) removeLookedAt(kept, named);
   }
