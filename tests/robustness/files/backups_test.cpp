@@ -13,6 +13,7 @@
 #include "support/library_test.h"
 #include "support/lock_holder.h"
 #include "support/other_user.h"
+#include "their_folder.h"
 
 namespace test {
 namespace {
@@ -151,8 +152,7 @@ TEST(Backups, TheirLockLetsInItsOwnerAlone) {
   EXPECT_EQ(modeOf(lock), 0600u);
 }
 
-/// A folder of the other user's, into which root's link /etc/tmfc.conf leads to root's private option file.
-constexpr char kTheirs[] = "/tmp/theirs";
+/// Root's private option file in the other user's folder, to which root's link /etc/tmfc.conf leads.
 constexpr char kOptions[] = "/tmp/theirs/tmfc.conf";
 constexpr char kOptionsBackup[] = "/tmp/theirs/tmfc.conf.old";
 constexpr char kOldOptions[] = "tmfc_lun_queue_depth=1;\n";
@@ -200,13 +200,11 @@ const Planted kPlanted[] = {
     {"TheirFileBesideTheirOptionsThatTheyMayOnlyWrite", theirFile, 0200, 0, kOtherUser, 0644, kOtherUser},
 };
 
-class OthersBackup : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Planted> {
+class OthersBackup : public BesideTheirFolder<Planted> {
  protected:
   void SetUp() override {
-    WithOtherUser<LibraryTest>::SetUp();
+    BesideTheirFolder::SetUp();
     if (IsSkipped()) return;
-    fs::create_directory(kTheirs);
-    ASSERT_EQ(chown(kTheirs, kOtherUser, kOtherGroup), 0);
     writeFile(kOptions, kOldOptions);
     ASSERT_EQ(chown(kOptions, planted.fileOwner, planted.fileGroup), 0);
     setMode(kOptions, planted.file);
