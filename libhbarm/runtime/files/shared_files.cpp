@@ -83,6 +83,8 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   // itself has nothing to keep: its lock is the one held here.
   const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
   const bool backedUp = !shared.backup.empty() && !isTheFile(backup, *file);
+  removeLeftAsidesBeside(*file);
+  if (backedUp) removeLeftAsidesBeside(backup);
   for (int pass = 0; pass < kMostPasses; ++pass) {
     const TakenLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
     if (lock.end() == TakenLock::End::Removed) continue;

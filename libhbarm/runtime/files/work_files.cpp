@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include "base/unwaiting_open.h"
@@ -13,6 +16,7 @@
 #include "runtime/files/lock_waits.h"
 #include "runtime/files/new_files.h"
 #include "runtime/files/whole_files.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 namespace {
@@ -164,7 +168,28 @@ WorkClaim::~WorkClaim() {
 }
 
 WorkFile::~WorkFile() {
-  if (held_ && !renamed_) removeLookedAt(work_, made_);
+  if (!held_ || renamed_) return;
+  removeLookedAt(work_, made_);
+  struct stat left {};
+  // Named still, though not at the work name: another writer that looked there moved it aside and kept it, since
+  // another file took the name before it could be put back.
+  if (fstat(held_.get(), &left) == 0 && left.st_nlink > 0) removeKeptAside(work_, made_);
+}
+
+void removeLeftAsidesBeside(const std::string& path) {
+  // The whole folder is read, and one that another user may fill with names must not slow every change.
+  constexpr auto kBetweenReads = std::chrono::seconds(1);
+  static std::mutex guard;
+  static std::map<std::string, SteadyTime> read;
+  {
+    const std::lock_guard held(guard);
+    const SteadyTime now = steadyNow();
+    const auto [last, first] = read.try_emplace(path, now);
+    if (!first && now - last->second < kBetweenReads) return;
+    last->second = now;
+  }
+  const std::string work = path + ".%";
+  removeLeftAsides({path + ".lock", work + ".claim", work});
 }
 
 Replaced WorkFile::renameOver(const TakenLock* lock) {
@@ -172,7 +197,8 @@ Replaced WorkFile::renameOver(const TakenLock* lock) {
   const bool ours = lstat(work_.c_str(), &named) == 0 && sameFile(made_, named);
   if (!ours || (lock != nullptr && !lock->stillHeld())) return Replaced::Raced;
   if (std::rename(work_.c_str(), path_.c_str()) != 0) {
-    // Gone from its name in between: moved aside for a moment by a writer that looked at the name, or removed.
+    // Gone from its name in between: moved aside by a writer that looked at the name, for a moment or kept there
+    // where another took the name meanwhile, or removed.
     return errno == ENOENT || (lock != nullptr && !lock->stillHeld()) ? Replaced::Raced : Replaced::No;
   }
   renamed_ = true;

@@ -27,7 +27,10 @@
 // and goes, unless a writer holds it.
 //
 // What is removed. A name is removed only while it still leads to the file that was looked at (removeLookedAt), since
-// another writer may have put its own there in between, and never a file that a writer holds.
+// another writer may have put its own there in between, and never a file that a writer holds. What is moved aside to
+// be removed and turns out to be another's goes back, never over what took the name meanwhile: it then stays aside,
+// its holder finds its name gone, and a writer whose work file it was removes it once it let go of the name.
+// What a writer that ended on the way left aside, the next change removes (removeLeftAsidesBeside).
 //
 // The protocol. Writers of a file exclude each other by its lock, a file of its own beside it (lockOf). A clean-up may
 // remove that lock while a writer holds it, and the next writer then makes another and takes that, so two writers may
@@ -149,6 +152,11 @@ class WorkFile {
   Descriptor held_;
   bool renamed_ = false;
 };
+
+/// Removes what writers of `path` that ended as they removed its lock, the claim of its work name or its work file
+/// left aside (removeLeftAsides), at the first change of the file that the process makes and about once a second
+/// after.
+void removeLeftAsidesBeside(const std::string& path);
 
 /// Claims the work name of `path` and writes `contents` to the work file. It gets the owner and group of `model`
 /// before any text, and its mode once it has the text and the attributes: a change of owner clears set-user-id and

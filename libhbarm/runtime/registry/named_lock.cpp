@@ -95,6 +95,7 @@ uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descript
   if (!ensureLockDirectory()) return 0;
   char path[PATH_MAX];
   const bool named = formatInto(path, "%s%s.sem", kLockDirectory, name);
+  if (named) removeLeftAsides({path});
   // As many tries as a change of a shared file makes behind a clean-up that keeps removing its lock.
   constexpr int kMostTries = 1000;
   *descriptor = -1;

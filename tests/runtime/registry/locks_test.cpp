@@ -4,9 +4,12 @@
 
 #include <hbarm/attributes.h>
 
+#include <csignal>
 #include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/file.h"
 #include "runtime/files/file_names.h"
@@ -181,6 +184,34 @@ TEST_F(Locks, ANamedLockOpenToOthersIsReplacedOnceTaken) {
   EXPECT_EQ(taken.st_mode & ALLPERMS, 0700u);
   EXPECT_TRUE(stillNamed(mine, kPath));
   EXPECT_TRUE(lockWholeFile(theirs.get(), Wait::NotAtAll)) << "the old one is held, not the new one";
+  RM_closeSemaphore(mine);
+}
+
+// An agent killed as it removed a named lock that let in others, once it had it, left that aside: the next agent to
+// open the lock removes it.
+TEST_F(Locks, WhatAnAgentKilledAsItReplacedANamedLockLeftGoesWithTheNextOpen) {
+  constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
+  const auto asides = [] {
+    std::vector<std::string> found;
+    for (const std::string& name : filesIn("/etc/cim/vorkad/misc")) {
+      if (name.starts_with("list.sem.gone.")) found.push_back(name);
+    }
+    return found;
+  };
+  writeFile(kPath, "");
+  setMode(kPath, 0644);
+  ChildProcess agent([] {
+    const BeforeFileCalls killing([](std::string_view call, const std::string& path, size_t) {
+      if (call == "unlink" && path.find(".gone.") != std::string::npos) raise(SIGKILL);
+    });
+    int mine = -1;
+    return RM_createSemaphore(0, "list", &mine) == 1 && RM_acquireSemaphore(mine) == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(agent.wait(), -1);
+  ASSERT_THAT(asides(), testing::SizeIs(1)) << "killed elsewhere";
+  int mine = -1;
+  EXPECT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
+  EXPECT_THAT(asides(), testing::IsEmpty());
   RM_closeSemaphore(mine);
 }
 
