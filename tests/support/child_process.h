@@ -16,9 +16,10 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() { kill(); }
 
+  /// Its number, until it is waited for.
+  pid_t pid() const { return pid_; }
   /// The exit status, or -1 when a signal ended the child.
   int wait();
-  pid_t pid() const { return pid_; }
   void kill();
 
  private:

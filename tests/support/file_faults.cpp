@@ -33,6 +33,7 @@ size_t made;
 size_t failAt;
 size_t failures;
 std::atomic<bool> unsynchronised;
+std::atomic<int> noReplaceRefusal;
 std::vector<std::string> steps;
 std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
 BeforeFileCalls::Hook hook;
@@ -200,6 +201,9 @@ FailingLooks::~FailingLooks() {
   lookRule = {};
 }
 
+NoReplaceRefused::NoReplaceRefused(int error) { noReplaceRefusal = error; }
+NoReplaceRefused::~NoReplaceRefused() { noReplaceRefusal = 0; }
+
 NothingToSynchronise::NothingToSynchronise() { unsynchronised = true; }
 NothingToSynchronise::~NothingToSynchronise() { unsynchronised = false; }
 
@@ -319,10 +323,28 @@ int stat(const char* path, struct stat* status) noexcept {
   return call(path, status);
 }
 
-// Only told, as an unlink: the libraries move a name aside only to remove it, and the hook sees the name it moves to.
+// Only told, as an unlink: the libraries move a name aside only to remove it or to put it back, and the hook sees the
+// name it moves to.
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
   static auto* const call = original<decltype(renameat2)>("renameat2");
   test::tell("rename", to);
+  if (const int refusal = test::noReplaceRefusal; refusal != 0 && (flags & RENAME_NOREPLACE) != 0) {
+    errno = refusal;
+    return -1;
+  }
+  return call(fromFolder, from, toFolder, to, flags);
+}
+
+// Only told: a second name that puts a file back where a rename could only replace what took its name.
+int link(const char* from, const char* to) noexcept {
+  static auto* const call = original<decltype(link)>("link");
+  test::tell("link", to);
+  return call(from, to);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+  static auto* const call = original<decltype(linkat)>("linkat");
+  test::tell("link", test::openedPath(toFolder, to));
   return call(fromFolder, from, toFolder, to, flags);
 }
 

@@ -36,9 +36,9 @@ class FileFault {
 /// each of them, with the call's name ("open", "write", "fsync", "rename", ...), the path it names (the file of a
 /// descriptor, the target of a rename, the file that an open in a folder or through a descriptor's entry in /proc
 /// names) and the call's number. Every open counts, open(2) and openat(2) alike; one with O_PATH, which only finds a
-/// file, is "open O_PATH". What `before` does is not counted. It is asked before each unlink and stat too, and each
-/// renameat2, by which a name is moved aside to be removed, with the name it moves to: none of them is counted, and
-/// each gets the number of the last counted call.
+/// file, is "open O_PATH". What `before` does is not counted. It is asked before each unlink and stat too, each
+/// renameat2 ("rename"), by which a name is moved aside to be removed or put back, and each link ("link"), with the
+/// name that it moves or links to: none of them is counted, and each gets the number of the last counted call.
 class BeforeFileCalls {
  public:
   using Hook = std::function<void(std::string_view call, const std::string& path, size_t number)>;
@@ -61,6 +61,16 @@ class FailingLooks {
   ~FailingLooks();
   FailingLooks(const FailingLooks&) = delete;
   FailingLooks& operator=(const FailingLooks&) = delete;
+};
+
+/// While one lives, renameat2 refuses RENAME_NOREPLACE with `error` and renames nothing: EINVAL, as a file system
+/// that cannot rename without replacing does, or ENOSYS, as a kernel without renameat2.
+class NoReplaceRefused {
+ public:
+  explicit NoReplaceRefused(int error);
+  ~NoReplaceRefused();
+  NoReplaceRefused(const NoReplaceRefused&) = delete;
+  NoReplaceRefused& operator=(const NoReplaceRefused&) = delete;
 };
 
 /// While one lives, every fsync does nothing and answers EINVAL, as on a file system that has nothing to synchronise.

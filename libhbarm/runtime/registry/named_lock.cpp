@@ -11,10 +11,10 @@
 #include <string>
 
 #include "base/text.h"
-#include "runtime/file_names.h"
-#include "runtime/flocks.h"
-#include "runtime/lock_files.h"
-#include "runtime/lock_waits.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_files.h"
+#include "runtime/files/lock_waits.h"
 #include "runtime/log.h"
 #include "runtime/registry/lock_directory.h"
 
@@ -65,12 +65,15 @@ std::optional<std::string> nameOf(int descriptor) {
 }
 
 /// A lock that a clean-up removed keeps out nobody who came since: the caller's descriptor is moved to the lock that
-/// now has the name, and that one is taken. One that others went on making and removing meanwhile leaves the
-/// descriptor as it was, to be tried again.
+/// now has the name, and that one is taken. It stays closed on exec as it was, so that a child the caller starts holds
+/// the new lock no more than the old. One that others went on making and removing meanwhile leaves the descriptor as
+/// it was, to be tried again.
 bool reopened(int descriptor, const std::string& name) {
+  const int kept = fcntl(descriptor, F_GETFD);
+  if (kept < 0) return false;
   const Descriptor fresh = openOwnLockFile(name, kNamedLockMode);
   if (!fresh) return errno == EAGAIN;
-  if (dup2(fresh.get(), descriptor) != descriptor) return false;
+  if (dup3(fresh.get(), descriptor, (kept & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0) != descriptor) return false;
   remember(descriptor, name);
   return true;
 }
@@ -92,6 +95,7 @@ uint32_t RM_createSemaphore(uint32_t /*unused*/, const char* name, int* descript
   if (!ensureLockDirectory()) return 0;
   char path[PATH_MAX];
   const bool named = formatInto(path, "%s%s.sem", kLockDirectory, name);
+  if (named) removeLeftAsides({path});
   // As many tries as a change of a shared file makes behind a clean-up that keeps removing its lock.
   constexpr int kMostTries = 1000;
   *descriptor = -1;

@@ -2,7 +2,7 @@
 // writer that meets it does, and what the holder renames.
 #include <filesystem>
 
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
@@ -88,24 +88,27 @@ TEST(Claims, AChangeRenamesOnlyTheWorkFileItWrote) {
   EXPECT_EQ(readFile(kData), "old\nmine\n");
 }
 
-// Another writer that looks at the work name may move what stands there aside for a moment: a rename that finds no
-// work file then is a race, and the change is made again.
-TEST(Claims, AChangeWhoseWorkFileWasMovedAsideIsMadeAgain) {
+// Another writer that looks at the work name may move what stands there aside, and keep it there where yet another
+// took the name before it could be put back: a rename that finds no work file then is a race, the change is made
+// again, and the writer removes the one that was kept, which it alone knows.
+TEST(Claims, AChangeWhoseWorkFileWasKeptAsideIsMadeAgainAndRemovesIt) {
   writeFile(kData, "old\n");
   const std::string work = std::string(kData) + ".%";
+  const std::string aside = work + ".gone.0123456789abcdef";
   bool moved = false;
   ChangeResult changed;
   {
     const BeforeFileCalls hook([&](std::string_view call, const std::string& path, size_t) {
       if (moved || call != "rename" || path != kData) return;
       moved = true;
-      fs::rename(work, work + ".aside");
+      fs::rename(work, aside);
     });
     changed = changeSharedFile(kData, DEFFILEMODE, kAddMine);
   }
   ASSERT_TRUE(moved);
   EXPECT_EQ(changed.end, ChangeResult::End::Done);
   EXPECT_EQ(readFile(kData), "old\nmine\n");
+  EXPECT_FALSE(exists(aside));
 }
 
 }  // namespace

@@ -18,9 +18,9 @@
 #include <memory>
 #include <thread>
 
-#include "runtime/file_names.h"
-#include "runtime/flocks.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/shared_files.h"
 #include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"

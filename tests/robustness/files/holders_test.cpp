@@ -5,11 +5,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <vector>
 
-#include "runtime/file_names.h"
-#include "runtime/shared_files.h"
-#include "runtime/whole_files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/whole_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
@@ -170,26 +171,71 @@ void PrintTo(const Removed& removed, std::ostream* out) { *out << removed.name; 
 const Removed kRemoved[] = {
     {"WideLock", kData + ".lock", 0644}, {"LeftClaim", kClaim, 0600}, {"LeftWorkFile", kData + ".%", 0644}};
 
-class RemovedAsLookedAt : public testing::TestWithParam<Removed> {};
+/// How the file system answers a rename that may not replace what stands at its target: 0 as it should, or with the
+/// error of one that cannot refuse to replace, or of a kernel without renameat2.
+struct Renames {
+  const char* name;
+  int refusal;
+};
 
-INSTANTIATE_TEST_SUITE_P(Each, RemovedAsLookedAt, testing::ValuesIn(kRemoved), testing::PrintToStringParamName());
+void PrintTo(const Renames& renames, std::ostream* out) { *out << renames.name; }
+
+const Renames kRenames[] = {{"WithoutReplacing", 0}, {"NoReplaceEinval", EINVAL}, {"NoReplaceEnosys", ENOSYS}};
+
+/// When another writer's held file takes the name: as what was looked at is moved aside, as it is unlinked, or as it
+/// is moved aside and, once that turned out to be the other's, yet another's as it is put back.
+enum class Moment : uint8_t { AsItIsMoved, AsItIsUnlinked, AsItIsPutBack };
+
+void PrintTo(Moment moment, std::ostream* out) {
+  constexpr const char* kNames[] = {"AsItIsMoved", "AsItIsUnlinked", "AsItIsPutBack"};
+  *out << kNames[static_cast<size_t>(moment)];
+}
+
+class RemovedAsLookedAt : public testing::TestWithParam<std::tuple<Removed, Renames, Moment>> {
+ protected:
+  const Removed& removed = std::get<0>(GetParam());
+  const int refusal = std::get<1>(GetParam()).refusal;
+  const Moment moment = std::get<2>(GetParam());
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, RemovedAsLookedAt,
+                         testing::Combine(testing::ValuesIn(kRemoved), testing::ValuesIn(kRenames),
+                                          testing::Values(Moment::AsItIsMoved, Moment::AsItIsUnlinked,
+                                                          Moment::AsItIsPutBack)),
+                         [](const auto& row) {
+                           return testing::PrintToString(std::get<0>(row.param)) +
+                                  testing::PrintToString(std::get<1>(row.param)) +
+                                  testing::PrintToString(std::get<2>(row.param));
+                         });
 
 // Another writer's held, owner-only one takes the name between the look and the removal: it stays, and the change
-// does not go on beside its holder.
+// does not go on beside its holder. One that was moved aside where yet another took the name before it could be put
+// back is kept aside, neither removed nor put in the place of that one.
 TEST_P(RemovedAsLookedAt, WhatTakesTheNameMeanwhileStays) {
-  const Removed& removed = GetParam();
   writeFile(kData, "old\n");
   writeFile(removed.path, "");
-  ASSERT_EQ(chmod(removed.path.c_str(), removed.mode), 0);
+  setMode(removed.path, removed.mode);
   std::unique_ptr<ChildProcess> other;
+  std::unique_ptr<ChildProcess> third;
+  struct stat others {};
+  struct stat thirds {};
   ChangeResult changed;
   {
+    const NoReplaceRefused refused(refusal);
     const BeforeFileCalls taking([&](std::string_view call, const std::string& path, size_t) {
-      // What moves the name, or removes it; the claim is not the work file's.
+      // What moves the name, puts it back or removes it; the claim is not the work file's.
       const bool atTheName = path.starts_with(removed.path) && (removed.path == kClaim || !path.starts_with(kClaim));
-      if (other || (call != "unlink" && call != "rename") || !atTheName) return;
-      fs::remove(removed.path);
-      other = holdStopped(removed.path);
+      if (!atTheName) return;
+      const bool removes = call == "unlink" || (moment != Moment::AsItIsUnlinked && call == "rename");
+      if (!other && removes) {
+        fs::remove(removed.path);
+        other = holdStopped(removed.path);
+        others = statusOf(removed.path);
+      } else if (moment == Moment::AsItIsPutBack && other && !third && path == removed.path &&
+                 (call == "rename" || call == "link")) {
+        third = holdStopped(removed.path);
+        thirds = statusOf(removed.path);
+      }
     });
     changed = addMineAtOnce();
   }
@@ -197,27 +243,14 @@ TEST_P(RemovedAsLookedAt, WhatTakesTheNameMeanwhileStays) {
   EXPECT_EQ(changed.end, ChangeResult::End::Busy);
   EXPECT_EQ(readFile(kData), "old\n");
   EXPECT_TRUE(heldByAnother(removed.path));
-}
-
-// A name moved aside to be removed led to another's file meanwhile, which goes back; a third file that took the name in
-// between stays there, and is not replaced by the one put back.
-TEST(RemovedAsLookedAt, AFileThatTakesTheNameBeforeThePutBackStays) {
-  const std::string name = kData + ".%";
-  writeFile(name, "looked at\n");
-  const struct stat looked = statusOf(name);
-  fs::remove(name);
-  writeFile(name, "another's\n");
-  bool taken = false;
-  {
-    const BeforeFileCalls third([&](std::string_view call, const std::string& path, size_t) {
-      if (taken || call != "rename" || path != name) return;
-      taken = true;
-      writeFile(name, "a third's\n");
-    });
-    std::ignore = removeLookedAt(name, looked);
-  }
-  ASSERT_TRUE(taken);
-  EXPECT_EQ(readFile(name), "a third's\n");
+  if (moment != Moment::AsItIsPutBack) return;
+  ASSERT_TRUE(third) << "nothing was put back";
+  EXPECT_TRUE(sameFile(statusOf(removed.path), thirds)) << "what took the name was replaced";
+  const std::vector<std::string> names = filesIn("/tmp/shared");
+  const auto kept = std::ranges::find_if(
+      names, [&](const std::string& name) { return sameFile(statusOf("/tmp/shared/" + name), others); });
+  ASSERT_NE(kept, names.end()) << "the other's was removed";
+  EXPECT_THAT(*kept, testing::StartsWith(fs::path(removed.path).filename().string() + ".gone."));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <map>
 
 #include "config/wwn/manager.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_files.h"
 #include "runtime/settings/host_settings.h"
 #include "sim/firmware/flash/names.h"
 #include "support/file_faults.h"
@@ -22,14 +24,12 @@
 #include "support/lock_holder.h"
 #include "support/other_user.h"
 #include "support/test_time.h"
+#include "their_folder.h"
 
 namespace test {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A folder of the other user's, which a shared file's link leads into.
-constexpr char kTheirs[] = "/tmp/theirs";
 
 struct SharedWriter {
   const char* name;
@@ -77,18 +77,6 @@ bool theyMayOpen(const std::string& path) {
   EXPECT_TRUE(opened == 0 || opened == 1) << "the child did not become them";
   return opened == 1;
 }
-
-/// A host with the other user, and a folder of theirs.
-template <class Row>
-class BesideTheirFolder : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Row> {
- protected:
-  void SetUp() override {
-    WithOtherUser<LibraryTest>::SetUp();
-    if (IsSkipped()) return;
-    fs::create_directory(kTheirs);
-    ASSERT_EQ(chown(kTheirs, kOtherUser, kOtherGroup), 0);
-  }
-};
 
 class OthersLock : public BesideTheirFolder<SharedWriter> {
  protected:

@@ -1,14 +1,19 @@
 #include <fcntl.h>
 #include <hbarm/named_lock.h>
+#include <sys/stat.h>
 
 #include <hbarm/attributes.h>
 
+#include <csignal>
 #include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/file.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/wwn.h"
 #include "support/child_process.h"
@@ -180,6 +185,64 @@ TEST_F(Locks, ANamedLockOpenToOthersIsReplacedOnceTaken) {
   EXPECT_TRUE(stillNamed(mine, kPath));
   EXPECT_TRUE(lockWholeFile(theirs.get(), Wait::NotAtAll)) << "the old one is held, not the new one";
   RM_closeSemaphore(mine);
+}
+
+// An agent killed as it removed a named lock that let in others, once it had it, left that aside: the next agent to
+// open the lock removes it.
+TEST_F(Locks, WhatAnAgentKilledAsItReplacedANamedLockLeftGoesWithTheNextOpen) {
+  constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
+  const auto asides = [] {
+    std::vector<std::string> found;
+    for (const std::string& name : filesIn("/etc/cim/vorkad/misc")) {
+      if (name.starts_with("list.sem.gone.")) found.push_back(name);
+    }
+    return found;
+  };
+  writeFile(kPath, "");
+  setMode(kPath, 0644);
+  ChildProcess agent([] {
+    const BeforeFileCalls killing([](std::string_view call, const std::string& path, size_t) {
+      if (call == "unlink" && path.find(".gone.") != std::string::npos) raise(SIGKILL);
+    });
+    int mine = -1;
+    return RM_createSemaphore(0, "list", &mine) == 1 && RM_acquireSemaphore(mine) == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(agent.wait(), -1);
+  ASSERT_THAT(asides(), testing::SizeIs(1)) << "killed elsewhere";
+  int mine = -1;
+  EXPECT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
+  EXPECT_THAT(asides(), testing::IsEmpty());
+  RM_closeSemaphore(mine);
+}
+
+// A named lock that is taken anew, after a clean-up removed it or since it was open to others, is closed on exec as the
+// caller's descriptor was: a child that the caller starts holds it no more than it held the first.
+TEST_F(Locks, ANamedLockTakenAnewIsClosedOnExecAsItWas) {
+  static constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
+  const struct {
+    const char* what;
+    void (*meanwhile)();
+  } cases[] = {
+      {"removed", [] { std::filesystem::remove(kPath); }},
+      {"open to others", [] { ASSERT_EQ(chmod(kPath, 0644), 0); }},
+  };
+  for (const auto& row : cases) {
+    for (const bool closedOnExec : {true, false}) {
+      SCOPED_TRACE(testing::Message() << row.what << (closedOnExec ? "" : ", passed on to children"));
+      int mine = -1;
+      ASSERT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
+      ASSERT_EQ(fcntl(mine, F_SETFD, closedOnExec ? FD_CLOEXEC : 0), 0);
+      struct stat first {};
+      ASSERT_EQ(fstat(mine, &first), 0);
+      row.meanwhile();
+      EXPECT_EQ(RM_acquireSemaphore(mine), 1u);
+      struct stat taken {};
+      ASSERT_EQ(fstat(mine, &taken), 0);
+      EXPECT_NE(taken.st_ino, first.st_ino) << "not taken anew";
+      EXPECT_EQ(fcntl(mine, F_GETFD), closedOnExec ? FD_CLOEXEC : 0);
+      RM_closeSemaphore(mine);
+    }
+  }
 }
 
 // Other tools make a named lock just before the agent does, and a clean-up removes it just before the agent opens

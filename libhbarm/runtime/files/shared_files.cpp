@@ -1,12 +1,12 @@
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "base/unwaiting_open.h"
-#include "runtime/file_names.h"
-#include "runtime/whole_files.h"
-#include "runtime/work_files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/whole_files.h"
+#include "runtime/files/work_files.h"
 
 namespace hbarm {
 namespace {
@@ -83,6 +83,8 @@ ChangeResult changeSharedFile(const SharedFile& shared, const FileChange& change
   // itself has nothing to keep: its lock is the one held here.
   const std::string backup = shared.backup.starts_with('/') ? shared.backup : *file + shared.backup;
   const bool backedUp = !shared.backup.empty() && !isTheFile(backup, *file);
+  removeLeftAsidesBeside(*file);
+  if (backedUp) removeLeftAsidesBeside(backup);
   for (int pass = 0; pass < kMostPasses; ++pass) {
     const TakenLock lock = lockOf(*file, shared.lockMode, shared.givesUp);
     if (lock.end() == TakenLock::End::Removed) continue;

@@ -1,4 +1,4 @@
-#include "runtime/lock_waits.h"
+#include "runtime/files/lock_waits.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/file_names.h"
-#include "runtime/flock_holders.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flock_holders.h"
 #include "runtime/pause.h"
 #include "runtime/steady_clock.h"
 

@@ -33,7 +33,10 @@
 // and goes, unless a writer holds it.
 //
 // What is removed. A name is removed only while it still leads to the file that was looked at (removeLookedAt), since
-// another writer may have put its own there in between, and never a file that a writer holds.
+// another writer may have put its own there in between, and never a file that a writer holds. What is moved aside to
+// be removed and turns out to be another's goes back, never over what took the name meanwhile: it then stays aside,
+// its holder finds its name gone, and a writer whose work file it was removes it once it let go of the name.
+// What a writer that ended on the way left aside, the next change removes (removeLeftAsidesBeside).
 //
 // The protocol. Writers of a file exclude each other by its lock, a file of its own beside it (lockOf). A clean-up may
 // remove that lock while a writer holds it, and the next writer then makes another and takes that, so two writers may
@@ -63,7 +66,9 @@
 #include <variant>
 
 #include "base/file.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_files.h"
 
 namespace hbarm {
 
@@ -108,10 +113,12 @@ struct Model {
 };
 
 /// The model of a new backup at `path` of the file that `kept` is open at. What stands there is a backup that keeps
-/// its own only where it is a regular file of one name of root's, of the writer's user or of another who may write
-/// that file; it is found without following a link at its name and opened, into `opened`, as it was found, whatever
-/// is put at the name meanwhile. Anything else lends nobody a right to the old text, and the new backup copies `kept`:
-/// its rename takes the place of a link or of another file's second name, and of whatever another user put there.
+/// its own only where it is a regular file of one name of root's, of the writer's user or of another who may read and
+/// write that file (its owner, or one whom its mode lets do both; where it has an access ACL, its owner alone); it is
+/// found without following a link at its name and opened, into `opened`, as it was found, whatever is put at the name
+/// meanwhile. Anything else lends nobody a right to the old text, and the new backup copies `kept`: its rename takes
+/// the place of a link or of another file's second name, of whatever another user put there, and of the backup of a
+/// writer who may not read the file.
 /// None where the rename may not go: a folder, or a pipe, device or socket that is not another user's, which the
 /// libraries never made; or where what stands there cannot be looked at.
 std::optional<Model> modelAt(const std::string& path, const Model& kept, Descriptor& opened);
@@ -151,6 +158,11 @@ class WorkFile {
   Descriptor held_;
   bool renamed_ = false;
 };
+
+/// Removes what writers of `path` that ended as they removed its lock, the claim of its work name or its work file
+/// left aside (removeLeftAsides), at the first change of the file that the process makes and about once a second
+/// after.
+void removeLeftAsidesBeside(const std::string& path);
 
 /// Claims the work name of `path` and writes `contents` to the work file. It gets the owner and group of `model`
 /// before any text, and its mode once it has the text and the attributes: a change of owner clears set-user-id and

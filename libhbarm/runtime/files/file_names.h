@@ -17,10 +17,22 @@ std::vector<std::string> namesIn(const std::string& directory);
 bool sameFile(const struct stat& one, const struct stat& other);
 
 /// Removes `name` only while it leads to the file of status `looked`: another writer may have put its own at the name
-/// since it was looked at. What stands there is moved aside first, under a name of its own, and put back when it turns
-/// out to be another file. True once the name no longer leads to that file, whoever took it away; false with errno
-/// where it stays, and for a folder, which is never removed.
+/// since it was looked at. What stands there is moved aside first, to "NAME.gone." and a random suffix that nobody can
+/// take first, and put back when it turns out to be another file, never over what took the name meanwhile: that one
+/// stays, and the other is kept aside. True once the name no longer leads to that file, whoever took it away; false
+/// with errno where it stays, and for a folder, which is never removed.
 bool removeLookedAt(const std::string& name, const struct stat& looked);
+
+/// Removes what writers that ended between a move aside from one of `names` and its removal left at the aside name,
+/// this release's or an older one's ("NAME.gone.PID.N"): only what is the caller's own user's and no folder, a link
+/// without following it, and a regular file only while nobody holds its flock. An older release's is left while a
+/// process has its number, since that writer may be between its rename and its unlink, whose failure would fail its
+/// change; a number taken again by another only keeps it longer.
+void removeLeftAsides(const std::vector<std::string>& names);
+
+/// Removes the file of status `looked` where another writer moved it aside from `name` and kept it there, since what
+/// took the name meanwhile could not be replaced: for its holder, who knows it by its status.
+void removeKeptAside(const std::string& name, const struct stat& looked);
 
 /// Whether `name` still leads to the open file. A clean-up may remove a lock, and the next writer then makes another
 /// and takes that: one that holds the removed one keeps nobody out any more.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/flocks.h"
+#include "runtime/files/flocks.h"
 
 namespace hbarm {
 
@@ -23,8 +23,8 @@ bool writesFile(uid_t user, const struct stat* file);
 bool ofAnotherWriter(const struct stat& named, const struct stat& file);
 
 /// Whether one who may write `file` (none: see writesFile) may hold the flock that the open file at `descriptor` finds
-/// held, as lookAtHolders tells it (runtime/flock_holders.h): by the ids of the processes that keep a descriptor of
-/// the open file that holds it.
+/// held, as lookAtHolders tells it (runtime/files/flock_holders.h): by the ids of the processes that keep a descriptor
+/// of the open file that holds it.
 bool heldByAWriter(int descriptor, const struct stat* file);
 
 enum class Await : uint8_t {
@@ -36,7 +36,7 @@ enum class Await : uint8_t {
 
 /// Takes the flock of `descriptor`, what was found at `name` beside the file at `file` (empty: a named lock, which only
 /// root and its own user write), waiting while a writer of the file may hold it, as the rules at the head of
-/// runtime/work_files.h say. `givesUp` is asked at every pause, and true ends the wait; a signal does not.
+/// runtime/files/work_files.h say. `givesUp` is asked at every pause, and true ends the wait; a signal does not.
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp);
 
 }  // namespace hbarm

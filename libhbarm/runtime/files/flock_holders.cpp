@@ -1,4 +1,4 @@
-#include "runtime/flock_holders.h"
+#include "runtime/files/flock_holders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,8 +18,8 @@
 
 #include "base/file.h"
 #include "base/text.h"
-#include "runtime/text_lines.h"
-#include "runtime/whole_files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 
 namespace hbarm {
 namespace {

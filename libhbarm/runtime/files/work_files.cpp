@@ -1,18 +1,22 @@
-#include "runtime/work_files.h"
+#include "runtime/files/work_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include "base/unwaiting_open.h"
-#include "runtime/file_attributes.h"
-#include "runtime/lock_waits.h"
-#include "runtime/new_files.h"
-#include "runtime/whole_files.h"
+#include "runtime/files/file_attributes.h"
+#include "runtime/files/lock_waits.h"
+#include "runtime/files/new_files.h"
+#include "runtime/files/whole_files.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 namespace {
@@ -90,6 +94,17 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const std::
   return Replaced::Raced;
 }
 
+/// Whether `user`, another than root and the writer's own, may read the file open at `model`, or may give itself the
+/// right: its owner, and one whom the part of the mode that the kernel applies to them lets read it. An access ACL may
+/// take from a member of the file's group what its mode shows them, so it leaves only the owner.
+bool readsFile(uid_t user, const Model& model) {
+  const struct stat& file = model.status;
+  if (user == file.st_uid) return true;
+  if (hasAccessAcl(model.descriptor)) return false;
+  if (memberOf(user, file.st_gid)) return (file.st_mode & S_IRGRP) != 0;
+  return (file.st_mode & S_IROTH) != 0;
+}
+
 }  // namespace
 
 TakenLock::End TakenLock::fitTo(const struct stat& file, mode_t mode) const {
@@ -134,7 +149,9 @@ std::optional<Model> modelAt(const std::string& path, const Model& kept, Descrip
   struct stat named {};
   if (fstat(found.get(), &named) != 0) return std::nullopt;
   const bool ours = named.st_uid == 0 || named.st_uid == geteuid();
-  if (S_ISREG(named.st_mode) && named.st_nlink == 1 && (ours || ofAnotherWriter(named, kept.status))) {
+  // Their own backup would give another writer the old text, which a file that they may only write does not.
+  const bool theirs = ofAnotherWriter(named, kept.status) && readsFile(named.st_uid, kept);
+  if (S_ISREG(named.st_mode) && named.st_nlink == 1 && (ours || theirs)) {
     opened = reopen(found, named, AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
     Model model{.descriptor = opened.get()};
     if (!opened || fstat(opened.get(), &model.status) != 0) return std::nullopt;
@@ -151,7 +168,28 @@ WorkClaim::~WorkClaim() {
 }
 
 WorkFile::~WorkFile() {
-  if (held_ && !renamed_) removeLookedAt(work_, made_);
+  if (!held_ || renamed_) return;
+  removeLookedAt(work_, made_);
+  struct stat left {};
+  // Named still, though not at the work name: another writer that looked there moved it aside and kept it, since
+  // another file took the name before it could be put back.
+  if (fstat(held_.get(), &left) == 0 && left.st_nlink > 0) removeKeptAside(work_, made_);
+}
+
+void removeLeftAsidesBeside(const std::string& path) {
+  // The whole folder is read, and one that another user may fill with names must not slow every change.
+  constexpr auto kBetweenReads = std::chrono::seconds(1);
+  static std::mutex guard;
+  static std::map<std::string, SteadyTime> read;
+  {
+    const std::lock_guard held(guard);
+    const SteadyTime now = steadyNow();
+    const auto [last, first] = read.try_emplace(path, now);
+    if (!first && now - last->second < kBetweenReads) return;
+    last->second = now;
+  }
+  const std::string work = path + ".%";
+  removeLeftAsides({path + ".lock", work + ".claim", work});
 }
 
 Replaced WorkFile::renameOver(const TakenLock* lock) {
@@ -159,7 +197,8 @@ Replaced WorkFile::renameOver(const TakenLock* lock) {
   const bool ours = lstat(work_.c_str(), &named) == 0 && sameFile(made_, named);
   if (!ours || (lock != nullptr && !lock->stillHeld())) return Replaced::Raced;
   if (std::rename(work_.c_str(), path_.c_str()) != 0) {
-    // Gone from its name in between: moved aside for a moment by a writer that looked at the name, or removed.
+    // Gone from its name in between: moved aside by a writer that looked at the name, for a moment or kept there
+    // where another took the name meanwhile, or removed.
     return errno == ENOENT || (lock != nullptr && !lock->stillHeld()) ? Replaced::Raced : Replaced::No;
   }
   renamed_ = true;
