@@ -84,6 +84,14 @@ bool becomeTheOtherUser() {
          setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
 }
 
+/// As flock(1) takes a flock for the shell that opened the file: in a child that ends. Its number, or -1.
+pid_t takenByAChildThatEnds(int file) {
+  const pid_t taker = fork();
+  if (taker == 0) _exit(lockWholeFile(file) ? 0 : 1);
+  int status = 1;
+  return waitpid(taker, &status, 0) == taker && status == 0 ? taker : -1;
+}
+
 /// Makes the next process of this PID namespace get `number`.
 bool nextProcessGets(pid_t number) {
   const Descriptor last(open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC));
@@ -141,11 +149,7 @@ class Holder {
       case Hiding::FlockTool:
         keeper_ = std::make_unique<ChildProcess>(as([&, opened] {
           const Descriptor file = opened();
-          if (!file) return 1;
-          const pid_t taker = fork();
-          if (taker == 0) _exit(lockWholeFile(file.get()) ? 0 : 1);
-          int status = 1;
-          return waitpid(taker, &status, 0) == taker && status == 0 ? keep() : 1;
+          return file && takenByAChildThatEnds(file.get()) > 0 ? keep() : 1;
         }));
         break;
       case Hiding::InFlight:
@@ -175,11 +179,8 @@ class Holder {
         ++keepers_;
         keeper_ = std::make_unique<ChildProcess>(as([&, opened] {
           const Descriptor file = opened();
-          if (!file) return 1;
-          const pid_t taker = fork();
-          if (taker == 0) _exit(lockWholeFile(file.get()) ? 0 : 1);
-          int status = 1;
-          if (waitpid(taker, &status, 0) != taker || status != 0 || !nextProcessGets(taker)) return 1;
+          const pid_t taker = file ? takenByAChildThatEnds(file.get()) : -1;
+          if (taker <= 0 || !nextProcessGets(taker)) return 1;
           if (fork() == 0) {
             if (getpid() != taker || !becomeTheOtherUser()) _exit(1);
             taken_.send();
