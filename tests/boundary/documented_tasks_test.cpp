@@ -57,7 +57,9 @@ TEST_P(DocumentedTasks, Work) {
   EXPECT_THAT(filesIn("/vmfs/volumes/dumps"), Contains(testing::EndsWith(".txt")));
 
   RM_BOOT_PARAMS_X86 boot{};
-  EXPECT_EQ(bootFrom(wwpn, sim::toSnia(0x5002535400000011), 5), 0u);
+  // A port without a boot record takes the defaults, which say so on the console.
+  EXPECT_EQ(consoleOf([&] { EXPECT_EQ(bootFrom(wwpn, sim::toSnia(0x5002535400000011), 5), 0u); }),
+            "\n Using current wwpn.");
   EXPECT_EQ(LRM_GetBootParamsX86(wwpn, &boot), 0u);
   EXPECT_EQ(boot.devices[0].lun, 5u);
 
