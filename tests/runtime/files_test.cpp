@@ -1,5 +1,8 @@
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/new_files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "runtime/lock_waits.h"
+#include "runtime/files/lock_waits.h"
 
 #include <sys/stat.h>
 

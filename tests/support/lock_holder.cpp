@@ -6,7 +6,8 @@
 #include <csignal>
 #include <thread>
 
-#include "runtime/files.h"
+#include "base/file.h"
+#include "runtime/files/flocks.h"
 
 namespace test {
 

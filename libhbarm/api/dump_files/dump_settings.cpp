@@ -7,10 +7,11 @@
 
 #include "base/text.h"
 #include "diag/dump/retention.h"
-#include "runtime/files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/settings/key_value_file.h"
 #include "runtime/settings/paths.h"
-#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

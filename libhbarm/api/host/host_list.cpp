@@ -6,9 +6,9 @@
 
 #include "base/scope_exit.h"
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
 #include "runtime/settings/paths.h"
-#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

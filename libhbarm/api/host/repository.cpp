@@ -11,8 +11,8 @@
 #include "base/file.h"
 #include "base/text.h"
 #include "base/unwaiting_open.h"
+#include "runtime/files/other_users.h"
 #include "runtime/log.h"
-#include "runtime/other_users.h"
 
 namespace hbarm {
 namespace {

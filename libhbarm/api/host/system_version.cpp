@@ -1,10 +1,13 @@
 // What the host's release files say about its operating system.
 #include <hbarm/versions.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/log.h"
 
 namespace hbarm {

@@ -9,9 +9,9 @@
 #include "config/parameters/driver_rows.h"
 #include "config/parameters/files/lines.h"
 #include "config/parameters/parameter_lists.h"
-#include "runtime/files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
 #include "runtime/registry/board_map.h"
-#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

@@ -6,7 +6,7 @@
 #include "api/targets/mapping.h"
 #include "base/text.h"
 #include "config/parameters/driver_type.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
 #include "runtime/registry/hba_handle.h"
 #include "runtime/steady_clock.h"
 #include "runtime/wwn.h"

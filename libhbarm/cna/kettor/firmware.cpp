@@ -14,8 +14,8 @@
 #include "base/unwaiting_open.h"
 #include "cna/kettor/maintenance.h"
 #include "cna/kettor/transport.h"
+#include "runtime/files/other_users.h"
 #include "runtime/log.h"
-#include "runtime/other_users.h"
 
 namespace hbarm {
 namespace {

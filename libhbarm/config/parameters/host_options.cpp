@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 
 namespace hbarm {
 

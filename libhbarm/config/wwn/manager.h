@@ -11,9 +11,9 @@
 #include "config/wwn/discovery.h"
 #include "config/wwn/log_file.h"
 #include "config/wwn/record.h"
-#include "runtime/files.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/shared_files.h"
 #include "runtime/registry/adapter_locks.h"
-#include "runtime/shared_files.h"
 #include "runtime/steady_clock.h"
 #include "runtime/threads/thread.h"
 
@@ -204,7 +204,7 @@ class CCvnWWNMgmt {
     bool behindItsPort = false;
   };
   RecordedUnderPort recordUnderPort(uint32_t board, const Change& change, PendingChange pending, HeldLock port);
-  /// The worker's GiveUp (runtime/files.h) for the file's lock, where it holds no port: it ends the wait once
+  /// The worker's GiveUp (runtime/files/flocks.h) for the file's lock, where it holds no port: it ends the wait once
   /// kLongestFileWait has passed since this call, or at once when the library stops.
   GiveUp whileWorkerMayWait() const;
   /// Puts back the record that the change displaced, while the file still holds the change; what another agent has

@@ -7,8 +7,9 @@
 
 #include "adapter/port_names.h"
 #include "config/wwn/manager.h"
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/whole_files.h"
 
 namespace hbarm {
 namespace {

@@ -1,7 +1,8 @@
 #include "runtime/host/pci_domain.h"
 
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/wwn.h"
 
 namespace hbarm {

@@ -11,7 +11,7 @@
 
 #include "base/file.h"
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/files/flocks.h"
 #include "runtime/log.h"
 #include "runtime/pause.h"
 #include "runtime/registry/board_map.h"

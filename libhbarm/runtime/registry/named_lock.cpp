@@ -11,10 +11,10 @@
 #include <string>
 
 #include "base/text.h"
-#include "runtime/file_names.h"
-#include "runtime/flocks.h"
-#include "runtime/lock_files.h"
-#include "runtime/lock_waits.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_files.h"
+#include "runtime/files/lock_waits.h"
 #include "runtime/log.h"
 #include "runtime/registry/lock_directory.h"
 

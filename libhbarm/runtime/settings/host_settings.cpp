@@ -7,9 +7,10 @@
 #include <cstdlib>
 
 #include "base/text.h"
-#include "runtime/files.h"
+#include "runtime/files/other_users.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/log.h"
-#include "runtime/other_users.h"
 #include "runtime/settings/key_value_file.h"
 #include "runtime/settings/repository.h"
 

@@ -7,9 +7,11 @@
 
 #include "base/text.h"
 #include "base/unwaiting_open.h"
-#include "runtime/files.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/settings/paths.h"
-#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 
 namespace hbarm {
 

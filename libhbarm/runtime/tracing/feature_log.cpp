@@ -8,7 +8,9 @@
 
 #include "base/text.h"
 #include "base/unwaiting_open.h"
-#include "runtime/files.h"
+#include "runtime/files/lock_files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/settings/paths.h"
 
 namespace hbarm {

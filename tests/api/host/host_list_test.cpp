@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "api/host/host_names.h"
-#include "runtime/files.h"
+#include "base/file.h"
+#include "runtime/files/flocks.h"
 #include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"

@@ -13,7 +13,7 @@
 #include "config/wwn/manager.h"
 #include "diag/queue/manager.h"
 #include "hardware_state.h"
-#include "runtime/files.h"
+#include "runtime/files/flocks.h"
 #include "sim/driver/callback_table.h"
 #include "sim/firmware/flash/load_lists.h"
 #include "sim/hbaapi/vendor_library.h"

@@ -6,7 +6,8 @@
 
 #include <filesystem>
 
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/whole_files.h"
 #include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/library_test.h"

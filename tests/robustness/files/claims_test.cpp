@@ -2,7 +2,7 @@
 // writer that meets it does, and what the holder renames.
 #include <filesystem>
 
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"

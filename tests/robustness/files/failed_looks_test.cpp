@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/new_files.h"
+#include "runtime/files/shared_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/shared_files.h"
-#include "runtime/whole_files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/whole_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"

@@ -14,7 +14,9 @@
 #include <map>
 
 #include "config/wwn/manager.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_files.h"
 #include "runtime/settings/host_settings.h"
 #include "sim/firmware/flash/names.h"
 #include "support/file_faults.h"

@@ -17,7 +17,7 @@
 
 #include "base/file.h"
 #include "base/unwaiting_open.h"
-#include "runtime/other_users.h"
+#include "runtime/files/other_users.h"
 #include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/firmware_images.h"

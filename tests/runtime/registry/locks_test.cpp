@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "base/file.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
 #include "runtime/registry/adapter_locks.h"
 #include "runtime/wwn.h"
 #include "support/child_process.h"

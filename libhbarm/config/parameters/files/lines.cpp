@@ -4,8 +4,8 @@
 
 #include "base/text.h"
 #include "config/parameters/parameter_change.h"
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
 
 namespace hbarm {
 

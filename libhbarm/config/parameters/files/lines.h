@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "config/parameters/driver_rows.h"
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 
 namespace hbarm {
 

@@ -7,10 +7,11 @@
 #include "config/parameters/files/lines.h"
 #include "config/parameters/host_options.h"
 #include "config/parameters/linux_lists.h"
-#include "runtime/files.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/registry/board_map.h"
 #include "runtime/settings/paths.h"
-#include "runtime/shared_files.h"
 
 namespace hbarm {
 namespace {

@@ -8,8 +8,10 @@
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "config/parameters/driver_type.h"
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/shared_files.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 
 namespace hbarm {
 namespace {

@@ -4,8 +4,7 @@
 #include <functional>
 
 #include "config/parameters/files/lines.h"
-#include "runtime/files.h"
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 
 namespace hbarm {
 

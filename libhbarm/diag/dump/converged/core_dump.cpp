@@ -16,7 +16,7 @@
 #include "diag/dump/names.h"
 #include "mal/client/node.h"
 #include "mal/dump.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
 #include "runtime/log.h"
 #include "runtime/registry/daemons.h"
 #include "runtime/registry/features.h"

@@ -1,4 +1,4 @@
-#include "runtime/other_users.h"
+#include "runtime/files/other_users.h"
 
 #include <fcntl.h>
 #include <limits.h>

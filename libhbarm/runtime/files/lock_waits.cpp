@@ -1,4 +1,4 @@
-#include "runtime/lock_waits.h"
+#include "runtime/files/lock_waits.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/text.h"
-#include "runtime/file_names.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/text_lines.h"
+#include "runtime/files/whole_files.h"
 #include "runtime/pause.h"
-#include "runtime/text_lines.h"
-#include "runtime/whole_files.h"
 
 namespace hbarm {
 namespace {

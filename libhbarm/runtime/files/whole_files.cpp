@@ -1,4 +1,4 @@
-#include "runtime/whole_files.h"
+#include "runtime/files/whole_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

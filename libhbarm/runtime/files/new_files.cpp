@@ -1,4 +1,4 @@
-#include "runtime/new_files.h"
+#include "runtime/files/new_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "runtime/file_attributes.h"
-#include "runtime/file_names.h"
+#include "runtime/files/file_attributes.h"
+#include "runtime/files/file_names.h"
 
 namespace hbarm {
 

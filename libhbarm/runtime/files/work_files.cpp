@@ -1,4 +1,4 @@
-#include "runtime/work_files.h"
+#include "runtime/files/work_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <tuple>
 
 #include "base/unwaiting_open.h"
-#include "runtime/file_attributes.h"
-#include "runtime/lock_waits.h"
-#include "runtime/new_files.h"
-#include "runtime/whole_files.h"
+#include "runtime/files/file_attributes.h"
+#include "runtime/files/lock_waits.h"
+#include "runtime/files/new_files.h"
+#include "runtime/files/whole_files.h"
 
 namespace hbarm {
 namespace {

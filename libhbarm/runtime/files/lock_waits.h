@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/flocks.h"
+#include "runtime/files/flocks.h"
 
 namespace hbarm {
 

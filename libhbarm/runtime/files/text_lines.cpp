@@ -1,4 +1,4 @@
-#include "runtime/text_lines.h"
+#include "runtime/files/text_lines.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "runtime/file_attributes.h"
+#include "runtime/files/file_attributes.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>

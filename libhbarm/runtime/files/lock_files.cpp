@@ -1,4 +1,4 @@
-#include "runtime/lock_files.h"
+#include "runtime/files/lock_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "base/unwaiting_open.h"
-#include "runtime/file_attributes.h"
-#include "runtime/new_files.h"
+#include "runtime/files/file_attributes.h"
+#include "runtime/files/new_files.h"
 
 namespace hbarm {
 

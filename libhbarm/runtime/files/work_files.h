@@ -57,7 +57,9 @@
 #include <variant>
 
 #include "base/file.h"
-#include "runtime/files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_files.h"
 
 namespace hbarm {
 

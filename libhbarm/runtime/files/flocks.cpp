@@ -1,4 +1,4 @@
-#include "runtime/flocks.h"
+#include "runtime/files/flocks.h"
 
 #include <sys/file.h>
 

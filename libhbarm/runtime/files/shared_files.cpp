@@ -1,12 +1,12 @@
-#include "runtime/shared_files.h"
+#include "runtime/files/shared_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "base/unwaiting_open.h"
-#include "runtime/file_names.h"
-#include "runtime/whole_files.h"
-#include "runtime/work_files.h"
+#include "runtime/files/file_names.h"
+#include "runtime/files/whole_files.h"
+#include "runtime/files/work_files.h"
 
 namespace hbarm {
 namespace {

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "runtime/files.h"
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_files.h"
 
 namespace hbarm {
 
@@ -118,10 +119,10 @@ struct ChangeResult {
 ///
 /// The lock is the file's path followed by ".lock", made with kOwnerOnly here and with SharedFile's `lockMode` below,
 /// within what the file allows. Who may open it, who is waited for, and what is removed beside the file follow the
-/// rules at the head of runtime/work_files.h. A lock that a clean-up removes is taken anew, and a change that was under
-/// way when it went is made again under the new one: `change` may be asked more than once, each time of the text then
-/// read. A pass that raced leaves the file and its backup as they were; after a bounded number of them the change ends
-/// NotWritten.
+/// rules at the head of runtime/files/work_files.h. A lock that a clean-up removes is taken anew, and a change that was
+/// under way when it went is made again under the new one: `change` may be asked more than once, each time of the text
+/// then read. A pass that raced leaves the file and its backup as they were; after a bounded number of them the change
+/// ends NotWritten.
 [[nodiscard]] ChangeResult changeSharedFile(const std::string& path, mode_t mode, const FileChange& change);
 
 /// A shared file, and what a change does beside changing it.
