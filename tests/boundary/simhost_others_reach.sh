@@ -13,7 +13,7 @@ chmod -R go+rX "$shared"
 
 status=0
 output=$("$(dirname "$0")/../../scripts/simhost" --build "$1" --share "$shared" sh -c '
-  grep -q "^visitor:x:1000:" /etc/passwd || exit 77
+  awk "\$1 <= 1000 && 1000 < \$1 + \$3 { mapped = 1 } END { exit !mapped }" /proc/self/uid_map || exit 77
   exec setpriv --reuid=1000 --regid=1000 --clear-groups sh -c "
     ! ls \"\$1\" \"\$1/on/the\" 2>/dev/null || echo \"the folders on the way can be listed\"
     cat \"\$1/on/the/way/file\" && \"\$2/bin/inventory\"" sh "$1" "$2"' sh "$outside" "$1" 2>&1) || status=$?
