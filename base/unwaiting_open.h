@@ -40,23 +40,29 @@ inline Descriptor openOwnEntry(int descriptor, int flags) {
   return openWithoutWaiting(entry, flags);
 }
 
-/// Opens the very file that `found` (from findFile of `name` in `folder`, of status `looked`) found, as open(2) with
-/// `flags` opens one that is there, and never what another has put at its name since: through the thread's own entry
-/// in /proc, which leads to the open file itself. Where /proc is not mounted, only the name is left: the file is
-/// opened by it again and kept when it is the one found, so a pipe or a device put at the name in between is opened
-/// there, though closed at once, unread. Empty with EAGAIN where the name led elsewhere meanwhile.
-inline Descriptor reopen(const Descriptor& found, const struct stat& looked, int folder, const char* name, int flags) {
+/// Opens again what `found` (from findFile of `name` in `folder`) found, as open(2) with `flags` opens a file that is
+/// there: through the thread's own entry in /proc, which leads to the open file itself. Where /proc is not mounted,
+/// only the name is left, and by then it may lead to another file, or to a pipe or a device put there in between,
+/// which this opens, though without waiting on it.
+inline Descriptor openFoundAgain(const Descriptor& found, int folder, const char* name, int flags) {
   flags = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   Descriptor file = openOwnEntry(found.get(), flags & ~O_NOFOLLOW);
-  if (!file) {
-    if (errno != ENOENT) return file;
-    file.reset(::openat(folder, name, flags));
-    if (!file) return file;
-  }
+  if (file || errno != ENOENT) return file;
+  return Descriptor(::openat(folder, name, flags));
+}
+
+inline bool sameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// Opens the very file that `found` (from findFile of `name` in `folder`, of status `looked`) found, and never what
+/// another has put at its name since, as openFoundAgain opens it: where /proc is not mounted, what the name leads to is
+/// kept only when it is the file found, so a pipe or a device put at the name in between is opened there, though closed
+/// at once, unread. Empty with EAGAIN where the name led elsewhere meanwhile.
+inline Descriptor reopen(const Descriptor& found, const struct stat& looked, int folder, const char* name, int flags) {
+  Descriptor file = openFoundAgain(found, folder, name, flags);
   struct stat opened {};
-  if (::fstat(file.get(), &opened) == 0 && looked.st_dev == opened.st_dev && looked.st_ino == opened.st_ino) {
-    return file;
-  }
+  if (!file || (::fstat(file.get(), &opened) == 0 && sameFile(looked, opened))) return file;
   errno = EAGAIN;
   return {};
 }
@@ -68,11 +74,15 @@ inline int regularFileOnly(const struct stat& found) { return S_ISREG(found.st_m
 
 /// Opens what stands at `name` in `folder` when `check` lets it be opened, as open(2) with `flags` opens a file
 /// (O_RDONLY, O_WRONLY, O_RDWR, O_APPEND, O_NOFOLLOW, O_CREAT, O_EXCL, O_TRUNC, O_CLOEXEC and the like): a device may
-/// act on an open itself, and a pipe's writer would be let through its own. What is opened is the file that was
-/// checked, whatever is put at its name meanwhile, and it is emptied for O_TRUNC only once it is known to be that one.
-/// With O_CREAT, where nothing is at the name a file is made there with `mode`, and only made. A name that another
-/// takes, frees or renames over meanwhile is looked at anew. Empty, with errno ENOENT only where nothing is at the
-/// path, EAGAIN where the name went on changing, EINVAL for a flag that this cannot honour, and what `check` said.
+/// act on an open itself, and a pipe's writer would be let through its own. What is opened is a file that was
+/// checked, and it is emptied for O_TRUNC only once it is known to be one: through /proc, the file that was looked at,
+/// whatever is put at its name meanwhile. Where /proc is not mounted, the name is opened again, and another file that
+/// a writer renamed over it in between, which is what the name then holds, is checked in its turn and kept when it
+/// passes, so that a reader beside a writer that renames without pause still reads a text that the file held; a pipe
+/// or a device put there is then opened, though closed at once, unread. With O_CREAT, where nothing is at the name a
+/// file is made there with `mode`, and only made. A name that another takes or frees meanwhile is looked at anew.
+/// Empty, with errno ENOENT only where nothing is at the path, EAGAIN where the name went on changing, EINVAL for a
+/// flag that this cannot honour, and what `check` said.
 inline Descriptor openCheckedFileAt(int folder, const char* name, int flags, mode_t mode, FileCheck check) {
   constexpr int kHonoured = O_ACCMODE | O_APPEND | O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY |
                             O_NONBLOCK | O_SYNC | O_DSYNC;
@@ -83,7 +93,7 @@ inline Descriptor openCheckedFileAt(int folder, const char* name, int flags, mod
     errno = EINVAL;
     return {};
   }
-  constexpr int kTries = 3;  // A name that another takes, frees or renames over meanwhile.
+  constexpr int kTries = 3;  // A name that another takes or frees meanwhile.
   for (int tried = 0; tried < kTries; ++tried) {
     const Descriptor found = findFile(folder, name, flags);
     if (!found) {
@@ -103,9 +113,16 @@ inline Descriptor openCheckedFileAt(int folder, const char* name, int flags, mod
       errno = refused;
       return {};
     }
-    Descriptor file = reopen(found, looked, folder, name, flags);
-    if (!file && errno == EAGAIN) continue;
-    if (file && (flags & O_TRUNC) != 0 && ::ftruncate(file.get(), 0) != 0) return {};
+    Descriptor file = openFoundAgain(found, folder, name, flags);
+    if (!file && errno == ENOENT) continue;
+    struct stat opened {};
+    if (!file || ::fstat(file.get(), &opened) != 0) return {};
+    // Only an open by the name can have found another file: the one that took the name since, which is checked too.
+    if (const int refused = sameFile(looked, opened) ? 0 : check(opened); refused != 0) {
+      errno = refused;
+      return {};
+    }
+    if ((flags & O_TRUNC) != 0 && ::ftruncate(file.get(), 0) != 0) return {};
     return file;
   }
   errno = EAGAIN;

@@ -9,7 +9,7 @@
 #define RM_BREVIK_TEST_OBJECT_SIZE 2u   /* object */
 #define RM_BREVIK_TEST_QUICK_LIST 3u
 #define RM_BREVIK_TEST_LIST_OBJECTS 4u  /* directory */
-#define RM_BREVIK_TEST_READ_OBJECT 5u   /* object, host file */
+#define RM_BREVIK_TEST_READ_OBJECT 5u   /* object, host file: a regular file, emptied, or a new one */
 #define RM_BREVIK_TEST_WRITE_OBJECT 6u  /* object, host file */
 #define RM_BREVIK_TEST_DELETE_OBJECT 7u /* object */
 #define RM_BREVIK_TEST_FORCE_DUMP 8u

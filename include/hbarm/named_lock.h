@@ -14,7 +14,8 @@ RM_API uint32_t RM_createSemaphore(uint32_t unused, const char* name, int* descr
  * mode they made it with. A holder of another user, who opened the lock while it let them in, is not waited for: the
  * lock is replaced by a new one under its name, and so is one that lets in more than its own user once it is taken.
  * A lock whose file a clean-up removed meanwhile is taken anew, under its name and on the same descriptor, so that the
- * holder of the new one is waited for too. 0 when taking it fails five times, a second apart. */
+ * holder of the new one is waited for too; the descriptor stays closed on exec, or not, as it was. 0 when taking it
+ * fails five times, a second apart. */
 RM_API uint32_t RM_acquireSemaphore(int descriptor);
 
 /* 0 when the unlock fails. */

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <hbarm/brevik_test.h>
 #include <hbarm/dump_sections.h>
 
@@ -8,6 +9,7 @@
 #include "base/buffer.h"
 #include "base/file.h"
 #include "base/text.h"
+#include "base/unwaiting_open.h"
 #include "firmware/flash_files.h"
 #include "runtime/identity/device_ids.h"
 #include "runtime/log.h"
@@ -138,7 +140,9 @@ RM_STATUS BREVIKTST_ReadObject(uint32_t board, const char* object, const char* p
   rm_printf("ObjectSize: %d bytes\n", size);
   Buffer contents(roundUp<size_t>(size, sizeof(uint32_t)));
   if (!contents) return RM_STATUS_ERROR_NO_MEMORY;
-  Stream file = openStream(path, "wb");
+  // The caller's name may lead to a pipe that nobody reads, or to a device: only a regular file, or one made here, is
+  // opened, and emptied only once it is known to be one.
+  Stream file = streamOf(openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC), "wb");
   if (!file) {
     rm_printf("Error opening file %s:\n", path);
     return RM_STATUS_ERROR;

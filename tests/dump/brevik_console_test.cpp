@@ -42,7 +42,9 @@ TEST_F(BrevikConsole, AHostFileThatIsNotWrittenWholeIsAFailure) {
   port(0).part<sim::FlashObjects>().objects["/cfg/odd"] = sim::Data(5, 'x');
   run(0, 5, "/cfg/odd", "/scratch/out");
   EXPECT_EQ(readFile("/scratch/out"), "xxxxx");
-  EXPECT_THAT(run(1, 5, "/cfg/odd", "/dev/full"), EndsWith("5 bytes read\n0 bytes written\n"));
+  mountVolume("/full", 16384);
+  fillVolume("/full");
+  EXPECT_THAT(run(1, 5, "/cfg/odd", "/full/out"), EndsWith("5 bytes read\n0 bytes written\n"));
 }
 
 TEST_F(BrevikConsole, RefusesBadArgumentsAndOtherFamilies) {

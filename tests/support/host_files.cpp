@@ -72,7 +72,7 @@ std::string consoleOf(const std::function<void()>& action) {
   return testing::internal::GetCapturedStdout();
 }
 
-std::string aclNaming(uint32_t user) {
+std::string aclNaming(uint32_t user, uint16_t groupRights) {
   const auto littleEndian = [](std::string& into, uint64_t value, size_t size) {
     for (size_t byte = 0; byte < size; ++byte) into += static_cast<char>((value >> (8 * byte)) & 0xFF);
   };
@@ -81,7 +81,7 @@ std::string aclNaming(uint32_t user) {
     uint16_t tag;
     uint16_t permissions;
     uint32_t id;
-  } entries[] = {{0x01, 6, kNoId}, {0x02, 6, user}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}};
+  } entries[] = {{0x01, 6, kNoId}, {0x02, 6, user}, {0x04, groupRights, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}};
   std::string acl;
   littleEndian(acl, 2, 4);  // The version.
   for (const auto& entry : entries) {

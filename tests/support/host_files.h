@@ -34,9 +34,9 @@ void fillVolume(const std::string& folder);
 void makeReadOnly(const std::string& folder);
 
 /// An ACL in the form the kernel takes, for system.posix_acl_access or system.posix_acl_default: the owner and `user`
-/// read and write, the owning group reads and the others may do nothing, within a mask that lets read and write. The
-/// plain mode then shows 660.
-std::string aclNaming(uint32_t user);
+/// read and write, the owning group has `groupRights` (4 reads, 2 writes) and the others may do nothing, within a mask
+/// that lets read and write. The plain mode then shows 660.
+std::string aclNaming(uint32_t user, uint16_t groupRights = 4);
 
 /// What `action` writes to standard output.
 std::string consoleOf(const std::function<void()>& action);

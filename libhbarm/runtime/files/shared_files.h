@@ -139,9 +139,9 @@ struct SharedFile {
   /// backup beside the file that changes. It is written whole, under a lock of its own, just before the file is
   /// replaced, and a backup that cannot be written stops the change. A backup that is the file itself is not written.
   /// A new backup gets the owner, group, mode and extended attributes of the file that it keeps. One that is there
-  /// keeps its own only where it is a regular file of one name of root's or of another who may write the file; a
-  /// link there is not followed, and the new backup takes its place, or that of what another user put there. A
-  /// folder there, or a pipe or a device that is not another user's, stops the change.
+  /// keeps its own only where it is a regular file of one name of root's or of another who may read and write the
+  /// file; a link there is not followed, and the new backup takes its place, or that of what another user put there.
+  /// A folder there, or a pipe or a device that is not another user's, stops the change.
   std::string backup;
   GiveUp givesUp;
 };

@@ -90,6 +90,17 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const std::
   return Replaced::Raced;
 }
 
+/// Whether `user`, another than root and the writer's own, may read the file open at `model`, or may give itself the
+/// right: its owner, and one whom the part of the mode that the kernel applies to them lets read it. An access ACL may
+/// take from a member of the file's group what its mode shows them, so it leaves only the owner.
+bool readsFile(uid_t user, const Model& model) {
+  const struct stat& file = model.status;
+  if (user == file.st_uid) return true;
+  if (hasAccessAcl(model.descriptor)) return false;
+  if (memberOf(user, file.st_gid)) return (file.st_mode & S_IRGRP) != 0;
+  return (file.st_mode & S_IROTH) != 0;
+}
+
 }  // namespace
 
 TakenLock::End TakenLock::fitTo(const struct stat& file, mode_t mode) const {
@@ -134,7 +145,9 @@ std::optional<Model> modelAt(const std::string& path, const Model& kept, Descrip
   struct stat named {};
   if (fstat(found.get(), &named) != 0) return std::nullopt;
   const bool ours = named.st_uid == 0 || named.st_uid == geteuid();
-  if (S_ISREG(named.st_mode) && named.st_nlink == 1 && (ours || ofAnotherWriter(named, kept.status))) {
+  // Their own backup would give another writer the old text, which a file that they may only write does not.
+  const bool theirs = ofAnotherWriter(named, kept.status) && readsFile(named.st_uid, kept);
+  if (S_ISREG(named.st_mode) && named.st_nlink == 1 && (ours || theirs)) {
     opened = reopen(found, named, AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
     Model model{.descriptor = opened.get()};
     if (!opened || fstat(opened.get(), &model.status) != 0) return std::nullopt;

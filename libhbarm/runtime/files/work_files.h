@@ -104,10 +104,12 @@ struct Model {
 };
 
 /// The model of a new backup at `path` of the file that `kept` is open at. What stands there is a backup that keeps
-/// its own only where it is a regular file of one name of root's, of the writer's user or of another who may write
-/// that file; it is found without following a link at its name and opened, into `opened`, as it was found, whatever
-/// is put at the name meanwhile. Anything else lends nobody a right to the old text, and the new backup copies `kept`:
-/// its rename takes the place of a link or of another file's second name, and of whatever another user put there.
+/// its own only where it is a regular file of one name of root's, of the writer's user or of another who may read and
+/// write that file (its owner, or one whom its mode lets do both; where it has an access ACL, its owner alone); it is
+/// found without following a link at its name and opened, into `opened`, as it was found, whatever is put at the name
+/// meanwhile. Anything else lends nobody a right to the old text, and the new backup copies `kept`: its rename takes
+/// the place of a link or of another file's second name, of whatever another user put there, and of the backup of a
+/// writer who may not read the file.
 /// None where the rename may not go: a folder, or a pipe, device or socket that is not another user's, which the
 /// libraries never made; or where what stands there cannot be looked at.
 std::optional<Model> modelAt(const std::string& path, const Model& kept, Descriptor& opened);

@@ -65,12 +65,15 @@ std::optional<std::string> nameOf(int descriptor) {
 }
 
 /// A lock that a clean-up removed keeps out nobody who came since: the caller's descriptor is moved to the lock that
-/// now has the name, and that one is taken. One that others went on making and removing meanwhile leaves the
-/// descriptor as it was, to be tried again.
+/// now has the name, and that one is taken. It stays closed on exec as it was, so that a child the caller starts holds
+/// the new lock no more than the old. One that others went on making and removing meanwhile leaves the descriptor as
+/// it was, to be tried again.
 bool reopened(int descriptor, const std::string& name) {
+  const int kept = fcntl(descriptor, F_GETFD);
+  if (kept < 0) return false;
   const Descriptor fresh = openOwnLockFile(name, kNamedLockMode);
   if (!fresh) return errno == EAGAIN;
-  if (dup2(fresh.get(), descriptor) != descriptor) return false;
+  if (dup3(fresh.get(), descriptor, (kept & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0) != descriptor) return false;
   remember(descriptor, name);
   return true;
 }

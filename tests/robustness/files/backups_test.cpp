@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <hbarm/option_files.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "support/library_test.h"
 #include "support/lock_holder.h"
 #include "support/other_user.h"
+#include "their_folder.h"
 
 namespace test {
 namespace {
@@ -151,8 +153,7 @@ TEST(Backups, TheirLockLetsInItsOwnerAlone) {
   EXPECT_EQ(modeOf(lock), 0600u);
 }
 
-/// A folder of the other user's, into which root's link /etc/tmfc.conf leads to root's private option file.
-constexpr char kTheirs[] = "/tmp/theirs";
+/// Root's private option file in the other user's folder, to which root's link /etc/tmfc.conf leads.
 constexpr char kOptions[] = "/tmp/theirs/tmfc.conf";
 constexpr char kOptionsBackup[] = "/tmp/theirs/tmfc.conf.old";
 constexpr char kOldOptions[] = "tmfc_lun_queue_depth=1;\n";
@@ -161,13 +162,17 @@ constexpr char kOldOptions[] = "tmfc_lun_queue_depth=1;\n";
 struct Planted {
   const char* what;
   bool (*plant)();  ///< As the other user.
-  /// Of the option file, whose group is theirs: 0600 where they may not write it.
+  /// Of the option file: 0600 where they may not write it.
   mode_t file;
   RM_STATUS answer;
-  /// What the backup is afterwards: its owner and mode. A regular file of a user who may write the option file is a
-  /// backup of theirs and keeps them; anything else gets root's and the option file's mode.
+  /// What the backup is afterwards: its owner and mode. A regular file of a user who may read and write the option
+  /// file is a backup of theirs and keeps them; anything else gets root's and the option file's mode.
   uid_t owner;
   mode_t mode;
+  uid_t fileOwner = 0;
+  gid_t fileGroup = kOtherGroup;
+  /// An access ACL on the option file, which lets its group write it and read nothing, while the mode shows the mask.
+  bool acl = false;
 };
 
 void PrintTo(const Planted& planted, std::ostream* out) { *out << planted.what; }
@@ -188,18 +193,26 @@ const Planted kPlanted[] = {
      [] { return mkdir(kOptionsBackup, 0755) == 0 && close(creat("/tmp/theirs/tmfc.conf.old/x", 0644)) == 0; }, 0600,
      159, kOtherUser, 0755},
     {"TheirFileWhereTheirGroupMayWriteTheOptions", theirFile, 0660, 0, kOtherUser, 0644},
+    // They may write the options without reading them: their file would give them what the option file does not.
+    {"TheirFileWhereTheirGroupMayOnlyWriteTheOptions", theirFile, 0620, 0, 0, 0620},
+    {"TheirFileWhereAllMayOnlyWriteTheOptions", theirFile, 0602, 0, 0, 0602, 0, 0},
+    {"TheirFileWhereAnAclLetsTheirGroupOnlyWriteTheOptions", theirFile, 0620, 0, 0, 0660, 0, kOtherGroup, true},
+    // An owner may give itself the right to read.
+    {"TheirFileBesideTheirOptionsThatTheyMayOnlyWrite", theirFile, 0200, 0, kOtherUser, 0644, kOtherUser},
 };
 
-class OthersBackup : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Planted> {
+class OthersBackup : public BesideTheirFolder<Planted> {
  protected:
   void SetUp() override {
-    WithOtherUser<LibraryTest>::SetUp();
+    BesideTheirFolder::SetUp();
     if (IsSkipped()) return;
-    fs::create_directory(kTheirs);
-    ASSERT_EQ(chown(kTheirs, kOtherUser, kOtherGroup), 0);
     writeFile(kOptions, kOldOptions);
-    ASSERT_EQ(chown(kOptions, 0, kOtherGroup), 0);
+    ASSERT_EQ(chown(kOptions, planted.fileOwner, planted.fileGroup), 0);
     setMode(kOptions, planted.file);
+    if (planted.acl) {
+      const std::string acl = aclNaming(0, /*groupRights=*/2);
+      ASSERT_EQ(setxattr(kOptions, "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    }
     fs::remove("/etc/tmfc.conf");
     fs::create_symlink(kOptions, "/etc/tmfc.conf");
     ASSERT_EQ(ChildProcess(asOtherUser([this] { return planted.plant() ? 0 : 1; })).wait(), 0);

@@ -1,6 +1,7 @@
-// An image to check or download, or a file to import, whose path leads to a pipe, a device or a folder, as an agent may
-// name one by mistake or another user may put one at a name: no call waits on it or holds a port meanwhile, none opens
-// it, writes anything for it or leaves anything behind, and each answers as for a file that it cannot open. What a
+// An image to check or download, a file to import, or one to read a flash object into, whose path leads to a pipe, a
+// device or a folder, as an agent may name one by mistake or another user may put one at a name: no call waits on it
+// or holds a port meanwhile, none opens it, writes anything for it or leaves anything behind, and each answers as for
+// a file that it cannot open. What a
 // download writes is the file that it looked at, whatever is put at the name afterwards.
 #include <hbarm/attributes.h>
 #include <hbarm/brevik_test.h>
@@ -16,6 +17,7 @@
 #include "runtime/settings/repository.h"
 #include "runtime/wwn.h"
 #include "sim/firmware/flash/download.h"
+#include "sim/firmware/flash/flash_objects.h"
 #include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/firmware_images.h"
@@ -162,6 +164,54 @@ TEST_F(ImageNodes, APipeIsNotWrittenIntoAFlashObject) {
   };
   EXPECT_EQ(write("/scratch/missing/port.cfg"), 200u);
   EXPECT_TRUE(endsInTime([&] { EXPECT_EQ(write("/scratch/nodes/port.cfg"), 200u); }));
+}
+
+// The test command that reads a flash object writes it to the host file that the caller names: only to a regular file,
+// which it empties first, or to one that it makes there. A pipe that nobody reads would hold up the call until a reader
+// came, and a device or a folder is no file to keep the object in: each is refused at once, unopened and as it was.
+TEST_F(ImageNodes, AnObjectIsReadIntoARegularOrANewFileAlone) {
+  restartWith(sim::brevikG5());
+  port(0).part<sim::FlashObjects>().objects["/cfg/port.cfg"] = sim::Data(5, 'x');
+  const HBA_NAME brevik = wwpn(0);
+  const std::string out = "/scratch/nodes/port.cfg";
+  const auto read = [brevik, &out] {
+    return CRM_BrevikTest(brevik, RM_BREVIK_TEST_READ_OBJECT, "/cfg/port.cfg", out.c_str(), nullptr, nullptr, nullptr);
+  };
+  const struct {
+    const char* what;
+    void (*plant)(const std::string& out);
+    RM_STATUS answer;
+  } cases[] = {
+      {"nothing", [](const std::string&) {}, 0},
+      {"a longer file", [](const std::string& out) { writeFile(out, "an older and longer text"); }, 0},
+      {"a pipe", [](const std::string& out) { ASSERT_EQ(mkfifo(out.c_str(), 0600), 0); }, 1},
+      {"a link to a device", [](const std::string& out) { fs::create_symlink("/dev/null", out); }, 1},
+      {"a folder", [](const std::string& out) { fs::create_directory(out); }, 1},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(out);
+    row.plant(out);
+    const bool refused = row.answer != 0;
+    struct stat planted {};
+    if (refused) planted = statusOf(out);
+    EXPECT_TRUE(endsInTime([&] {
+      size_t opened = 0;
+      const BeforeFileCalls watch([&](std::string_view call, const std::string& path, size_t) {
+        if (call == "open" && path == out) ++opened;
+      });
+      EXPECT_EQ(read(), row.answer);
+      if (refused) {
+        EXPECT_EQ(opened, 0u) << "what stands there was opened";
+      }
+    }));
+    if (!refused) {
+      EXPECT_EQ(readFile(out), "xxxxx");
+    } else {
+      const struct stat left = statusOf(out);
+      EXPECT_EQ(std::tuple(left.st_ino, left.st_mode), std::tuple(planted.st_ino, planted.st_mode));
+    }
+  }
 }
 
 // The converged check reads the file four times, each time by its name: a pipe put there after any of those looks is

@@ -24,14 +24,12 @@
 #include "support/lock_holder.h"
 #include "support/other_user.h"
 #include "support/test_time.h"
+#include "their_folder.h"
 
 namespace test {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A folder of the other user's, which a shared file's link leads into.
-constexpr char kTheirs[] = "/tmp/theirs";
 
 struct SharedWriter {
   const char* name;
@@ -79,18 +77,6 @@ bool theyMayOpen(const std::string& path) {
   EXPECT_TRUE(opened == 0 || opened == 1) << "the child did not become them";
   return opened == 1;
 }
-
-/// A host with the other user, and a folder of theirs.
-template <class Row>
-class BesideTheirFolder : public WithOtherUser<LibraryTest>, public testing::WithParamInterface<Row> {
- protected:
-  void SetUp() override {
-    WithOtherUser<LibraryTest>::SetUp();
-    if (IsSkipped()) return;
-    fs::create_directory(kTheirs);
-    ASSERT_EQ(chown(kTheirs, kOtherUser, kOtherGroup), 0);
-  }
-};
 
 class OthersLock : public BesideTheirFolder<SharedWriter> {
  protected:

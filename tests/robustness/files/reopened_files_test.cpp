@@ -1,17 +1,22 @@
 // What is opened is the file that was looked at, from any thread of an agent, and what another puts at its name in
-// between is looked at anew or left alone.
+// between is looked at anew, checked in its turn where only the name can be opened again, or left alone.
 #include <fcntl.h>
 #include <hbarm/kettor.h>
+#include <hbarm/option_files.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -108,19 +113,101 @@ struct ProcUnmounted {
   ProcUnmounted& operator=(const ProcUnmounted&) = delete;
 };
 
-TEST(OpenedAnew, ANameThatGoesOnChangingIsTriedAgainLater) {
-  writeFile("/tmp/changing", "first\n");
+// Where /proc is not mounted, the name is opened again, and another may change what it leads to each time just before:
+// what the open finds is what the name then holds, kept when it passes the check that the file found passed, and a
+// name freed in between is looked at anew, so that an open that creates makes the file.
+TEST(OpenedAnew, WithoutProcWhatTheNameHoldsAtEachOpenIsCheckedInItsTurn) {
+  static constexpr char kName[] = "/tmp/changing";
+  const struct {
+    const char* what;
+    void (*change)(int opens);  ///< Before each open by the name.
+    int flags;
+    const char* opened;  ///< Its text; none where the open is refused with EINVAL.
+  } cases[] = {
+      {"a writer's file renamed over it",
+       [](int opens) {
+         writeFile("/tmp/changing.new", "text " + std::to_string(opens) + "\n");
+         ASSERT_EQ(rename("/tmp/changing.new", kName), 0);
+       },
+       O_RDONLY, "text 1\n"},
+      {"a pipe renamed over it",
+       [](int) {
+         ASSERT_EQ(mkfifo("/tmp/changing.new", 0600), 0);
+         ASSERT_EQ(rename("/tmp/changing.new", kName), 0);
+       },
+       O_RDONLY, nullptr},
+      {"removed before an open that creates", [](int opens) { ASSERT_TRUE(opens > 1 || unlink(kName) == 0); },
+       O_RDWR | O_CREAT, ""},
+  };
   const ProcUnmounted withoutProc;
-  int renames = 0;
-  const BeforeFileCalls change([&](std::string_view call, const std::string& path, size_t) {
-    if (call != "open" || path != "/tmp/changing") return;
-    writeFile("/tmp/changing.new", "text " + std::to_string(++renames) + "\n");
-    ASSERT_EQ(rename("/tmp/changing.new", "/tmp/changing"), 0);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    writeFile(kName, "first\n");
+    int opens = 0;
+    errno = 0;
+    Descriptor file;
+    {
+      const BeforeFileCalls change([&](std::string_view call, const std::string& path, size_t) {
+        if (call == "open" && path == kName) row.change(++opens);
+      });
+      file = hlk::base::openRegularFile(kName, row.flags, 0600);
+    }
+    if (row.opened == nullptr) {
+      EXPECT_FALSE(file);
+      EXPECT_EQ(errno, EINVAL);
+    } else {
+      ASSERT_TRUE(file) << std::strerror(errno);
+      EXPECT_EQ(textOf(file), row.opened);
+    }
+    fs::remove(kName);
+  }
+}
+
+using ReaderWithoutProc = LibraryTest;
+
+// Where the file found can be opened again only by its name, a writer that renames new texts over it without pause may
+// take the name between each look and open: every read still answers, with a text that the file held.
+TEST_F(ReaderWithoutProc, BesideAWriterThatRenamesWithoutPauseReadsATextThatTheFileHeld) {
+  constexpr char kOptions[] = "/etc/tmfc.conf";
+  constexpr int kReads = 5000;
+  // Many times more than the reads take, so that the writer renames for as long as the reader reads.
+  constexpr int kMostRenames = 10'000'000;
+  constexpr std::string_view kKey = "tmfc_lun_queue_depth=";
+  const auto text = [kKey](int number) { return std::string(kKey) + std::to_string(number) + ";\n"; };
+  writeFile(kOptions, text(0));
+  const ProcUnmounted withoutProc;
+  std::atomic<bool> reading = true;
+  std::atomic<int> renamed = 0;
+  std::thread writer([&] {
+    while (reading && renamed < kMostRenames) {
+      const int next = renamed + 1;
+      const std::string made = text(next);
+      const Descriptor file(open("/etc/tmfc.conf.new", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+      if (!file || write(file.get(), made.data(), made.size()) != std::ssize(made)) return;
+      if (rename("/etc/tmfc.conf.new", kOptions) != 0) return;
+      renamed = next;
+    }
   });
-  errno = 0;
-  EXPECT_FALSE(hlk::base::openRegularFile("/tmp/changing"));
-  EXPECT_EQ(errno, EAGAIN);
-  EXPECT_EQ(renames, 3);
+  std::map<RM_STATUS, int> answers;
+  int others = 0;
+  for (int read = 0; read < kReads; ++read) {
+    uint32_t lines = 0;
+    uint32_t width = 0;
+    RM_STATUS status = 99;
+    char* table = LinuxReadConfFile(&lines, &width, &status);
+    ++answers[status];
+    if (table != nullptr) {
+      const int before = renamed;
+      const int number = std::string_view(table).starts_with(kKey) ? std::atoi(table + kKey.size()) : -1;
+      others += table != text(number) || number > before + 1;
+    }
+    std::free(table);
+  }
+  reading = false;
+  writer.join();
+  EXPECT_GT(renamed, 0);
+  EXPECT_THAT(answers, ElementsAre(testing::Pair(0u, kReads)));
+  EXPECT_EQ(others, 0);
 }
 
 struct Flags {

@@ -248,11 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Changes, SwappedChangedName, testing::ValuesIn(kChanged
                          [](const auto& name) { return std::string(name.param.name); });
 
 // Where /proc is not mounted, the file found can only be opened again by its name, and what is opened there is kept
-// only when it is the file that was found. A name that another changes meanwhile is looked at anew: a reader that meets
-// a writer's rename reads the new text, and a pipe put there is refused, as one that was there from the start.
+// only when it is the file that was found or passes the same look: a reader that meets a writer's rename reads the new
+// text, and a pipe put there is refused, as one that was there from the start.
 class WithoutProc : public LibraryTest, public testing::WithParamInterface<Reader> {};
 
-TEST_P(WithoutProc, ANameThatAnotherChangesMeanwhileIsLookedAtAnew) {
+TEST_P(WithoutProc, WhatAnotherPutsAtTheNameMeanwhileIsCheckedInItsTurn) {
   const Reader& reader = GetParam();
   writeFile(reader.path, reader.text);
   writeFile("/tmp/newer", reader.text);

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <hbarm/named_lock.h>
+#include <sys/stat.h>
 
 #include <hbarm/attributes.h>
 
@@ -181,6 +182,36 @@ TEST_F(Locks, ANamedLockOpenToOthersIsReplacedOnceTaken) {
   EXPECT_TRUE(stillNamed(mine, kPath));
   EXPECT_TRUE(lockWholeFile(theirs.get(), Wait::NotAtAll)) << "the old one is held, not the new one";
   RM_closeSemaphore(mine);
+}
+
+// A named lock that is taken anew, after a clean-up removed it or since it was open to others, is closed on exec as the
+// caller's descriptor was: a child that the caller starts holds it no more than it held the first.
+TEST_F(Locks, ANamedLockTakenAnewIsClosedOnExecAsItWas) {
+  static constexpr char kPath[] = "/etc/cim/vorkad/misc/list.sem";
+  const struct {
+    const char* what;
+    void (*meanwhile)();
+  } cases[] = {
+      {"removed", [] { std::filesystem::remove(kPath); }},
+      {"open to others", [] { ASSERT_EQ(chmod(kPath, 0644), 0); }},
+  };
+  for (const auto& row : cases) {
+    for (const bool closedOnExec : {true, false}) {
+      SCOPED_TRACE(testing::Message() << row.what << (closedOnExec ? "" : ", passed on to children"));
+      int mine = -1;
+      ASSERT_EQ(RM_createSemaphore(0, "list", &mine), 1u);
+      ASSERT_EQ(fcntl(mine, F_SETFD, closedOnExec ? FD_CLOEXEC : 0), 0);
+      struct stat first {};
+      ASSERT_EQ(fstat(mine, &first), 0);
+      row.meanwhile();
+      EXPECT_EQ(RM_acquireSemaphore(mine), 1u);
+      struct stat taken {};
+      ASSERT_EQ(fstat(mine, &taken), 0);
+      EXPECT_NE(taken.st_ino, first.st_ino) << "not taken anew";
+      EXPECT_EQ(fcntl(mine, F_GETFD), closedOnExec ? FD_CLOEXEC : 0);
+      RM_closeSemaphore(mine);
+    }
+  }
 }
 
 // Other tools make a named lock just before the agent does, and a clean-up removes it just before the agent opens
