@@ -1,6 +1,7 @@
 // Owners of descriptors and streams.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,11 @@
 #include "base/namespace.h"
 
 namespace hlk::base {
+
+/// Whether two statuses are of one file.
+inline bool sameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
 
 class Descriptor {
  public:

@@ -51,10 +51,6 @@ inline Descriptor openFoundAgain(const Descriptor& found, int folder, const char
   return Descriptor(::openat(folder, name, flags));
 }
 
-inline bool sameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 /// Opens the very file that `found` (from findFile of `name` in `folder`, of status `looked`) found, and never what
 /// another has put at its name since, as openFoundAgain opens it: where /proc is not mounted, what the name leads to is
 /// kept only when it is the file found, so a pipe or a device put at the name in between is opened there, though closed

@@ -20,7 +20,8 @@ RM_API wchar_t* CRM_IPtoStrW(const RM_IP_INFO* address, wchar_t* text);
 RM_API RM_STATUS CRM_ParseHostFileEntry(char* line, char** hostName, char** address, uint32_t* port);
 
 /* Both change the list under a lock that other processes respect, and drop every entry that has the name or the
- * address. A rewrite also drops comments. RM_STATUS_ERROR, with the list as it was, on any failure.
+ * address. A rewrite also drops comments. An added entry is "ADDRESS # name", without the port of `address`.
+ * RM_STATUS_ERROR, with the list as it was, on any failure.
  * Null: hostName must not be null. */
 RM_API RM_STATUS CRM_AddOrReplaceHostInHostFile(const char* hostName, RM_IP_INFO address);
 RM_API RM_STATUS CRM_RemoveHostInHostFile(const char* hostName, RM_IP_INFO address);

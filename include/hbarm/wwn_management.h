@@ -51,30 +51,10 @@ RM_API RM_STATUS _IntWWNMgmtRead(HBA_NAME wwpn, uint32_t kind, HBA_NAME* portNam
 #define RM_WWN_UNCHECKED 0x80000000u
 
 /* The type is RM_WWN_VOLATILE or RM_WWN_NON_VOLATILE. The call never waits: repeat it while it gives
- * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS, which it also gives while a change of another port is under way: the answer
- * does not tell a change of this port that is queued from one that is not. The result goes to the port's next change
- * or restore, whatever that asks for, and that call queues nothing.
- * A checked change is queued only by a call that finds its discovery ended. Its first call asks for the discovery, but
- * while the process still sets its boards up, which its first WWN call starts, a checked change, a restore and a change
- * to the factory or stored names ask for nothing yet. The discovery serves the next change request of any port: a
- * checked change asked once, or left for another port's change, is never queued, and its next call starts anew with a
- * discovery of its own. A change that LRM_ExitLib cuts short in its discovery, before it is queued, leaves no result
- * either.
- * A port that another thread or process holds (a request under way, a download, a dump, a test, a stopped process)
- * holds up only its own port's changes, checked or not, and never LRM_ExitLib. A checked change first has every port's
- * fabric discovered; the discovery only tries each port, and leaves out one that another holds, whose fabric's names
- * every other port on it still sees. Then, in client mode, which LRM_InitLib sets up, the change waits for its port,
- * and when LRM_ExitLib ends that wait its result is RM_STATUS_ERROR_BUSY. In server mode, whose port locks are refused
- * where a client's wait, it goes behind no holder and no long task, even one that so far holds only the port's
- * long-task lock: the result is RM_STATUS_ERROR_BUSY at once.
- * A change is recorded in RMRepository/wwnmgmt.dat before it is written to the adapter, so that every later agent
- * knows of it, and both are done under the port's lock: a change that still waits for the port is not recorded. When
- * it cannot be recorded (a full or read-only file system, or the file's lock found held by another process for 10 s
- * in all, or until LRM_ExitLib), the result is RM_STATUS_ERROR_WRITING_FILE and the adapter is left as it was. The
- * change lets go of its port between its tries of a busy file; where another takes the port meanwhile, the change
- * waits for it as above, and that wait does not count in the 10 s (ended by LRM_ExitLib once the port is free again,
- * the result is RM_STATUS_ERROR_WRITING_FILE). When the adapter refuses it, the record that it
- * replaced is put back, unless the file holds another record of the port by then.
+ * RM_STATUS_ERROR_WWN_MGMT_IN_PROGRESS. When a change is queued, which call collects its result, and what a port that
+ * another holds, the record file RMRepository/wwnmgmt.dat and LRM_ExitLib do to it, are told once, in "Change a WWN"
+ * of docs/api.md. A change that cannot be recorded gives RM_STATUS_ERROR_WRITING_FILE, one whose port is held in
+ * server mode RM_STATUS_ERROR_BUSY, and the adapter keeps its names.
  * Every agent, however long ago it set the port up, reports what the file and the adapter hold when it reads: a board's
  * set-up and each read of the pending names, while no other holds the port's lock, compare a recorded change with the
  * adapter. Where the adapter lacks it (its agent ended during the adapter command, a put-back could not be written or

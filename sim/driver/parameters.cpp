@@ -48,7 +48,7 @@ Parameters::Parameters(Port& port)
           {"log-verbose-extra", 0, 255, 0, 0, 0x1, 1, "More verbose logging bits"},
           {"hba-queue-depth", 32, 8192, 8192, 8192, 0x5, 0, "Commands outstanding on the port"},
           {"use-msi", 0, 2, 2, 2, 0x9, 2, "Kind of interrupts"},
-          {"devloss-tmo", 1, 255, 0, 10, 0xD, 3, "Seconds before a lost device is given up; 0: the host's choice"},
+          {"devloss-tmo", 0, 255, 0, 10, 0xD, 3, "Seconds before a lost device is given up; 0: the host's choice"},
           {"poll-tmo", 1, 255, 10, 10, 0x7, 1, "Milliseconds between polls"},
           {"enable-fc4-type", 1, 3, 1, 1, 0xD, 0, "Protocols: 1 SCSI, 3 SCSI and NVMe"},
           {"ras-fwlog-buffsize", 0, 4, 0, 0, 0x5, 1, "Quarter megabytes of host memory for the firmware log"},

@@ -19,6 +19,7 @@ RM_STATUS awaitTest(HBA_NAME wwpn, uint32_t handle, rm_diag_results* results);
 RM_STATUS collectDump(HBA_NAME wwpn, const char* volume);
 RM_STATUS bootFrom(HBA_NAME wwpn, HBA_NAME target, uint32_t lun);
 RM_STATUS changeNames(HBA_NAME wwpn, HBA_NAME portName, HBA_NAME nodeName);
+int writeSimulatedImage(const char* path, uint32_t magic, uint16_t code, const char* version);
 }
 
 namespace test {
@@ -36,7 +37,13 @@ TEST_P(DocumentedTasks, Work) {
   const sim::Adapter& adapter = port(GetParam()).adapter;
   const bool sli4 = adapter.sliLevel == 4;
   const std::string path = sli4 ? "/scratch/new.grp" : "/scratch/new.prg";
-  writeFile(path, sli4 ? grpImage(adapter.deviceId, "12.8.1.0") : prgImage({0x02782197}));
+  if (sli4) {
+    const bool fennix = adapter.deviceId == 0xF400;
+    const uint32_t magic = fennix ? 0xFEAA0005 : 0xFEAA0003;
+    ASSERT_EQ(writeSimulatedImage(path.c_str(), magic, fennix ? 0xF7A4 : 0xF70C, "12.8.1.0"), 0);
+  } else {
+    writeFile(path, prgImage({0x02782197}));
+  }
   EXPECT_EQ(updateFirmware(wwpn, path.c_str()), 0u);
   EXPECT_EQ(adapter.firmwareVersion, sli4 ? "12.8.1.0" : "2.12A7");
 
@@ -50,7 +57,9 @@ TEST_P(DocumentedTasks, Work) {
   EXPECT_THAT(filesIn("/vmfs/volumes/dumps"), Contains(testing::EndsWith(".txt")));
 
   RM_BOOT_PARAMS_X86 boot{};
-  EXPECT_EQ(bootFrom(wwpn, sim::toSnia(0x5002535400000011), 5), 0u);
+  // A port without a boot record takes the defaults, which say so on the console.
+  EXPECT_EQ(consoleOf([&] { EXPECT_EQ(bootFrom(wwpn, sim::toSnia(0x5002535400000011), 5), 0u); }),
+            "\n Using current wwpn.");
   EXPECT_EQ(LRM_GetBootParamsX86(wwpn, &boot), 0u);
   EXPECT_EQ(boot.devices[0].lun, 5u);
 

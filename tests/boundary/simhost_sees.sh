@@ -22,6 +22,10 @@ expect 125 "Give the folder that holds it with --share DIR" "$outside/agent"
 expect 0 "" --share "$outside" "$outside/agent"
 expect 0 "" --share "$outside" sh -c "cd / && $outside/agent"
 expect 125 "there is no program $outside/missing" "$outside/missing"
-# Its options are explained where one asks for them, and asking is no mistake.
+# Its options are explained where one asks for them, however one asks, and asking is no mistake.
 expect 0 "--share DIR  let the command write to this folder" --help
+expect 0 "--share DIR  let the command write to this folder" -h
+expect 0 "--share DIR  let the command write to this folder" help
+expect 0 "--share DIR  let the command write to this folder" --build "$1" -h
+expect 125 "scripts/simhost --help" -x true
 ((failures == 0))

@@ -126,10 +126,6 @@ void removeIfLeft(const std::string& path) {
 
 }  // namespace
 
-bool sameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 bool stillNamed(int descriptor, const std::string& name) {
   struct stat opened {};
   struct stat named {};

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/file.h"
+
 namespace hbarm {
 
 /// The names in a directory, without "." and ".."; none when it cannot be opened.
 std::vector<std::string> namesIn(const std::string& directory);
-
-/// Whether two statuses are of one file.
-bool sameFile(const struct stat& one, const struct stat& other);
 
 /// Removes `name` only while it leads to the file of status `looked`: another writer may have put its own at the name
 /// since it was looked at. What stands there is moved aside first, to "NAME.gone." and a random suffix that nobody can

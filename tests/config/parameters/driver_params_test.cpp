@@ -109,9 +109,25 @@ TEST_F(DriverParams, ARefusedChangeNeverReachesTheDriver) {
   }
   EXPECT_THAT(driver.calls(125), IsEmpty());
 
-  // The default passes the range check, whatever the driver then says.
-  driver.fail({.callback = 125});
-  EXPECT_EQ(LRM_SetDriverParam(wwpn(kBrevik), "devloss-tmo=0", 0), 163u);
+  // A default outside the range passes the range check, whatever the driver then says.
+  parameter(kBrevik, "lun-queue-depth").defaultValue = 0;
+  EXPECT_EQ(LRM_SetDriverParam(wwpn(kBrevik), "lun-queue-depth=0", 0), 163u);
+  EXPECT_THAT(driver.calls(125), SizeIs(1));
+}
+
+TEST_F(DriverParams, EverySettingGoesBackToItsDefault) {
+  for (const uint32_t board : {kUlmar, kBrevik, kFennix}) {
+    for (const RM_DRIVER_PARAM& row : rows(board, LRM_GetDriverParams)) {
+      // A hidden row is listed, but no agent may change it.
+      if ((row.flags & 0x2) != 0) continue;
+      const std::string change = std::string(row.name) + "=" + std::to_string(row.defaultValue);
+      const uint32_t status = LRM_SetDriverParam(wwpn(board), change.c_str(), 0);
+      EXPECT_THAT(status, testing::AnyOf(0u, 157u)) << change << " on board " << board;
+      if (status == 0) {
+        EXPECT_EQ(parameter(board, row.name).value, row.defaultValue) << change;
+      }
+    }
+  }
 }
 
 TEST_F(DriverParams, OnlyOnePortOfAnAdapterMayCollectTheFirmwareLog) {
