@@ -7,8 +7,8 @@ namespace hbarm {
 
 enum class Wait { UntilFree, NotAtAll };
 
-/// Asked while another holds the lock of a shared file, or the claim of its work name, every 20 ms: true ends the wait,
-/// and the change ends Busy. Without one, a change waits until the lock and the claim are free.
+/// Asked at every pause while another holds the lock of a shared file, or the claim of its work name: true ends the
+/// wait, and the change ends Busy. Without one, a change waits until the lock and the claim are free.
 using GiveUp = std::function<bool()>;
 
 /// Takes the lock only when it is free at once.

@@ -22,9 +22,6 @@ bool lockFits(int descriptor, const struct stat& lock, mode_t mode) {
   return (lock.st_mode & ALLPERMS & ~mode) == 0 && !hasAccessAcl(descriptor);
 }
 
-/// A lock that is not a regular file is not ours and is never opened: a device may act on an open. Nor is one of
-/// another user's, who may have made it first in a folder that it may write, and would keep it to widen again. The
-/// lock the libraries make holds nothing and has one name, and no other file is taken for one.
 Descriptor openOwnLockFile(const std::string& name, mode_t mode, bool* made) {
   if (made != nullptr) *made = false;
   constexpr int kTries = 3;  // A lock that another writer makes, or that a clean-up removes, meanwhile.

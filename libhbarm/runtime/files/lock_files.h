@@ -22,11 +22,10 @@ mode_t lockModeFor(const struct stat& file, gid_t lockGroup, mode_t mode);
 /// ACL, which no lock of the libraries' has, may have let in whoever now holds it.
 bool lockFits(int descriptor, const struct stat& lock, mode_t mode);
 
-/// Opens a lock file as every lock of the libraries is opened (runtime/files/work_files.h): only a regular file, never
-/// through a link, and only a lock of the libraries' own, an empty file of one name of the writer's user. What is
-/// missing is made for its owner alone, with the owner's part of `mode`, which its maker may widen within `mode` once
-/// it knows who may have it. `made` tells whether this call made it. Empty when there is no such lock to be had, with
-/// EAGAIN where others made and removed it meanwhile each time it was tried.
+/// Opens the lock at `name`, where it is one by the rules at the head of runtime/files/work_files.h. What is missing is
+/// made for its owner alone, with the owner's part of `mode`, which its maker may widen within `mode` once it knows who
+/// may have it. `made` tells whether this call made it. Empty when there is no such lock to be had, with EAGAIN where
+/// others made and removed it meanwhile each time it was tried.
 Descriptor openOwnLockFile(const std::string& name, mode_t mode, bool* made = nullptr);
 
 }  // namespace hbarm

@@ -2,99 +2,113 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <map>
+#include <mutex>
 #include <optional>
-#include <string_view>
 #include <vector>
 
-#include "base/text.h"
 #include "runtime/files/file_names.h"
-#include "runtime/files/text_lines.h"
-#include "runtime/files/whole_files.h"
+#include "runtime/files/flock_holders.h"
 #include "runtime/pause.h"
+#include "runtime/steady_clock.h"
 
 namespace hbarm {
 namespace {
 
-// Often enough that a writer that holds a lock for the few milliseconds of a change holds up no other for long.
+using namespace std::chrono_literals;
+
+// A writer's change holds its lock for a few milliseconds, and a slow disk's synchronisations for some more: a hold
+// that has lasted this long is worth a look at its holders, which reads a file of /proc for each process of the host
+// and one for each descriptor of those who may write. A holder who may not write the file holds root up for no longer.
+constexpr SteadyClock::duration kFirstLook = 200ms;
+// Holders pass their descriptors on, and a file's mode changes what it lets them do: the look is made again, but no
+// more often than this, whoever waits and however often they try.
+constexpr SteadyClock::duration kBetweenLooks = 1s;
+// Until the first look, so that a writer behind another's change takes the lock soon after it is let go.
+constexpr uint32_t kShortPause = kMillisecond;
+// Once the hold has lasted, as often as a GiveUp is asked.
 constexpr uint32_t kRetryPause = 20 * kMillisecond;
-// The holder is looked at again about once a second, since the kernel's lock table grows with the host's locks.
-constexpr uint32_t kPausesBetweenLooks = 50;
+// Findings of a flock held that lie further apart than this are of holds of their own.
+constexpr SteadyClock::duration kSameHold = 1s;
+// Of so many flocks held at once at most this process keeps what it found.
+constexpr size_t kMostHolds = 16;
 
-/// The numbers of a line of /proc, after its label.
-std::vector<uint64_t> numbersAfter(std::string_view text, std::string_view label) {
-  std::vector<uint64_t> numbers;
-  for (const std::string_view line : linesOf(text)) {
-    if (!line.starts_with(label)) continue;
-    std::string_view rest = line.substr(label.size());
-    for (;;) {
-      rest = trimFront(rest, " \t\n");
-      uint64_t number = 0;
-      const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
-      if (error != std::errc()) return numbers;
-      numbers.push_back(number);
-      rest.remove_prefix(static_cast<size_t>(end - rest.data()));
-    }
-  }
-  return numbers;
-}
+/// What this process has found of a flock held, by all its waits for it, one after another or at once: since when,
+/// how long they have paused for it, and how old the hold was at its last look. A caller that gives up at once and
+/// tries again, as a WWN change does while it lets go of its port between tries, so looks as one that waits does.
+struct Hold {
+  dev_t device = 0;
+  ino_t inode = 0;
+  SteadyTime since;
+  SteadyTime lastFound;
+  SteadyClock::duration paused{};
+  std::optional<SteadyClock::duration> lookedAt;
+  pid_t writer = 0;  ///< The writer that the last look found, looked at first by the next.
 
-/// The ids by which the kernel lets a process in, as /proc shows them in this process's user namespace.
-struct Ids {
-  std::vector<uint64_t> users;   ///< Real, effective, saved and file-system.
-  std::vector<uint64_t> groups;  ///< The same four, and the supplementary ones.
+  /// By the clock, or by the pauses asked where they last longer than asked.
+  SteadyClock::duration age(SteadyTime now) const { return std::max(now - since, paused); }
 };
 
-std::optional<Ids> idsOf(uint64_t process) {
-  const auto status = readWholeFile("/proc/" + std::to_string(process) + "/status");
-  if (!status) return std::nullopt;
-  Ids ids{numbersAfter(*status, "Uid:"), numbersAfter(*status, "Gid:")};
-  const auto others = numbersAfter(*status, "Groups:");
-  ids.groups.insert(ids.groups.end(), others.begin(), others.end());
-  if (ids.users.empty()) return std::nullopt;
-  return ids;
+std::mutex holdsGuard;
+std::vector<Hold>& holds() {
+  static std::vector<Hold> found;
+  return found;
 }
 
-/// The processes that the kernel's lock table names as holding a flock of the file of status `held`: none where the
-/// table cannot be read. A line that begins "->" is a process that waits; one of another PID namespace, or whose
-/// taker has ended, is not in the table at all.
-std::optional<std::vector<uint64_t>> flockHolders(const struct stat& held) {
-  const auto table = readWholeFile("/proc/locks");
-  if (!table) return std::nullopt;
-  std::vector<uint64_t> holders;
-  for (const std::string_view line : linesOf(*table)) {
-    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"
-    std::string_view rest = line;
-    const std::string_view number = nextToken(rest, " \t");
-    const std::string_view kind = nextToken(rest, " \t");
-    if (!number.ends_with(':') || kind != "FLOCK") continue;
-    nextToken(rest, " \t");  // ADVISORY
-    nextToken(rest, " \t");  // READ or WRITE
-    const std::string_view process = nextToken(rest, " \t");
-    const std::string_view file = nextToken(rest, " \t");
-    unsigned major = 0;
-    unsigned minor = 0;
-    uint64_t inode = 0;
-    uint64_t taker = 0;
-    const auto [end, error] = std::from_chars(process.data(), process.data() + process.size(), taker);
-    if (error != std::errc() || end != process.data() + process.size()) continue;
-    if (std::sscanf(std::string(file).c_str(), "%x:%x:%lu", &major, &minor, &inode) != 3) continue;
-    if (major == major(held.st_dev) && minor == minor(held.st_dev) && inode == held.st_ino) holders.push_back(taker);
-  }
-  return holders;
+Hold* holdOf(const struct stat& held) {
+  const auto found = std::ranges::find_if(
+      holds(), [&held](const Hold& hold) { return hold.device == held.st_dev && hold.inode == held.st_ino; });
+  return found == holds().end() ? nullptr : &*found;
 }
 
-bool writes(const Ids& ids, const struct stat* file) {
-  for (const uint64_t user : ids.users) {
-    if (writesFile(static_cast<uid_t>(user), file)) return true;
+/// What a wait does once it found the flock held.
+struct Next {
+  bool looks;
+  uint32_t pause;
+};
+
+Next foundHeld(const struct stat& held) {
+  const SteadyTime now = steadyNow();
+  const std::lock_guard guard(holdsGuard);
+  Hold* hold = holdOf(held);
+  if (hold == nullptr) {
+    if (holds().size() == kMostHolds) holds().erase(std::ranges::min_element(holds(), {}, &Hold::lastFound));
+    hold = &holds().emplace_back(Hold{.device = held.st_dev, .inode = held.st_ino, .since = now, .lastFound = now});
+  } else if (now - hold->lastFound > kSameHold) {
+    *hold = Hold{.device = held.st_dev, .inode = held.st_ino, .since = now, .lastFound = now};
   }
-  return file != nullptr && (file->st_mode & S_IWGRP) != 0 &&
-         std::ranges::find(ids.groups, file->st_gid) != ids.groups.end();
+  hold->lastFound = now;
+  const auto age = hold->age(now);
+  const bool looks = age >= kFirstLook && (!hold->lookedAt || age - *hold->lookedAt >= kBetweenLooks);
+  // Taken here, so that another thread that waits for it does not look too.
+  if (looks) hold->lookedAt = age;
+  return {looks, age >= kFirstLook ? kRetryPause : kShortPause};
+}
+
+void paused(const struct stat& held, uint32_t pause) {
+  const std::lock_guard guard(holdsGuard);
+  if (Hold* hold = holdOf(held)) hold->paused += std::chrono::microseconds(pause);
+}
+
+/// The hold ended for this process: it has the flock, or took it away from its name.
+void forget(const struct stat& held) {
+  const std::lock_guard guard(holdsGuard);
+  std::erase_if(holds(), [&held](const Hold& hold) { return hold.device == held.st_dev && hold.inode == held.st_ino; });
+}
+
+pid_t writerFoundAt(const struct stat& held) {
+  const std::lock_guard guard(holdsGuard);
+  const Hold* hold = holdOf(held);
+  return hold != nullptr ? hold->writer : 0;
+}
+
+void noteWriter(const struct stat& held, pid_t writer) {
+  const std::lock_guard guard(holdsGuard);
+  if (Hold* hold = holdOf(held)) hold->writer = writer;
 }
 
 }  // namespace
@@ -131,51 +145,48 @@ bool ofAnotherWriter(const struct stat& named, const struct stat& file) {
   return maker != geteuid() && maker != 0 && writesFile(maker, &file);
 }
 
-Holder holderOf(int descriptor, const struct stat* file) {
-  struct stat held {};
-  if (fstat(descriptor, &held) != 0) return Holder::AlwaysWrites;
-  const auto holders = flockHolders(held);
-  if (!holders || holders->empty()) return Holder::AlwaysWrites;
-  Holder holder = Holder::MayNotWrite;
-  for (const uint64_t process : *holders) {
-    const auto ids = idsOf(process);
-    // Ended since, and its flock gone or passed on: looked at again at the next pause.
-    const auto always = [](uint64_t user) { return writesFile(static_cast<uid_t>(user), nullptr); };
-    if (!ids || std::ranges::any_of(ids->users, always)) {
-      return Holder::AlwaysWrites;
-    }
-    if (writes(*ids, file)) holder = Holder::WritesByTheFile;
-  }
-  return holder;
-}
-
 bool heldByAWriter(int descriptor, const struct stat* file) {
-  return holderOf(descriptor, file) != Holder::MayNotWrite;
+  struct stat held {};
+  if (fstat(descriptor, &held) != 0) return true;
+  // Asked of every process of the host, and of each of a process's ids: each user is judged once.
+  std::map<uint64_t, bool> users;
+  const Writes writes = [file, &users](const ProcessIds& ids) {
+    const auto writesAs = [file, &users](uint64_t user) {
+      const auto [known, added] = users.try_emplace(user, false);
+      if (added) known->second = writesFile(static_cast<uid_t>(user), file);
+      return known->second;
+    };
+    if (std::ranges::any_of(ids.users, writesAs)) return true;
+    return file != nullptr && (file->st_mode & S_IWGRP) != 0 &&
+           std::ranges::find(ids.groups, file->st_gid) != ids.groups.end();
+  };
+  pid_t writer = writerFoundAt(held);
+  const Holders holders = lookAtHolders(held, writes, writer);
+  noteWriter(held, writer);
+  return holders == Holders::Writer;
 }
 
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp) {
+  struct stat held {};
+  if (fstat(descriptor, &held) != 0) return Await::Failed;
   // What the file lets a holder do is looked at as it stands now.
-  const auto holder = [descriptor, &file] {
+  const auto byAWriter = [descriptor, &file] {
     struct stat status {};
     const bool there = !file.empty() && stat(file.c_str(), &status) == 0;
-    return holderOf(descriptor, there ? &status : nullptr);
+    return heldByAWriter(descriptor, there ? &status : nullptr);
   };
-  for (uint32_t pauses = 0; !lockWholeFile(descriptor, Wait::NotAtAll); ++pauses) {
+  while (!lockWholeFile(descriptor, Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Await::Failed;
-    if (pauses % kPausesBetweenLooks == 0) {
-      const Holder found = holder();
-      if (found == Holder::MayNotWrite) {
-        struct stat held {};
-        return fstat(descriptor, &held) == 0 && removeLookedAt(name, held) ? Await::Replaced : Await::Failed;
-      }
-      // Nothing that the file may become makes such a holder one who may not write it: the wait needs no more looks.
-      if (found == Holder::AlwaysWrites && !givesUp) {
-        return lockWholeFile(descriptor, Wait::UntilFree) ? Await::Had : Await::Failed;
-      }
+    const Next next = foundHeld(held);
+    if (next.looks && !byAWriter()) {
+      forget(held);
+      return removeLookedAt(name, held) ? Await::Removed : Await::Failed;
     }
     if (givesUp && givesUp()) return Await::GaveUp;
-    cvn_usleep(kRetryPause);
+    cvn_usleep(next.pause);
+    paused(held, next.pause);
   }
+  forget(held);
   return Await::Had;
 }
 

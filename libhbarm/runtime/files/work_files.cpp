@@ -55,7 +55,7 @@ Way makeWay(const std::string& name, const std::string& file, const struct stat&
   if (theirs) return Way::Theirs;
   switch (awaitHolder(found.get(), name, file, givesUp)) {
     case Await::Had: return Way::Waited;
-    case Await::Replaced: return Way::Made;
+    case Await::Removed: return Way::Made;
     case Await::GaveUp: return Way::Busy;
     case Await::Failed: return Way::Failed;
   }
@@ -135,7 +135,7 @@ TakenLock lockOf(const std::string& path, mode_t mode, const GiveUp& givesUp) {
   if (!lock) return {errno == EAGAIN ? Removed : Failed};
   switch (awaitHolder(lock.get(), name, path, givesUp)) {
     case Await::Had: break;
-    case Await::Replaced: return {Removed};
+    case Await::Removed: return {Removed};
     case Await::GaveUp: return {Busy};
     case Await::Failed: return {Failed};
   }

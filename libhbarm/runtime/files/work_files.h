@@ -5,20 +5,26 @@
 // open it: the owner, the file's group where that is the lock's group and may write the file, and everybody where
 // everybody may (lockModeFor). The libraries make a lock, a claim and a work file without the ACL that a folder's
 // default ACL would give them, so only their mode lets anyone in. A lock is an empty regular file of the writer's user
-// with one name; anything else at its name (a link, a device, a FIFO, a folder, a file with text or a second name, a
-// file of another user's) is no lock, is never opened as one, and fails the change.
+// with one name, and is opened only as such, never through a link (openOwnLockFile); anything else at its name is no
+// lock, is never opened as one, and fails the change: a link, a device or a FIFO (a device may act on an open), a
+// folder, a file with text or a second name, or a file of another user's, who may have made it first in a folder that
+// they may write and would keep it to widen again.
 //
 // Who is waited for. What stands at one of these names is judged by who holds its flock, not by its mode: a mode
 // can't take back a descriptor that was opened while it let more in, and a peer tool or an older release makes its
-// locks and work files with its own mode. A writer of the file is root, the writer's own user, and another user whom
-// the file's owner, group or mode lets write it (writesFile). A lock, claim or work file that a writer holds is waited
-// for, or ends Busy where the change may give up, and is never removed or replaced while so held; the holder, and what
-// the file lets it do, are looked at again about once a second of the wait where the holder writes only by what the
-// file lets it do (awaitHolder). One that nobody holds, or that only those who may not write the file hold, is
-// replaced or removed at once. The holder is told from the kernel's lock table, and a holder that it does not name
-// counts as a writer (heldByAWriter). A lock of the writer's own that lets in more than
-// it should, or has an ACL, may be held later by whoever opened it meanwhile: once it is had it is removed and made
-// anew (TakenLock::fitTo), the one judgement of its mode.
+// locks and work files with its own mode. Who holds a flock is whoever keeps a descriptor of the open file that took
+// it, found under /proc (lookAtHolders), and not the process that the kernel's lock table names. A writer of the file
+// is a process that root, the writer's own user, or another user whom the file's owner, group or mode lets write it
+// (writesFile) is by any of its ids. A lock, claim or work file that a writer holds is waited for, or ends Busy where
+// the change may give up, and is never removed or replaced while so held; so is one whose holders cannot all be told
+// to be others: where /proc is missing or shows another PID namespace, where a process that may be a writer may not
+// be looked into, and where nobody who keeps it is found (in another PID namespace, or on its way through a socket).
+// One that nobody holds is replaced or removed at once, and one that only those who may not write the file hold once
+// the wait has lasted 200 ms: a writer's change holds it for milliseconds and costs no look. The holders, and what the
+// file then lets them do, are looked at from then on about once a second, whoever waits and however often it tries,
+// since holders hand descriptors on and a file's mode changes (awaitHolder). A lock of the writer's own that lets in
+// more than it should, or has an ACL, may be held later by whoever opened it meanwhile: once it is had it is removed
+// and made anew (TakenLock::fitTo), the one judgement of its mode.
 //
 // What is another user's. Their lock is never used: the change fails at once with its write-failure status. So do
 // their claim and their work file where they may write the file, while they hold them, and whatever of theirs at those

@@ -43,7 +43,7 @@ bool heldByAnother(const std::string& path) {
 struct Held {
   const char* name;
   std::vector<std::string> suffixes;
-  /// The process that took the flocks passed them on to a child and ended, so the lock table names no holder.
+  /// The process that took the flocks passed them on to a child and ended.
   bool passedOn;
 };
 
@@ -53,7 +53,7 @@ const Held kHeld[] = {
     {"OlderReleasesLockAndWorkFile", {".lock", ".%"}, false},
     // With the lock and the claim removed by a clean-up.
     {"WorkFileOfTheFilesMode", {".%"}, false},
-    {"WorkFileOfAHolderTheTableDoesNotName", {".%"}, true},
+    {"WorkFileOfAHolderThatDidNotTakeIt", {".%"}, true},
 };
 
 class WritersHolding : public testing::TestWithParam<Held> {
@@ -95,8 +95,9 @@ class WritersHolding : public testing::TestWithParam<Held> {
 
 INSTANTIATE_TEST_SUITE_P(Each, WritersHolding, testing::ValuesIn(kHeld), testing::PrintToStringParamName());
 
-// The change waits, finding what it needs held and then waiting for it, and once the writer has renamed its work file
-// makes its own of the text that the writer left: neither change is lost.
+// The change waits, finding what it needs held and looking at who holds it, and once the writer has renamed its work
+// file makes its own of the text that the writer left: neither change is lost. The writer lets go only once the change
+// has looked at it twice, so a writer taken for one who may not write the file would have been replaced by then.
 TEST_P(WritersHolding, AreWaitedForWhateverTheModeOfWhatTheyHold) {
   writeFile(kData, "old\n");
   auto writer = startWriter();
@@ -104,22 +105,20 @@ TEST_P(WritersHolding, AreWaitedForWhateverTheModeOfWhatTheyHold) {
   if (held.passedOn) {
     ASSERT_EQ(writer->wait(), 0);
   }
-  int tries = 0;
+  int looks = 0;
   bool letGo = false;
   ChangeResult changed;
   {
     const BeforeFileCalls waiting([&](std::string_view call, const std::string& path, size_t) {
-      if (letGo || call != "flock" || !isHeld(path) || ++tries < 2) return;
+      // A look at who holds begins by opening /proc.
+      if (letGo || call != "open" || path != "/proc" || ++looks <= 2) return;
       EXPECT_EQ(readFile(kData), "old\n") << "the change went on beside the writer";
       letGo = true;
       go.send();
       EXPECT_TRUE(renamed.await(5'000));
     });
-    takePauses();
-    changed = changeSharedFile(kData, DEFFILEMODE, kAddMine);
+    EXPECT_TRUE(returnsInTime([&] { changed = changeSharedFile(kData, DEFFILEMODE, kAddMine); }));
   }
-  // Root writes the file whatever becomes of its mode: the change waits for the flock itself, without polling.
-  EXPECT_THAT(takePauses(), testing::IsEmpty());
   if (!letGo) go.send();
   EXPECT_TRUE(letGo) << "the change did not wait";
   EXPECT_EQ(changed.end, ChangeResult::End::Done);
@@ -136,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Each, HeldByAnotherUser, testing::Values(".lock", ".%.c
                          });
 
 // A mode can't take back a descriptor opened before it changed; who holds it may not write the file, and is not
-// waited for.
+// waited for once the wait has lasted long enough to look at who holds it.
 TEST_P(HeldByAnotherUser, HoldsUpNoChangeThoughItIsOwnerOnlyNow) {
   writeFile(kData, "old\n");
   const std::string name = kData + GetParam();
@@ -152,7 +151,9 @@ TEST_P(HeldByAnotherUser, HoldsUpNoChangeThoughItIsOwnerOnlyNow) {
   }));
   ASSERT_TRUE(held.await());
   ASSERT_EQ(chmod(name.c_str(), 0600), 0);
-  const ChangeResult changed = addMineAtOnce();
+  ChangeResult changed;
+  ASSERT_TRUE(returnsInTime([&] { changed = changeSharedFile(kData, DEFFILEMODE, kAddMine); }))
+      << "root waits for them";
   EXPECT_EQ(changed.end, ChangeResult::End::Done);
   EXPECT_EQ(readFile(kData), "old\nmine\n");
 }
