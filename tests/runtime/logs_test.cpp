@@ -172,13 +172,18 @@ Node regularFile(const std::string& name) {
   return {name, Descriptor(open(name.c_str(), O_RDONLY | O_CLOEXEC))};
 }
 
-/// A terminal hands on what it was given a moment later.
-std::string waitingAt(const Descriptor& output) {
+/// Whether `text` comes out at `output`. A terminal hands on what it was given a moment later, and in the pieces that
+/// each write made, so what comes is read until the text is in it or nothing more comes.
+bool comesOut(const Descriptor& output, std::string_view text) {
+  std::string seen;
   pollfd ready{.fd = output.get(), .events = POLLIN};
-  if (!output || poll(&ready, 1, 5'000) != 1) return "";
-  std::array<char, 4096> block{};
-  const ssize_t size = read(output.get(), block.data(), block.size());
-  return std::string(block.data(), static_cast<size_t>(std::max<ssize_t>(size, 0)));
+  while (output && seen.find(text) == std::string::npos && poll(&ready, 1, 5'000) == 1) {
+    std::array<char, 4096> block{};
+    const ssize_t size = read(output.get(), block.data(), block.size());
+    if (size <= 0) break;
+    seen.append(block.data(), static_cast<size_t>(size));
+  }
+  return seen.find(text) != std::string::npos;
 }
 
 /// In octal, as ls and chmod write it.
@@ -227,7 +232,7 @@ TEST_P(LinkedLogs, TheNodeKeepsItsModeAndNoCallWaits) {
     SCOPED_TRACE(log.path);
     const bool regular = std::string(GetParam().name) == "regular file";
     EXPECT_EQ(modeOf(nodes[index].path), regular && log.madePrivate ? "600" : before[index]);
-    EXPECT_EQ(waitingAt(nodes[index].output).find(log.firstText) != std::string::npos, GetParam().written);
+    EXPECT_EQ(comesOut(nodes[index].output, log.firstText), GetParam().written);
     EXPECT_TRUE(fs::is_symlink(log.path));
   }
 }
