@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "added_line.h"
 #include "runtime/files/shared_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
@@ -25,8 +26,6 @@ namespace fs = std::filesystem;
 
 const std::string kFolder = "/tmp/shared";
 const std::string kData = kFolder + "/data";
-
-const FileChange kAddMine{[](std::string_view text) { return FileEdit::replace(std::string(text) + "mine\n"); }};
 
 /// The names in kFolder that something was moved aside to.
 std::vector<std::string> asides() {

@@ -2,6 +2,7 @@
 // writer that meets it does, and what the holder renames.
 #include <filesystem>
 
+#include "added_line.h"
 #include "runtime/files/shared_files.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
@@ -17,8 +18,6 @@ namespace fs = std::filesystem;
 constexpr char kData[] = "/tmp/shared/data";
 
 /// Adds "mine" to whatever the file holds.
-const FileChange kAddMine{[](std::string_view text) { return FileEdit::replace(std::string(text) + "mine\n"); }};
-
 /// Puts `text` in place at `path` by a rename, as another writer does.
 void renameIn(const std::string& path, std::string_view text) {
   writeFile(path + ".theirs", text);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "added_line.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/flocks.h"
 #include "runtime/files/shared_files.h"
@@ -37,8 +38,6 @@ namespace fs = std::filesystem;
 
 const std::string kData = "/tmp/shared/data";
 const std::string kNamedLock = "/etc/cim/vorkad/misc/list.sem";
-
-const FileChange kAddMine{[](std::string_view text) { return FileEdit::replace(std::string(text) + "mine\n"); }};
 
 ino_t inodeAt(const std::string& path) {
   struct stat found {};

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "added_line.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/shared_files.h"
 #include "runtime/files/whole_files.h"
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 
 const std::string kData = "/tmp/shared/data";
 const std::string kClaim = kData + ".%.claim";
-
-const FileChange kAddMine{[](std::string_view text) { return FileEdit::replace(std::string(text) + "mine\n"); }};
 
 /// A change that gives up at once where another holds what it needs.
 ChangeResult addMineAtOnce() { return changeSharedFile(SharedFile{.path = kData, .givesUp = atOnce}, kAddMine); }
