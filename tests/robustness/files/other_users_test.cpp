@@ -252,13 +252,11 @@ const RootsChange kRootsChanges[] = {
 
 /// What another user holds at a shared file's work name: what a writer killed after its work file got the file's mode
 /// left there, which anybody may open, or a file of their own, where the file lives in a folder of theirs.
+///
+/// The pauses do not move the clock here: the WWN manager's idle workers, which poll, would move it on by seconds
+/// between two tries of a change, and a hold that a change found a second before is another hold by then.
 class OthersWorkFile : public BesideTheirFolder<RootsChange> {
  protected:
-  void SetUp() override {
-    BesideTheirFolder::SetUp();
-    letPausesMoveTheClock();
-  }
-
   /// The other user opens what is at `work`, making it first when `makes`, takes its flock and stops.
   static std::unique_ptr<ChildProcess> heldByThem(const std::string& work, bool makes) {
     return openedByThem(work, makes ? O_RDWR | O_CREAT | O_EXCL : O_RDONLY, hbarm::kOwnerOnly, /*held=*/true);
