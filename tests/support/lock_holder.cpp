@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <thread>
@@ -22,6 +24,13 @@ std::unique_ptr<ChildProcess> holdStopped(const std::string& lock) {
   });
   EXPECT_TRUE(held.await()) << lock;
   return holder;
+}
+
+pid_t takenByAChildThatEnds(int file) {
+  const pid_t taker = fork();
+  if (taker == 0) _exit(hbarm::lockWholeFile(file) ? 0 : 1);
+  int status = 1;
+  return waitpid(taker, &status, 0) == taker && status == 0 ? taker : -1;
 }
 
 bool returnsInTime(std::function<void()> call) {

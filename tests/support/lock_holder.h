@@ -1,6 +1,8 @@
 // A process that holds a lock of the libraries and stops, as one does under a debugger or after Ctrl-Z.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,10 @@ namespace test {
 
 /// Returns once the child holds `lock` (created if need be) and has stopped. It holds it until it is killed.
 std::unique_ptr<ChildProcess> holdStopped(const std::string& lock);
+
+/// As flock(1) takes a flock for the shell that opened the file (`exec 9<LOCK; flock 9`): in a child that ends, so
+/// that the process that took it is gone while the one that opened the file keeps it. The child's number, or -1.
+pid_t takenByAChildThatEnds(int file);
 
 /// Runs `call` on a thread of its own. False when it has not come back within kInTime of real time; it then stays
 /// behind, so let the process end soon after.

@@ -83,14 +83,6 @@ bool becomeTheOtherUser() {
          setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
 }
 
-/// As flock(1) takes a flock for the shell that opened the file: in a child that ends. Its number, or -1.
-pid_t takenByAChildThatEnds(int file) {
-  const pid_t taker = fork();
-  if (taker == 0) _exit(lockWholeFile(file) ? 0 : 1);
-  int status = 1;
-  return waitpid(taker, &status, 0) == taker && status == 0 ? taker : -1;
-}
-
 /// Makes the next process of this PID namespace get `number`.
 bool nextProcessGets(pid_t number) {
   const Descriptor last(open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC));

@@ -385,12 +385,14 @@ TEST(RootsGroupLock, ThatItsFileStopsLettingInWhileItIsWaitedForIsReplaced) {
 
 // A holder of root's group may write the preferences while they let the group write, and is waited for; once the file
 // stops letting the group write, the holder may no longer, and root replaces the lock that it still waits for. The
-// holder is of root's group by the host's group file, or by its own ids alone.
+// holder is of root's group by the host's group file, or by its own ids alone, and took the flock itself or, as a
+// shell under flock(1) does, through a child that ended.
 TEST_F(RootsLock, ThatItsHolderMayNoLongerWriteWhileItIsWaitedForIsReplaced) {
   constexpr char kPreferences[] = "/etc/cim/vorkad/vorkadRMPref";
   const std::string lock = std::string(kPreferences) + ".lock";
-  for (const bool byGroupFile : {true, false}) {
+  for (const auto& [byGroupFile, byAChild] : {std::pair{true, false}, {false, false}, {true, true}}) {
     SCOPED_TRACE(byGroupFile ? "a member of root's group" : "a process in root's group");
+    SCOPED_TRACE(byAChild ? "taken by a child that ended" : "taken by the holder");
     writeFile("/etc/group", byGroupFile ? "root:x:0:visitor\nvisitor:x:1000:\n" : "root:x:0:\nvisitor:x:1000:\n");
     fs::remove(lock);
     writeFile(kPreferences, "DumpFileRetentionCount:10\n");
@@ -406,7 +408,7 @@ TEST_F(RootsLock, ThatItsHolderMayNoLongerWriteWhileItIsWaitedForIsReplaced) {
           setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
         return 125;
       }
-      if (!file || !hbarm::lockWholeFile(file.get())) return 1;
+      if (!file || !(byAChild ? takenByAChildThatEnds(file.get()) > 0 : hbarm::lockWholeFile(file.get()))) return 1;
       held.send();
       raise(SIGSTOP);
       return 0;
