@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/files/file_names.h"
@@ -53,16 +56,32 @@ struct Hold {
   SteadyClock::duration age(SteadyTime now) const { return std::max(now - since, paused); }
 };
 
+/// The holds found, in a table that needs no destructor: a worker may still wait for a file while the process ends
+/// and destroys its statics.
+struct Holds {
+  std::array<Hold, kMostHolds> rows{};
+  size_t count = 0;
+
+  std::span<Hold> found() { return std::span(rows).first(count); }
+};
+
+static_assert(std::is_trivially_destructible_v<Holds>);
+
 std::mutex holdsGuard;
-std::vector<Hold>& holds() {
-  static std::vector<Hold> found;
-  return found;
-}
+Holds holdsFound;
+
+bool isOf(const Hold& hold, const struct stat& held) { return hold.device == held.st_dev && hold.inode == held.st_ino; }
 
 Hold* holdOf(const struct stat& held) {
-  const auto found = std::ranges::find_if(
-      holds(), [&held](const Hold& hold) { return hold.device == held.st_dev && hold.inode == held.st_ino; });
-  return found == holds().end() ? nullptr : &*found;
+  const auto found = holdsFound.found();
+  const auto hold = std::ranges::find_if(found, [&held](const Hold& hold) { return isOf(hold, held); });
+  return hold == found.end() ? nullptr : &*hold;
+}
+
+/// A place for a hold found anew: a free one, or that of the hold found longest ago.
+Hold& placeForAHold() {
+  if (holdsFound.count < kMostHolds) return holdsFound.rows[holdsFound.count++];
+  return *std::ranges::min_element(holdsFound.found(), {}, &Hold::lastFound);
 }
 
 /// What a wait does once it found the flock held.
@@ -75,10 +94,8 @@ Next foundHeld(const struct stat& held) {
   const SteadyTime now = steadyNow();
   const std::lock_guard guard(holdsGuard);
   Hold* hold = holdOf(held);
-  if (hold == nullptr) {
-    if (holds().size() == kMostHolds) holds().erase(std::ranges::min_element(holds(), {}, &Hold::lastFound));
-    hold = &holds().emplace_back(Hold{.device = held.st_dev, .inode = held.st_ino, .since = now, .lastFound = now});
-  } else if (now - hold->lastFound > kSameHold) {
+  if (hold == nullptr || now - hold->lastFound > kSameHold) {
+    if (hold == nullptr) hold = &placeForAHold();
     *hold = Hold{.device = held.st_dev, .inode = held.st_ino, .since = now, .lastFound = now};
   }
   hold->lastFound = now;
@@ -97,7 +114,7 @@ void paused(const struct stat& held, uint32_t pause) {
 /// The hold ended for this process: it has the flock, or took it away from its name.
 void forget(const struct stat& held) {
   const std::lock_guard guard(holdsGuard);
-  std::erase_if(holds(), [&held](const Hold& hold) { return hold.device == held.st_dev && hold.inode == held.st_ino; });
+  if (Hold* hold = holdOf(held)) *hold = holdsFound.rows[--holdsFound.count];
 }
 
 pid_t writerFoundAt(const struct stat& held) {
