@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <tuple>
+#include <type_traits>
 
 #include "base/unwaiting_open.h"
 #include "runtime/files/file_attributes.h"
@@ -176,17 +180,47 @@ WorkFile::~WorkFile() {
   if (fstat(held_.get(), &left) == 0 && left.st_nlink > 0) removeKeptAside(work_, made_);
 }
 
+namespace {
+
+/// When the folder beside each of the files changed last was read for what ended writers left, by the file's path's
+/// hash: two paths of one hash only share their second. A table that needs no destructor, since a worker may still
+/// change a file while the process ends and destroys its statics.
+struct FolderReads {
+  struct Read {
+    size_t path = 0;
+    SteadyTime at;
+  };
+  std::array<Read, 32> rows{};
+  size_t count = 0;
+
+  /// Whether the folder beside `path` is to be read now, which is then noted.
+  bool due(const std::string& path, SteadyTime now, SteadyClock::duration between) {
+    const size_t hash = std::hash<std::string>{}(path);
+    const auto found = std::span(rows).first(count);
+    auto read = std::ranges::find(found, hash, &Read::path);
+    if (read == found.end()) {
+      read = count < rows.size() ? found.end() : std::ranges::min_element(found, {}, &Read::at);
+      if (count < rows.size()) ++count;
+    } else if (now - read->at < between) {
+      return false;
+    }
+    *read = {hash, now};
+    return true;
+  }
+};
+static_assert(std::is_trivially_destructible_v<FolderReads>);
+
+std::mutex folderReadsGuard;
+FolderReads folderReads;
+
+}  // namespace
+
 void removeLeftAsidesBeside(const std::string& path) {
   // The whole folder is read, and one that another user may fill with names must not slow every change.
   constexpr auto kBetweenReads = std::chrono::seconds(1);
-  static std::mutex guard;
-  static std::map<std::string, SteadyTime> read;
   {
-    const std::lock_guard held(guard);
-    const SteadyTime now = steadyNow();
-    const auto [last, first] = read.try_emplace(path, now);
-    if (!first && now - last->second < kBetweenReads) return;
-    last->second = now;
+    const std::lock_guard held(folderReadsGuard);
+    if (!folderReads.due(path, steadyNow(), kBetweenReads)) return;
   }
   const std::string work = path + ".%";
   removeLeftAsides({path + ".lock", work + ".claim", work});
