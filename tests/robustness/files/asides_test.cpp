@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "added_line.h"
 #include "runtime/files/shared_files.h"
+#include "shared_data.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
@@ -24,13 +24,10 @@ namespace {
 using namespace hbarm;
 namespace fs = std::filesystem;
 
-const std::string kFolder = "/tmp/shared";
-const std::string kData = kFolder + "/data";
-
-/// The names in kFolder that something was moved aside to.
+/// The names in kSharedFolder that something was moved aside to.
 std::vector<std::string> asides() {
   std::vector<std::string> found;
-  for (const std::string& name : filesIn(kFolder)) {
+  for (const std::string& name : filesIn(kSharedFolder)) {
     if (name.find(".gone.") != std::string::npos) found.push_back(name);
   }
   return found;
@@ -174,8 +171,8 @@ using PlantedAsides = WithOtherUser<testing::Test>;
 // Another user who may add names to the folder, as anyone may in /tmp, makes files at the names to which root's change
 // would move aside what it removes, were they to be foreseen: the change is made, and their files stay theirs.
 TEST_F(PlantedAsides, FailNoChangeAndStay) {
-  fs::create_directories(kFolder);
-  setMode(kFolder, 01777);
+  fs::create_directories(kSharedFolder);
+  setMode(kSharedFolder, 01777);
   writeFile(kData, "old\n");
   writeFile(kData + ".%", "cut");
   std::vector<std::string> planted;

@@ -2,8 +2,8 @@
 // writer that meets it does, and what the holder renames.
 #include <filesystem>
 
-#include "added_line.h"
 #include "runtime/files/shared_files.h"
+#include "shared_data.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
@@ -14,8 +14,6 @@ namespace {
 
 using namespace hbarm;
 namespace fs = std::filesystem;
-
-constexpr char kData[] = "/tmp/shared/data";
 
 /// Adds "mine" to whatever the file holds.
 /// Puts `text` in place at `path` by a rename, as another writer does.

@@ -18,10 +18,10 @@
 #include <memory>
 #include <thread>
 
-#include "added_line.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/flocks.h"
 #include "runtime/files/shared_files.h"
+#include "shared_data.h"
 #include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
@@ -36,7 +36,6 @@ namespace {
 using namespace hbarm;
 namespace fs = std::filesystem;
 
-const std::string kData = "/tmp/shared/data";
 const std::string kNamedLock = "/etc/cim/vorkad/misc/list.sem";
 
 ino_t inodeAt(const std::string& path) {

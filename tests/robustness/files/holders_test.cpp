@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "added_line.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/shared_files.h"
 #include "runtime/files/whole_files.h"
+#include "shared_data.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
@@ -25,7 +25,6 @@ namespace {
 using namespace hbarm;
 namespace fs = std::filesystem;
 
-const std::string kData = "/tmp/shared/data";
 const std::string kClaim = kData + ".%.claim";
 
 /// A change that gives up at once where another holds what it needs.
@@ -245,9 +244,9 @@ TEST_P(RemovedAsLookedAt, WhatTakesTheNameMeanwhileStays) {
   if (moment != Moment::AsItIsPutBack) return;
   ASSERT_TRUE(third) << "nothing was put back";
   EXPECT_TRUE(sameFile(statusOf(removed.path), thirds)) << "what took the name was replaced";
-  const std::vector<std::string> names = filesIn("/tmp/shared");
+  const std::vector<std::string> names = filesIn(kSharedFolder);
   const auto kept = std::ranges::find_if(
-      names, [&](const std::string& name) { return sameFile(statusOf("/tmp/shared/" + name), others); });
+      names, [&](const std::string& name) { return sameFile(statusOf(kSharedFolder + "/" + name), others); });
   ASSERT_NE(kept, names.end()) << "the other's was removed";
   EXPECT_THAT(*kept, testing::StartsWith(fs::path(removed.path).filename().string() + ".gone."));
 }
