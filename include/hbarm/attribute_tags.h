@@ -1,5 +1,7 @@
 /* The tags of attribute lists. A value is a u32 unless it is marked otherwise; a name is 8 bytes: a WWN, or a MAC
- * address followed by two zero bytes. A tag whose source cannot be read is left out of its list. */
+ * address followed by two zero bytes. A text ends in a NUL, padded with more to a multiple of 4 bytes, and the record's
+ * length counts them all: the model "VKU802" comes with length 8. A tag whose source cannot be read is left out of its
+ * list. */
 #pragma once
 
 #include <hbarm/attribute_list.h>

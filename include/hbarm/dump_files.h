@@ -20,8 +20,9 @@ RM_API RM_STATUS CRM_GetDumpDirectoryA(char* directory, uint32_t size);
 RM_API RM_STATUS LRM_GetDumpDirectoryW(HBA_NAME unused, wchar_t* directory, uint32_t size);
 RM_API RM_STATUS CRM_GetDumpDirectoryW(wchar_t* directory, uint32_t size);
 
-/* `volume` names an existing directory below "/vmfs/volumes/"; anything else gives RM_STATUS_ERROR_TARGET_NOT_FOUND. A
- * failure leaves the configuration as it was. Null: volume gives 27. */
+/* `volume` names an existing directory below "/vmfs/volumes/" by its name there, "ds1", and not by the whole path that
+ * LRM_GetDumpDirectoryA answers afterwards: "/vmfs/volumes/ds1", or anything else that names no such directory, gives
+ * RM_STATUS_ERROR_TARGET_NOT_FOUND. A failure leaves the configuration as it was. Null: volume gives 27. */
 RM_API RM_STATUS LRM_SetDumpDirectory(HBA_NAME unused, const char* volume);
 RM_API RM_STATUS CRM_SetDumpDirectory(const char* volume);
 
@@ -48,6 +49,7 @@ RM_API RM_STATUS CRM_GetDumpFile(const char* name, uint32_t offset, void* buffer
 RM_API RM_STATUS LRM_DeleteDumpFiles(HBA_NAME wwpn);
 RM_API RM_STATUS CRM_DeleteDumpFiles(HBA_NAME wwpn);
 
-/* Writes a full dump of the port into the dump directory. */
+/* Writes a full dump of the port into the dump directory; RM_STATUS_ERROR_NO_DUMP_DIRECTORY (70), which has no text,
+ * when none is set. */
 RM_API RM_STATUS LRM_GenerateDump(uint64_t unused, HBA_NAME wwpn);
 RM_API RM_STATUS CRM_GenerateDump(uint64_t unused, HBA_NAME wwpn);

@@ -10,7 +10,10 @@
  * outcome in the system log. Besides 0, three statuses mean that the file was written: RM_STATUS_ERROR_REBOOT_REQUIRED,
  * RM_STATUS_ERROR_INT_REBOOT_REQ and RM_STATUS_CHANGES_PENDING. Behind a request that holds the adapter, in this
  * process or another, it waits until that one ends; RM_STATUS_ERROR_BUSY when taking the lock fails 90 times, a second
- * apart. SLI-4 and converged adapters may also answer with an RM_RAW_ code. Null: fileName gives 4. */
+ * apart. SLI-4 and converged adapters may also answer with an RM_RAW_ code. A well-formed name that no port has gives
+ * RM_STATUS_ERROR_ILLEGAL_WWN (5), whose text speaks of the name's form, where LRM_GetHBAAttributes answers
+ * RM_STATUS_ERROR_WWN_NOT_FOUND (72); the call then writes to standard output that it cannot find the adapter.
+ * Null: fileName gives 4. */
 RM_API RM_STATUS LRM_DownloadFirmware(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 RM_API RM_STATUS LRM_DownloadFirmwareW(HBA_NAME wwpn, const char* fileName, uint32_t unused);
 
@@ -19,7 +22,8 @@ RM_API RM_STATUS LRM_DownloadFirmwareW(HBA_NAME wwpn, const char* fileName, uint
 RM_API RM_STATUS RM_LocalDownloadFirmware(HBA_NAME wwpn, const char* fileName);
 RM_API RM_STATUS RM_LocalDownloadFirmwareW(HBA_NAME wwpn, const char* fileName);
 
-/* Resets the port's adapter; every `kind` gives the same reset. RM_STATUS_ERROR when the reset fails. */
+/* Resets the port's adapter; every `kind` gives the same reset. RM_STATUS_ERROR when the reset fails. A name that no
+ * port has gives RM_STATUS_ERROR_ILLEGAL_WWN (5), and a sentence on standard output, as LRM_DownloadFirmware does. */
 RM_API RM_STATUS LRM_ResetHBA(HBA_NAME wwpn, uint32_t kind);
 
 /* Fills `wakeup` with the board's record and the programs of the DWC area at `areaOffset`; 1 when the area had any,

@@ -1,6 +1,12 @@
 /* What every public header needs in order to compile alone, as C11 and as C++20. */
 #pragma once
 
+/* The records check their layout with static_assert, which C takes from C11 on and C++ from C++11. Said here, an older
+ * standard stops at its name rather than deep inside the first record. */
+#if defined(__cplusplus) ? __cplusplus < 201103L : !defined(__STDC_VERSION__) || __STDC_VERSION__ < 201112L
+#error "the headers of libhbarm and libhlk need C11 or C++11 at least: compile with -std=c11 or -std=c++11, or later"
+#endif
+
 #include <assert.h>
 #include <stddef.h>
 #include <stdint.h>

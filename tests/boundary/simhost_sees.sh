@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # usage: simhost_sees.sh BUILD
-# A program that the simulated host cannot see is refused by name, with the way to let it in.
+# A program that the simulated host cannot see is refused by name, with the way to let it in; so is a command that its
+# path does not hold, an option that simhost lacks or that lacks its folder, and another user on a host that has none.
 set -euo pipefail
 simhost=("$(dirname "$0")/../../scripts/simhost" --build "$1")
 outside=$(mktemp -d)
@@ -28,4 +29,23 @@ expect 0 "--share DIR  let the command write to this folder" -h
 expect 0 "--share DIR  let the command write to this folder" help
 expect 0 "--share DIR  let the command write to this folder" --build "$1" -h
 expect 125 "scripts/simhost --help" -x true
+expect 125 "there is no option --bogus." --bogus true
+for option in --build --share --root; do
+  expect 125 "$option takes a folder, and none follows it." "$option"
+done
+expect 125 "there is no command to run." --
+expect 0 "" -- true
+expect 127 "the simulated host finds no command nosuchprog on its path" nosuchprog
+# A folder without libraries may be a build or an installation.
+expect 125 "--build takes a build folder that scripts/build has filled, such as build/release, or the prefix of an \
+installation." --build "$outside" true
+
+# Only a host that root starts has its other user; elsewhere setpriv is told why it cannot become that user.
+if "${simhost[@]}" awk '$1 <= 1000 && 1000 < $1 + $3 { mapped = 1 } END { exit !mapped }' /proc/self/uid_map; then
+  expect 0 "" setpriv --reuid=1000 --regid=1000 --clear-groups true
+else
+  expect 125 "the simulated host has no user but its root, so setpriv cannot take the id 1000 there." \
+    setpriv --reuid=1000 --regid=1000 --clear-groups true
+fi
+expect 0 "" setpriv --ruid=root --euid 0 true
 ((failures == 0))
