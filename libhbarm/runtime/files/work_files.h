@@ -14,7 +14,8 @@
 // can't take back a descriptor that was opened while it let more in, and a peer tool or an older release makes its
 // locks and work files with its own mode. Who holds a flock is whoever keeps a descriptor of the open file that took
 // it, found under /proc (lookAtHolders), and not the process that the kernel's lock table names. A writer of the file
-// is a process that root, the writer's own user, or another user whom the file's owner, group or mode lets write it
+// is a process that root, the writer's own user, or another user whom the kernel lets write it by the file's owner,
+// mode and access ACL
 // (writesFile) is by any of its ids. A lock, claim or work file that a writer holds is waited for, or ends Busy where
 // the change may give up, and is never removed or replaced while so held; so is one whose holders cannot all be told
 // to be others: where /proc is missing or shows another PID namespace, where a process that may be a writer may not
