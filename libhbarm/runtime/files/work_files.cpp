@@ -41,9 +41,9 @@ Way makeWay(const std::string& name, const std::string& file, const WriteRights&
   struct stat named {};
   if (lstat(name.c_str(), &named) != 0) return errno == ENOENT ? Way::Made : Way::Failed;
   const bool theirs = ofAnotherWriter(named, rights);
-  // Only a plain file can be a writer's at work; anything else another user put there, and theirs can't be unlinked
-  // in a folder of theirs, or keeps a name of theirs besides.
-  const bool plain = S_ISREG(named.st_mode) && named.st_nlink == 1;
+  // Only a plain file can be a writer's at work, one put back included; anything else another user put there, and
+  // theirs can't be unlinked in a folder of theirs, or keeps a name of theirs besides.
+  const bool plain = S_ISREG(named.st_mode) && (named.st_nlink == 1 || namedAsideBesides(name, named));
   if (theirs && !plain) return Way::Theirs;
   if (!plain) return removeLookedAt(name, named) ? Way::Made : Way::Failed;
   const Descriptor found = openRegularFile(name.c_str(), O_RDONLY | O_NOFOLLOW);
