@@ -73,18 +73,21 @@ std::string consoleOf(const std::function<void()>& action) {
 }
 
 std::string aclNaming(uint32_t user, uint16_t groupRights) {
+  const AclEntry entries[] = {{AclEntry::kOwner, 6},
+                              {AclEntry::kUser, 6, user},
+                              {AclEntry::kOwningGroup, groupRights},
+                              {AclEntry::kMask, 6},
+                              {AclEntry::kOthers, 0}};
+  return aclOf(entries);
+}
+
+std::string aclOf(std::span<const AclEntry> entries) {
   const auto littleEndian = [](std::string& into, uint64_t value, size_t size) {
     for (size_t byte = 0; byte < size; ++byte) into += static_cast<char>((value >> (8 * byte)) & 0xFF);
   };
-  constexpr uint32_t kNoId = 0xFFFFFFFF;
-  const struct {
-    uint16_t tag;
-    uint16_t permissions;
-    uint32_t id;
-  } entries[] = {{0x01, 6, kNoId}, {0x02, 6, user}, {0x04, groupRights, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}};
   std::string acl;
   littleEndian(acl, 2, 4);  // The version.
-  for (const auto& entry : entries) {
+  for (const AclEntry& entry : entries) {
     littleEndian(acl, entry.tag, 2);
     littleEndian(acl, entry.permissions, 2);
     littleEndian(acl, entry.id, 4);

@@ -38,6 +38,18 @@ void makeReadOnly(const std::string& folder);
 /// that lets read and write. The plain mode then shows 660.
 std::string aclNaming(uint32_t user, uint16_t groupRights = 4);
 
+/// An entry of an ACL: its tag, its permissions (4 reads, 2 writes, 1 executes) and the user or group it names.
+struct AclEntry {
+  enum Tag : uint16_t { kOwner = 0x01, kUser = 0x02, kOwningGroup = 0x04, kGroup = 0x08, kMask = 0x10, kOthers = 0x20 };
+  Tag tag;
+  uint16_t permissions;
+  uint32_t id = 0xFFFFFFFF;  ///< For a named user or group.
+};
+
+/// An ACL of these entries in the form the kernel takes, which are to be in the order of their tags, and of their ids
+/// within one tag.
+std::string aclOf(std::span<const AclEntry> entries);
+
 /// What `action` writes to standard output.
 std::string consoleOf(const std::function<void()>& action);
 

@@ -165,6 +165,20 @@ bool removeLookedAt(const std::string& name, const struct stat& looked) {
   return false;
 }
 
+bool namedAsideBesides(const std::string& name, const struct stat& named) {
+  if (!S_ISREG(named.st_mode) || named.st_nlink != 2) return false;
+  const std::filesystem::path path = name;
+  const std::string folder = path.parent_path();
+  // Read only for a file of two names, which is seldom there and for a moment.
+  for (const std::string& entry : namesStartingWith(folder, {path.filename().string() + std::string(kAside)})) {
+    struct stat aside {};
+    if (lstat(pathIn(folder, entry).c_str(), &aside) == 0 && sameFile(aside, named)) return true;
+  }
+  // Put back in full meanwhile.
+  struct stat now {};
+  return lstat(name.c_str(), &now) == 0 && sameFile(now, named) && now.st_nlink == 1;
+}
+
 void removeLeftAsides(const std::vector<std::string>& names) {
   std::map<std::string, std::vector<std::string>> byFolder;
   for (const std::string& name : names) {

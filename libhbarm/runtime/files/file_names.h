@@ -22,6 +22,11 @@ std::vector<std::string> namesIn(const std::string& directory);
 /// with errno where it stays, and for a folder, which is never removed.
 bool removeLookedAt(const std::string& name, const struct stat& looked);
 
+/// Whether the regular file of status `named`, found at `name` with a second name, has that name only from a put-back
+/// (removeLookedAt) where a rename cannot refuse to replace: its other name is one of the aside names of `name`, or it
+/// has only the one by now. Whoever else made a second name of it linked a file that has a name elsewhere.
+bool namedAsideBesides(const std::string& name, const struct stat& named);
+
 /// Removes what writers that ended between a move aside from one of `names` and its removal left at the aside name,
 /// this release's or an older one's ("NAME.gone.PID.N"): only what is the caller's own user's and no folder, a link
 /// without following it, and a regular file only while nobody holds its flock. An older release's is left while a

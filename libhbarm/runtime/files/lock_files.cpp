@@ -7,6 +7,7 @@
 
 #include "base/unwaiting_open.h"
 #include "runtime/files/file_attributes.h"
+#include "runtime/files/file_names.h"
 #include "runtime/files/new_files.h"
 
 namespace hbarm {
@@ -37,7 +38,9 @@ Descriptor openOwnLockFile(const std::string& name, mode_t mode, bool* made) {
     struct stat opened {};
     // No name: removed since it was opened.
     if (fstat(lock.get(), &opened) != 0 || opened.st_nlink == 0) continue;
-    if (opened.st_uid != geteuid() || opened.st_nlink != 1 || opened.st_size != 0) return {};
+    if (opened.st_uid != geteuid() || opened.st_size != 0) return {};
+    // A lock that a writer puts back has its aside name too for a moment, and is held by the writer that made it.
+    if (opened.st_nlink != 1 && !namedAsideBesides(name, opened)) return {};
     return lock;
   }
   // Outrun by other writers and a clean-up, which is no failure of the file: the caller may try again.

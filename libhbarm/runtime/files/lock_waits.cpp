@@ -130,52 +130,62 @@ void noteWriter(const struct stat& held, pid_t writer) {
 
 }  // namespace
 
-bool memberOf(uid_t user, gid_t group) {
+namespace {
+
+/// The groups of `user` by the host's passwd and group files: its own and its others. None for a user without a
+/// passwd entry.
+std::vector<uint64_t> groupsOf(uid_t user) {
   const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
-  if (entry.pw_gid == group) return true;
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
   std::vector<gid_t> groups(32);
   for (;;) {
     int count = static_cast<int>(groups.size());
     if (getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) >= 0) {
       groups.resize(static_cast<size_t>(count));
-      return std::ranges::find(groups, group) != groups.end();
+      return {groups.begin(), groups.end()};
     }
     // Too few places, and `count` is how many it needs.
-    if (static_cast<size_t>(count) <= groups.size()) return false;
+    if (static_cast<size_t>(count) <= groups.size()) return {entry.pw_gid};
     groups.resize(static_cast<size_t>(count));
   }
 }
 
-bool writesFile(uid_t user, const struct stat* file) {
-  if (user == 0 || user == geteuid()) return true;
-  if (file == nullptr) return false;
-  if (user == file->st_uid || (file->st_mode & S_IWOTH) != 0) return true;
-  return (file->st_mode & S_IWGRP) != 0 && memberOf(user, file->st_gid);
+}  // namespace
+
+bool memberOf(uid_t user, gid_t group) {
+  const std::vector<uint64_t> groups = groupsOf(user);
+  return std::ranges::find(groups, group) != groups.end();
 }
 
-bool ofAnotherWriter(const struct stat& named, const struct stat& file) {
+bool writesFile(uid_t user, const WriteRights* file) {
+  if (user == 0 || user == geteuid()) return true;
+  if (file == nullptr) return false;
+  // The host's files are read only where a group may make a writer of them.
+  return file->letsWrite(user, {}) || (file->letsAGroupWrite() && file->letsWrite(user, groupsOf(user)));
+}
+
+bool ofAnotherWriter(const struct stat& named, const WriteRights& file) {
   const uid_t maker = named.st_uid;
   return maker != geteuid() && maker != 0 && writesFile(maker, &file);
 }
 
-bool heldByAWriter(int descriptor, const struct stat* file) {
+bool heldByAWriter(int descriptor, const WriteRights* file) {
   struct stat held {};
   if (fstat(descriptor, &held) != 0) return true;
-  // Asked of every process of the host, and of each of a process's ids: each user is judged once.
+  // Asked of every process of the host, and of each of a process's ids: each user is judged by the host's files once.
   std::map<uint64_t, bool> users;
   const Writes writes = [file, &users](const ProcessIds& ids) {
-    const auto writesAs = [file, &users](uint64_t user) {
+    // A process that shows no user may be anybody's.
+    if (ids.users.empty()) return true;
+    const auto writesAs = [file, &users, &ids](uint64_t user) {
       const auto [known, added] = users.try_emplace(user, false);
       if (added) known->second = writesFile(static_cast<uid_t>(user), file);
-      return known->second;
+      return known->second || (file != nullptr && file->letsWrite(user, ids.groups));
     };
-    if (std::ranges::any_of(ids.users, writesAs)) return true;
-    return file != nullptr && (file->st_mode & S_IWGRP) != 0 &&
-           std::ranges::find(ids.groups, file->st_gid) != ids.groups.end();
+    return std::ranges::any_of(ids.users, writesAs);
   };
   pid_t writer = writerFoundAt(held);
   const Holders holders = lookAtHolders(held, writes, writer);
@@ -188,9 +198,8 @@ Await awaitHolder(int descriptor, const std::string& name, const std::string& fi
   if (fstat(descriptor, &held) != 0) return Await::Failed;
   // What the file lets a holder do is looked at as it stands now.
   const auto byAWriter = [descriptor, &file] {
-    struct stat status {};
-    const bool there = !file.empty() && stat(file.c_str(), &status) == 0;
-    return heldByAWriter(descriptor, there ? &status : nullptr);
+    const auto rights = file.empty() ? std::nullopt : WriteRights::at(file);
+    return heldByAWriter(descriptor, rights ? &*rights : nullptr);
   };
   while (!lockWholeFile(descriptor, Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Await::Failed;

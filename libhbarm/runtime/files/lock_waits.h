@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/files/file_attributes.h"
 #include "runtime/files/flocks.h"
 
 namespace hbarm {
@@ -15,17 +16,19 @@ namespace hbarm {
 /// a member of none.
 bool memberOf(uid_t user, gid_t group);
 
-/// Whether `user` may write `file`, or may give itself the right: root, the writer's own user, the file's owner, and
-/// those whom its group's or everybody's write bit lets in. With no file, root and the writer's own user alone.
-bool writesFile(uid_t user, const struct stat* file);
+/// Whether `user` may write `file`, or may give itself the right: root, the writer's own user, and whomever the file's
+/// owner, mode and access ACL let write it (WriteRights::letsWrite) as a member of the groups that the host's group
+/// file gives them. With no file, root and the writer's own user alone.
+bool writesFile(uid_t user, const WriteRights* file);
 
 /// Whether another user than the writer's and root's made what stands at a name beside `file`, and may write the file.
-bool ofAnotherWriter(const struct stat& named, const struct stat& file);
+bool ofAnotherWriter(const struct stat& named, const WriteRights& file);
 
 /// Whether one who may write `file` (none: see writesFile) may hold the flock that the open file at `descriptor` finds
 /// held, as lookAtHolders tells it (runtime/files/flock_holders.h): by the ids of the processes that keep a descriptor
-/// of the open file that holds it.
-bool heldByAWriter(int descriptor, const struct stat* file);
+/// of the open file that holds it, each of their users with the groups that the process has and those that the host's
+/// group file gives that user, who may hand the descriptor on to another process of theirs.
+bool heldByAWriter(int descriptor, const WriteRights* file);
 
 enum class Await : uint8_t {
   Had,      ///< The flock is this caller's now.

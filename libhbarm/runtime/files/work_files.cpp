@@ -34,16 +34,16 @@ bool folderSynchronised(const std::string& path) {
 
 enum class Way : uint8_t { Made, Waited, Busy, Theirs, Failed };
 
-/// Makes way at a work name or its claim beside `file`, whose status is `status`: removes what stands there, but waits
+/// Makes way at a work name or its claim beside `file`, whom `rights` let write: removes what stands there, but waits
 /// for a writer who may write the file and holds it, and gives way to another user who may write the file and holds
 /// theirs, which the change does not outlast. Failed with errno.
-Way makeWay(const std::string& name, const std::string& file, const struct stat& status, const GiveUp& givesUp) {
+Way makeWay(const std::string& name, const std::string& file, const WriteRights& rights, const GiveUp& givesUp) {
   struct stat named {};
   if (lstat(name.c_str(), &named) != 0) return errno == ENOENT ? Way::Made : Way::Failed;
-  const bool theirs = ofAnotherWriter(named, status);
-  // Only a plain file can be a writer's at work; anything else another user put there, and theirs can't be unlinked
-  // in a folder of theirs, or keeps a name of theirs besides.
-  const bool plain = S_ISREG(named.st_mode) && named.st_nlink == 1;
+  const bool theirs = ofAnotherWriter(named, rights);
+  // Only a plain file can be a writer's at work, one put back included; anything else another user put there, and
+  // theirs can't be unlinked in a folder of theirs, or keeps a name of theirs besides.
+  const bool plain = S_ISREG(named.st_mode) && (named.st_nlink == 1 || namedAsideBesides(name, named));
   if (theirs && !plain) return Way::Theirs;
   if (!plain) return removeLookedAt(name, named) ? Way::Made : Way::Failed;
   const Descriptor found = openRegularFile(name.c_str(), O_RDONLY | O_NOFOLLOW);
@@ -76,7 +76,7 @@ Replaced endOf(Way way) {
 }
 
 /// The claim of `work`, beside `file`. Raced once another writer's claim was waited for.
-std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const std::string& file, const struct stat& status,
+std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const std::string& file, const WriteRights& rights,
                                             const GiveUp& givesUp) {
   const std::string name = work + ".claim";
   constexpr int kTries = 3;  // Claims that other writers make or remove meanwhile.
@@ -92,7 +92,7 @@ std::variant<WorkClaim, Replaced> claimWork(const std::string& work, const std::
       continue;
     }
     if (errno != EEXIST) return Replaced::No;
-    const Way way = makeWay(name, file, status, givesUp);
+    const Way way = makeWay(name, file, rights, givesUp);
     if (way != Way::Made) return endOf(way);
   }
   return Replaced::Raced;
@@ -154,7 +154,8 @@ std::optional<Model> modelAt(const std::string& path, const Model& kept, Descrip
   if (fstat(found.get(), &named) != 0) return std::nullopt;
   const bool ours = named.st_uid == 0 || named.st_uid == geteuid();
   // Their own backup would give another writer the old text, which a file that they may only write does not.
-  const bool theirs = ofAnotherWriter(named, kept.status) && readsFile(named.st_uid, kept);
+  const bool theirs =
+      ofAnotherWriter(named, WriteRights(kept.descriptor, kept.status)) && readsFile(named.st_uid, kept);
   if (S_ISREG(named.st_mode) && named.st_nlink == 1 && (ours || theirs)) {
     opened = reopen(found, named, AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
     Model model{.descriptor = opened.get()};
@@ -243,10 +244,12 @@ std::variant<WorkFile, Replaced> writeWorkFile(const std::string& path, std::str
                                                const TakenLock* lock, const GiveUp& givesUp) {
   // A failure once the lock went is the pass's race, which the next pass takes up.
   const auto failed = [lock] { return lock != nullptr && !lock->stillHeld() ? Replaced::Raced : Replaced::No; };
-  auto claim = claimWork(path + ".%", path, model.status, givesUp);
+  // Read once: who may write the file decides at both names.
+  const WriteRights rights(model.descriptor, model.status);
+  auto claim = claimWork(path + ".%", path, rights, givesUp);
   if (const auto* failure = std::get_if<Replaced>(&claim)) return *failure;
   WorkFile file(path, std::move(std::get<WorkClaim>(claim)));
-  const Way way = makeWay(file.work_, path, model.status, givesUp);
+  const Way way = makeWay(file.work_, path, rights, givesUp);
   if (way == Way::Failed) return failed();
   if (way != Way::Made) return endOf(way);
   Descriptor made = makeNewFile(file.work_, O_WRONLY, kOwnerOnly);

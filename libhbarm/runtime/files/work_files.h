@@ -8,13 +8,16 @@
 // with one name, and is opened only as such, never through a link (openOwnLockFile); anything else at its name is no
 // lock, is never opened as one, and fails the change: a link, a device or a FIFO (a device may act on an open), a
 // folder, a file with text or a second name, or a file of another user's, who may have made it first in a folder that
-// they may write and would keep it to widen again.
+// they may write and would keep it to widen again. A second name may be another file's, linked there; an aside name
+// of the lock's own is not, and a writer that puts back what it moved aside where a rename cannot refuse to replace
+// gives it that name too for a moment: such a lock, claim or work file counts as one of one name (namedAsideBesides).
 //
 // Who is waited for. What stands at one of these names is judged by who holds its flock, not by its mode: a mode
 // can't take back a descriptor that was opened while it let more in, and a peer tool or an older release makes its
 // locks and work files with its own mode. Who holds a flock is whoever keeps a descriptor of the open file that took
 // it, found under /proc (lookAtHolders), and not the process that the kernel's lock table names. A writer of the file
-// is a process that root, the writer's own user, or another user whom the file's owner, group or mode lets write it
+// is a process that root, the writer's own user, or another user whom the kernel lets write it by the file's owner,
+// mode and access ACL
 // (writesFile) is by any of its ids. A lock, claim or work file that a writer holds is waited for, or ends Busy where
 // the change may give up, and is never removed or replaced while so held; so is one whose holders cannot all be told
 // to be others: where /proc is missing or shows another PID namespace, where a process that may be a writer may not
