@@ -102,17 +102,14 @@ TEST_F(FailedLooksOfAHold, AHeldLockWhoseStatusCannotBeHadIsWaitedFor) {
   }));
   ASSERT_TRUE(held.await(kInTime));
   std::atomic<bool> waiting = false;
-  std::chrono::microseconds waited{};
-  const GiveUp givesUp = [&] {
+  const GiveUp givesUp = [&waiting, waited = afterPausing(1100ms)] {
     waiting = true;
-    for (const auto pause : takePauses()) waited += pause;
-    return waited >= 1100ms;
+    return waited();
   };
   ChangeResult changed;
   {
     const FailingLooks failing(
         [&](std::string_view call, const std::string& path) { return waiting && call == "fstat" && path == lock; });
-    takePauses();
     changed = changeSharedFile(SharedFile{.path = kData, .givesUp = givesUp}, FileChange::toText("new"));
   }
   letGo.send();

@@ -146,12 +146,7 @@ TEST_P(LaidHolders, HoldUpTheWaitWhereAnyOfThemMayBeAWriter) {
     GetParam().lay(proc);
     if (!proc.mountAndLookAsAnyone()) return int(kNoProc);
     const Descriptor mine(open(kLock.c_str(), O_RDWR | O_CLOEXEC));
-    takePauses();
-    std::chrono::microseconds waited{};
-    const auto answer = awaitHolder(mine.get(), kLock, kData, [&waited] {
-      for (const auto pause : takePauses()) waited += pause;
-      return waited >= 1100ms;
-    });
+    const auto answer = awaitHolder(mine.get(), kLock, kData, afterPausing(1100ms));
     return int(answer == Await::GaveUp ? kWaited : answer == Await::Removed ? kRemoved : kOther);
   });
   const int answer = waiter.wait();

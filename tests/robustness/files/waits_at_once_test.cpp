@@ -37,16 +37,6 @@ void makeFilesWithOpenLocks(int count) {
   }
 }
 
-/// Gives up once the calling thread has paused for `span` of the host's time. Made on the thread that waits.
-GiveUp afterPausing(std::chrono::microseconds span) {
-  takePauses();
-  auto waited = std::make_shared<std::chrono::microseconds>(0);
-  return [span, waited] {
-    for (const auto pause : takePauses()) *waited += pause;
-    return *waited >= span;
-  };
-}
-
 /// Runs `change` on `count` threads that start together, and returns what each answered.
 std::vector<ChangeResult::End> atOnce(int count, const std::function<ChangeResult(int thread)>& change) {
   std::vector<ChangeResult::End> ends(static_cast<size_t>(count));
