@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <utility>
 
 namespace test {
@@ -70,6 +71,16 @@ std::chrono::microseconds realSteadyTime() {
 }  // namespace
 
 std::vector<microseconds> takePauses() { return {pauses.begin(), pauses.begin() + std::exchange(pauseCount, 0)}; }
+
+std::function<bool()> afterPausing(microseconds span) {
+  takePauses();
+  // Shared by its copies, which may each be asked.
+  auto waited = std::make_shared<microseconds>(0);
+  return [span, waited] {
+    for (const microseconds pause : takePauses()) *waited += pause;
+    return *waited >= span;
+  };
+}
 
 void shortenPausesBy(unsigned divisor) { pauseDivisor = divisor; }
 

@@ -16,6 +16,9 @@ using namespace std::chrono_literals;
 /// The pauses that this thread has asked for since the last call.
 std::vector<std::chrono::microseconds> takePauses();
 
+/// True once the thread that makes it has paused for `span` since, as a GiveUp of the libraries asks it at each pause.
+std::function<bool()> afterPausing(std::chrono::microseconds span);
+
 /// A pause really lasts its length divided by this: at first 1,000, so that a second takes a millisecond.
 void shortenPausesBy(unsigned divisor);
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "runtime/files/file_names.h"
@@ -37,7 +38,7 @@ constexpr uint32_t kShortPause = kMillisecond;
 constexpr uint32_t kRetryPause = 20 * kMillisecond;
 // Findings of a flock held that lie further apart than this are of holds of their own.
 constexpr SteadyClock::duration kSameHold = 1s;
-// Of so many flocks held at once at most this process keeps what it found.
+// Of so many flocks held at once the table keeps what this process found; the waits for more keep theirs themselves.
 constexpr size_t kMostHolds = 16;
 
 /// What this process has found of a flock held, by all its waits for it, one after another or at once: since when,
@@ -48,6 +49,8 @@ struct Hold {
   ino_t inode = 0;
   SteadyTime since;
   SteadyTime lastFound;
+  /// How old the pauses of its waits make the hold: one that began at the age A and lasted P makes it A + P at least,
+  /// so pauses of waits at once count once, and those of waits one after another add up.
   SteadyClock::duration paused{};
   std::optional<SteadyClock::duration> lookedAt;
   pid_t writer = 0;  ///< The writer that the last look found, looked at first by the next.
@@ -56,11 +59,21 @@ struct Hold {
   SteadyClock::duration age(SteadyTime now) const { return std::max(now - since, paused); }
 };
 
+/// The hold of a wait that found every row of the table taken by a hold that waits found lately, kept by the wait
+/// itself for as long as it lasts: among those kept, the other waits for it at once find it. No number of holds at
+/// once may take away a wait's look.
+struct KeptHold {
+  Hold hold;
+  bool used = false;
+  KeptHold* next = nullptr;
+};
+
 /// The holds found, in a table that needs no destructor: a worker may still wait for a file while the process ends
 /// and destroys its statics.
 struct Holds {
   std::array<Hold, kMostHolds> rows{};
   size_t count = 0;
+  KeptHold* kept = nullptr;
 
   std::span<Hold> found() { return std::span(rows).first(count); }
 };
@@ -72,30 +85,100 @@ Holds holdsFound;
 
 bool isOf(const Hold& hold, const struct stat& held) { return hold.device == held.st_dev && hold.inode == held.st_ino; }
 
+bool isOf(const Hold& hold, const Hold& other) { return hold.device == other.device && hold.inode == other.inode; }
+
 Hold* holdOf(const struct stat& held) {
   const auto found = holdsFound.found();
   const auto hold = std::ranges::find_if(found, [&held](const Hold& hold) { return isOf(hold, held); });
-  return hold == found.end() ? nullptr : &*hold;
+  if (hold != found.end()) return &*hold;
+  for (KeptHold* kept = holdsFound.kept; kept != nullptr; kept = kept->next) {
+    if (kept->used && isOf(kept->hold, held)) return &kept->hold;
+  }
+  return nullptr;
 }
 
-/// A place for a hold found anew: a free one, or that of the hold found longest ago.
-Hold& placeForAHold() {
-  if (holdsFound.count < kMostHolds) return holdsFound.rows[holdsFound.count++];
-  return *std::ranges::min_element(holdsFound.found(), {}, &Hold::lastFound);
+/// Whether no wait has found the hold for so long that the next to find it takes it for a hold of its own.
+bool ended(const Hold& hold, SteadyTime now) { return now - hold.lastFound > kSameHold; }
+
+/// A place in the table for a hold found anew: a free one, or that of a hold that has ended. None while every row
+/// stands for a hold that waits still meet.
+Hold* placeForAHold(SteadyTime now) {
+  if (holdsFound.count < kMostHolds) return &holdsFound.rows[holdsFound.count++];
+  const auto oldest = std::ranges::min_element(holdsFound.found(), {}, &Hold::lastFound);
+  return ended(*oldest, now) ? &*oldest : nullptr;
 }
+
+/// A wait for the hold of `hold` that keeps none itself.
+KeptHold* waitFor(const Hold& hold) {
+  for (KeptHold* kept = holdsFound.kept; kept != nullptr; kept = kept->next) {
+    if (!kept->used && isOf(kept->hold, hold)) return kept;
+  }
+  return nullptr;
+}
+
+/// A row whose hold a wait takes over, so that the row may take one that no wait meets now.
+Hold* rowOfAWaitedHold() {
+  for (Hold& row : holdsFound.found()) {
+    if (KeptHold* wait = waitFor(row)) {
+      wait->hold = row;
+      wait->used = true;
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+/// While a wait lasts, the place where it keeps its hold itself, where the table has none for it. What it kept goes
+/// to the table at its end, where the other waits for the same hold find it, and so does a caller that gives up at
+/// once and tries again: rows go to such holds before those that a wait keeps meanwhile.
+class OwnHold {
+ public:
+  explicit OwnHold(const struct stat& held) {
+    own_.hold.device = held.st_dev;
+    own_.hold.inode = held.st_ino;
+    const std::lock_guard guard(holdsGuard);
+    own_.next = std::exchange(holdsFound.kept, &own_);
+  }
+  OwnHold(const OwnHold&) = delete;
+  OwnHold& operator=(const OwnHold&) = delete;
+  ~OwnHold() {
+    const std::lock_guard guard(holdsGuard);
+    KeptHold** at = &holdsFound.kept;
+    while (*at != &own_) at = &(*at)->next;
+    *at = own_.next;
+    if (own_.used) leave();
+  }
+
+  /// Where a wait that found its hold nowhere keeps it.
+  Hold& keep() {
+    own_.used = true;
+    return own_.hold;
+  }
+
+ private:
+  void leave() const {
+    Hold* place = placeForAHold(steadyNow());
+    if (place == nullptr) place = rowOfAWaitedHold();
+    if (place != nullptr) *place = own_.hold;
+  }
+
+  KeptHold own_;
+};
 
 /// What a wait does once it found the flock held.
 struct Next {
   bool looks;
   uint32_t pause;
+  SteadyClock::duration age;  ///< Of the hold, as the pause begins.
 };
 
-Next foundHeld(const struct stat& held) {
+Next foundHeld(const struct stat& held, OwnHold& own) {
   const SteadyTime now = steadyNow();
   const std::lock_guard guard(holdsGuard);
   Hold* hold = holdOf(held);
-  if (hold == nullptr || now - hold->lastFound > kSameHold) {
-    if (hold == nullptr) hold = &placeForAHold();
+  if (hold == nullptr || ended(*hold, now)) {
+    if (hold == nullptr) hold = placeForAHold(now);
+    if (hold == nullptr) hold = &own.keep();
     *hold = Hold{.device = held.st_dev, .inode = held.st_ino, .since = now, .lastFound = now};
   }
   hold->lastFound = now;
@@ -103,18 +186,24 @@ Next foundHeld(const struct stat& held) {
   const bool looks = age >= kFirstLook && (!hold->lookedAt || age - *hold->lookedAt >= kBetweenLooks);
   // Taken here, so that another thread that waits for it does not look too.
   if (looks) hold->lookedAt = age;
-  return {looks, age >= kFirstLook ? kRetryPause : kShortPause};
+  return {looks, age >= kFirstLook ? kRetryPause : kShortPause, age};
 }
 
-void paused(const struct stat& held, uint32_t pause) {
+void paused(const struct stat& held, const Next& next) {
   const std::lock_guard guard(holdsGuard);
-  if (Hold* hold = holdOf(held)) hold->paused += std::chrono::microseconds(pause);
+  Hold* hold = holdOf(held);
+  if (hold != nullptr) hold->paused = std::max(hold->paused, next.age + std::chrono::microseconds(next.pause));
 }
 
 /// The hold ended for this process: it has the flock, or took it away from its name.
 void forget(const struct stat& held) {
   const std::lock_guard guard(holdsGuard);
-  if (Hold* hold = holdOf(held)) *hold = holdsFound.rows[--holdsFound.count];
+  const auto found = holdsFound.found();
+  const auto row = std::ranges::find_if(found, [&held](const Hold& hold) { return isOf(hold, held); });
+  if (row != found.end()) *row = holdsFound.rows[--holdsFound.count];
+  for (KeptHold* kept = holdsFound.kept; kept != nullptr; kept = kept->next) {
+    if (isOf(kept->hold, held)) kept->used = false;
+  }
 }
 
 pid_t writerFoundAt(const struct stat& held) {
@@ -201,16 +290,17 @@ Await awaitHolder(int descriptor, const std::string& name, const std::string& fi
     const auto rights = file.empty() ? std::nullopt : WriteRights::at(file);
     return heldByAWriter(descriptor, rights ? &*rights : nullptr);
   };
+  OwnHold own(held);
   while (!lockWholeFile(descriptor, Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Await::Failed;
-    const Next next = foundHeld(held);
+    const Next next = foundHeld(held, own);
     if (next.looks && !byAWriter()) {
       forget(held);
       return removeLookedAt(name, held) ? Await::Removed : Await::Failed;
     }
     if (givesUp && givesUp()) return Await::GaveUp;
     cvn_usleep(next.pause);
-    paused(held, next.pause);
+    paused(held, next);
   }
   forget(held);
   return Await::Had;

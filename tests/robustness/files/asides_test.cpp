@@ -151,6 +151,20 @@ TEST(Asides, TheNextChangeRemovesOnlyWhatEndedWritersLeft) {
   EXPECT_EQ(readFile(kData + ".%.gone.0000000000000bbb/inside"), "kept");
 }
 
+// The backup is written under a lock, a claim and a work file of its own, and what a writer killed on the way left
+// aside of those goes with the next change too.
+TEST(Asides, OfTheBackupsNamesGoWithTheNextChange) {
+  writeFile(kData, "old\n");
+  const std::string backup = kData + ".old";
+  const std::vector<std::string> left = {backup + ".lock.gone.0123456789abcdef",
+                                         backup + ".%.claim.gone.00000000000000aa",
+                                         backup + ".%.gone.fedcba9876543210"};
+  for (const std::string& name : left) writeFile(name, "");
+  EXPECT_EQ(changeSharedFile(SharedFile{.path = kData, .backup = ".old"}, kAddMine).end, ChangeResult::End::Done);
+  EXPECT_EQ(readFile(backup), "old\n");
+  for (const std::string& name : left) EXPECT_FALSE(exists(name)) << name;
+}
+
 // The folder is read through at a process's first change of the file and about once a second after, not at every
 // change.
 TEST(Asides, AreLookedForAboutOnceASecond) {

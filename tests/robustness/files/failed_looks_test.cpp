@@ -3,14 +3,18 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <atomic>
 #include <filesystem>
 
+#include "runtime/files/flocks.h"
 #include "runtime/files/new_files.h"
 #include "runtime/files/shared_files.h"
+#include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
 #include "support/other_user.h"
+#include "support/test_time.h"
 
 namespace test {
 namespace {
@@ -75,6 +79,44 @@ TEST(FailedLooks, AFoundLockWhoseStatusCannotBeHadIsNotTakenForHeld) {
   ASSERT_TRUE(failed);
   EXPECT_EQ(changed.end, ChangeResult::End::NotWritten);
   EXPECT_EQ(readFile(kData), "found");
+}
+
+using FailedLooksOfAHold = WithOtherUser<testing::Test>;
+
+// The other user holds an older release's lock, open to all, which a look would find theirs and replace: where the
+// lock's status cannot be had once the change waits, whose hold it is cannot be told, and the change waits for it.
+TEST_F(FailedLooksOfAHold, AHeldLockWhoseStatusCannotBeHadIsWaitedFor) {
+  fs::create_directories(kFolder);
+  writeFile(kData, "old");
+  const std::string lock = std::string(kData) + ".lock";
+  writeFile(lock, "");
+  setMode(lock, 0644);
+  const ino_t theirs = statusOf(lock).st_ino;
+  Signal held;
+  Signal letGo;
+  ChildProcess holder(asOtherUser([&] {
+    const Descriptor taken(open(lock.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!taken || !lockWholeFile(taken.get())) return 1;
+    held.send();
+    return letGo.await(kInTime * 3) ? 0 : 1;
+  }));
+  ASSERT_TRUE(held.await(kInTime));
+  std::atomic<bool> waiting = false;
+  const GiveUp givesUp = [&waiting, waited = afterPausing(1100ms)] {
+    waiting = true;
+    return waited();
+  };
+  ChangeResult changed;
+  {
+    const FailingLooks failing(
+        [&](std::string_view call, const std::string& path) { return waiting && call == "fstat" && path == lock; });
+    changed = changeSharedFile(SharedFile{.path = kData, .givesUp = givesUp}, FileChange::toText("new"));
+  }
+  letGo.send();
+  EXPECT_EQ(holder.wait(), 0);
+  EXPECT_EQ(changed.end, ChangeResult::End::Busy);
+  EXPECT_EQ(statusOf(lock).st_ino, theirs);
+  EXPECT_EQ(readFile(kData), "old");
 }
 
 }  // namespace

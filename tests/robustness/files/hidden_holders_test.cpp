@@ -355,16 +355,6 @@ TEST_P(HeldByRoot, IsWaitedForHoweverTheTakerHides) {
   EXPECT_TRUE(changed);
 }
 
-/// Gives up once the change has paused for `span` of the host's time.
-GiveUp afterWaiting(std::chrono::microseconds span) {
-  takePauses();
-  auto waited = std::make_shared<std::chrono::microseconds>(0);
-  return [span, waited] {
-    for (const auto pause : takePauses()) *waited += pause;
-    return *waited >= span;
-  };
-}
-
 const std::string kLock = kData + ".lock";
 
 const Held kHeldLock{"Lock", kLock};
@@ -518,7 +508,7 @@ TEST_F(WithoutProc, AHoldOfTheOtherUsersIsWaitedFor) {
   makeOpenLock();
   const Holder holder(kLock, Who::Them, Hiding::Plain);
   mountVolume("/proc", 4096);
-  const ChangeResult changed = changeSharedFile(SharedFile{.path = kData, .givesUp = afterWaiting(3s)}, kAddMine);
+  const ChangeResult changed = changeSharedFile(SharedFile{.path = kData, .givesUp = afterPausing(3s)}, kAddMine);
   umount2("/proc", MNT_DETACH);
   EXPECT_EQ(changed.end, ChangeResult::End::Busy);
   EXPECT_EQ(readFile(kData), "old\n");
@@ -585,7 +575,7 @@ TEST(Looks, ComeOnlyOnceTheWaitHasLastedAndThenAboutOnceASecond) {
     {
       const BeforeFileCalls counting(
           [&](std::string_view call, const std::string& path, size_t) { looks += isLook(call, path); });
-      changed = changeSharedFile(SharedFile{.path = kData, .givesUp = afterWaiting(row.waited)}, kAddMine);
+      changed = changeSharedFile(SharedFile{.path = kData, .givesUp = afterPausing(row.waited)}, kAddMine);
     }
     EXPECT_EQ(changed.end, ChangeResult::End::Busy);
     EXPECT_EQ(looks, row.looks);
@@ -751,7 +741,7 @@ TEST_F(HandedOn, DuringTheLookLeavesTheHoldToWhoeverGetsIt) {
       }
       found = path.starts_with(info);
     });
-    changed = changeSharedFile(SharedFile{.path = kData, .givesUp = afterWaiting(1100ms)}, kAddMine);
+    changed = changeSharedFile(SharedFile{.path = kData, .givesUp = afterPausing(1100ms)}, kAddMine);
   }
   close(ends[0]);
   close(ends[1]);

@@ -163,6 +163,25 @@ TEST(OpenedAnew, WithoutProcWhatTheNameHoldsAtEachOpenIsCheckedInItsTurn) {
   }
 }
 
+// Where /proc is not mounted, what was found is opened again by its name, and kept only where the name still leads to
+// it: another file put there meanwhile is not opened in its place.
+TEST(OpenedAnew, WithoutProcAReopenKeepsNoOtherFilePutAtTheName) {
+  static constexpr char kName[] = "/tmp/found";
+  writeFile(kName, "found\n");
+  const ProcUnmounted withoutProc;
+  const Descriptor found = hlk::base::findFile(AT_FDCWD, kName);
+  struct stat looked {};
+  ASSERT_EQ(fstat(found.get(), &looked), 0);
+  const Descriptor same = hlk::base::reopen(found, looked, AT_FDCWD, kName, O_RDONLY);
+  ASSERT_TRUE(same) << std::strerror(errno);
+  EXPECT_EQ(textOf(same), "found\n");
+  writeFile("/tmp/found.new", "put there\n");
+  ASSERT_EQ(rename("/tmp/found.new", kName), 0);
+  errno = 0;
+  EXPECT_FALSE(hlk::base::reopen(found, looked, AT_FDCWD, kName, O_RDONLY));
+  EXPECT_EQ(errno, EAGAIN);
+}
+
 using ReaderWithoutProc = LibraryTest;
 
 // Where the file found can be opened again only by its name, a writer that renames new texts over it without pause may

@@ -1,0 +1,159 @@
+// What a look at who holds a flock cannot read counts against replacing it: a keeper whose ids cannot all be told, or
+// a writer who may keep a descriptor that cannot be looked at, holds the wait up as a writer does. The suite's looks
+// run as root, to which the host's /proc hides nothing, so these are laid out in a /proc of the test's own.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "runtime/files/flocks.h"
+#include "runtime/files/lock_waits.h"
+#include "shared_data.h"
+#include "support/child_process.h"
+#include "support/host_files.h"
+#include "support/host_test.h"
+#include "support/laid_proc.h"
+#include "support/test_time.h"
+
+namespace test {
+namespace {
+
+using namespace hbarm;
+namespace fs = std::filesystem;
+
+const std::string kLock = kData + ".lock";
+
+// Laid out as processes of the host: the other user's keeper, and a writer of root's.
+constexpr pid_t kKeeper = 4000;
+constexpr pid_t kWriter = 4100;
+constexpr pid_t kAnother = 4200;
+constexpr uid_t kTheirs = 1000;
+// A group that the file lets write, of which the other user is no member by the host's group file.
+constexpr gid_t kWritingGroup = 4242;
+
+/// What the laid /proc shows beside the other user's keeper, and whether the wait goes on.
+struct Shown {
+  const char* name;
+  void (*lay)(LaidProc& proc);
+  bool waits;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) { *out << shown.name; }
+
+void theirKeeper(LaidProc& proc) {
+  proc.task(kKeeper, kKeeper, taskStatus(kTheirs, kTheirs));
+  proc.descriptor(kKeeper, kKeeper, 3, kLock, true);
+}
+
+/// A writer of root's with a descriptor of the lock through which no flock is held.
+void rootsBystander(LaidProc& proc) {
+  theirKeeper(proc);
+  proc.task(kWriter, kWriter, taskStatus(0, 0));
+  proc.descriptor(kWriter, kWriter, 3, kLock, false);
+}
+
+/// Another process that keeps the lock, of ids that `status` shows.
+void anotherOfTheirs(LaidProc& proc, const std::string& status) {
+  proc.task(kAnother, kAnother, status);
+  proc.descriptor(kAnother, kAnother, 3, kLock, true);
+}
+
+const std::string kAnothersTask = std::to_string(kAnother) + "/task";
+const std::string kWritersTask = std::to_string(kWriter) + "/task";
+
+const Shown kShown[] = {
+    {"TheirKeeperAlone", theirKeeper, false},
+    {"BesideABystanderOfRoots", rootsBystander, false},
+    {"BesideOneWhoseTasksAreUnlisted",
+     [](LaidProc& proc) {
+       theirKeeper(proc);
+       anotherOfTheirs(proc, taskStatus(kTheirs, kTheirs));
+       proc.unreadable(kAnothersTask);
+     },
+     true},
+    {"BesideOneWhoseStatusIsUnread",
+     [](LaidProc& proc) {
+       theirKeeper(proc);
+       anotherOfTheirs(proc, taskStatus(kTheirs, kTheirs));
+       proc.unreadable(kAnothersTask + "/4200/status");
+     },
+     true},
+    {"BesideOneThatShowsNoUser",
+     [](LaidProc& proc) {
+       theirKeeper(proc);
+       anotherOfTheirs(proc, "Name:\tholder\nState:\tS (sleeping)\n");
+     },
+     true},
+    // The process's own status is its main thread's.
+    {"KeepersOtherThreadIsRoots",
+     [](LaidProc& proc) {
+       theirKeeper(proc);
+       proc.task(kKeeper, kKeeper + 1, taskStatus(0, 0));
+     },
+     true},
+    {"KeepersOtherGroupWrites",
+     [](LaidProc& proc) {
+       proc.task(kKeeper, kKeeper, taskStatus(kTheirs, kTheirs, {kWritingGroup}));
+       proc.descriptor(kKeeper, kKeeper, 3, kLock, true);
+     },
+     true},
+    {"WritersTasksUnlisted",
+     [](LaidProc& proc) {
+       rootsBystander(proc);
+       proc.unreadable(kWritersTask);
+     },
+     true},
+    {"WritersTableUnread",
+     [](LaidProc& proc) {
+       rootsBystander(proc);
+       proc.unreadable(kWritersTask + "/4100/fd");
+     },
+     true},
+    {"WritersDescriptorHidden",
+     [](LaidProc& proc) {
+       theirKeeper(proc);
+       proc.task(kWriter, kWriter, taskStatus(0, 0));
+       proc.hiddenDescriptor(kWriter, kWriter, 3);
+     },
+     true},
+    {"OfAnotherPidNamespace",
+     [](LaidProc& proc) {
+       theirKeeper(proc);
+       proc.selfIs(1);
+     },
+     true},
+};
+
+class LaidHolders : public HostTest, public testing::WithParamInterface<Shown> {};
+
+INSTANTIATE_TEST_SUITE_P(Each, LaidHolders, testing::ValuesIn(kShown), testing::PrintToStringParamName());
+
+// Root waits behind a lock that an older release made open to all, and the /proc that it looks into shows the other
+// user's process keeping it: the lock is replaced once the wait has lasted only where everything that may make a
+// writer of a keeper could be read.
+TEST_P(LaidHolders, HoldUpTheWaitWhereAnyOfThemMayBeAWriter) {
+  writeFile(kData, "old\n");
+  ASSERT_EQ(chown(kData.c_str(), 0, kWritingGroup), 0);
+  setMode(kData, 0664);
+  writeFile(kLock, "");
+  setMode(kLock, 0644);
+  const ino_t lock = statusOf(kLock).st_ino;
+  const Descriptor held(open(kLock.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(held && lockWholeFile(held.get()));
+  enum Answer : int { kWaited = 0, kRemoved = 1, kOther = 2, kNoProc = 125 };
+  ChildProcess waiter([] {
+    LaidProc proc(getpid());
+    GetParam().lay(proc);
+    if (!proc.mountAndLookAsAnyone()) return int(kNoProc);
+    const Descriptor mine(open(kLock.c_str(), O_RDWR | O_CLOEXEC));
+    const auto answer = awaitHolder(mine.get(), kLock, kData, afterPausing(1100ms));
+    return int(answer == Await::GaveUp ? kWaited : answer == Await::Removed ? kRemoved : kOther);
+  });
+  const int answer = waiter.wait();
+  ASSERT_NE(answer, kNoProc) << "no /proc of the test's own";
+  EXPECT_EQ(answer, GetParam().waits ? kWaited : kRemoved);
+  EXPECT_EQ(fs::exists(kLock) && statusOf(kLock).st_ino == lock, GetParam().waits);
+}
+
+}  // namespace
+}  // namespace test
