@@ -120,7 +120,9 @@ TEST_P(LockHeldByThem, IsWaitedForWhereTheFileLetsThemWrite) {
   EXPECT_EQ(letThemGo, rights.writes) << (rights.writes ? "the change did not wait" : "the change waited for them");
   EXPECT_EQ(changed.end, ChangeResult::End::Done);
   EXPECT_EQ(readFile(kData), "old\nmine\n");
-  if (!rights.writes) EXPECT_EQ(looks, 1);
+  if (!rights.writes) {
+    EXPECT_EQ(looks, 1);
+  }
   letGo.send();
 }
 
