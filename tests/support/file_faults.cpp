@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ size_t failAt;
 size_t failures;
 std::atomic<bool> unsynchronised;
 std::atomic<int> noReplaceRefusal;
+std::atomic<bool> randomFixed;
+std::atomic<uint64_t> fixedBits;
 std::vector<std::string> steps;
 std::vector<size_t> stepCalls;  ///< How many calls had been made at each step, itself included.
 BeforeFileCalls::Hook hook;
@@ -204,6 +207,12 @@ FailingLooks::~FailingLooks() {
 NoReplaceRefused::NoReplaceRefused(int error) { noReplaceRefusal = error; }
 NoReplaceRefused::~NoReplaceRefused() { noReplaceRefusal = 0; }
 
+FixedRandomBits::FixedRandomBits(uint64_t bits) {
+  fixedBits = bits;
+  randomFixed = true;
+}
+FixedRandomBits::~FixedRandomBits() { randomFixed = false; }
+
 NothingToSynchronise::NothingToSynchronise() { unsynchronised = true; }
 NothingToSynchronise::~NothingToSynchronise() { unsynchronised = false; }
 
@@ -354,5 +363,14 @@ int fsetxattr(int descriptor, const char* name, const void* value, size_t size, 
   return fails(EOPNOTSUPP, "fsetxattr", [descriptor] { return test::pathOf(descriptor); })
              ? -1
              : call(descriptor, name, value, size, flags);
+}
+
+ssize_t getrandom(void* buffer, size_t size, unsigned int flags) {
+  static auto* const call = original<decltype(getrandom)>("getrandom");
+  if (!test::randomFixed) return call(buffer, size, flags);
+  const uint64_t bits = test::fixedBits;
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  for (size_t at = 0; at < size; ++at) bytes[at] = static_cast<unsigned char>(bits >> (8 * (at % sizeof bits)));
+  return static_cast<ssize_t>(size);
 }
 }

@@ -82,4 +82,14 @@ class NothingToSynchronise {
   NothingToSynchronise& operator=(const NothingToSynchronise&) = delete;
 };
 
+/// While one lives, getrandom fills what it is asked for with the bytes of `bits`, over and over, as a source that
+/// anyone could foresee would: what the libraries name by random bits then has a name known beforehand.
+class FixedRandomBits {
+ public:
+  explicit FixedRandomBits(uint64_t bits);
+  ~FixedRandomBits();
+  FixedRandomBits(const FixedRandomBits&) = delete;
+  FixedRandomBits& operator=(const FixedRandomBits&) = delete;
+};
+
 }  // namespace test

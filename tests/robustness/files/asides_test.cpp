@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cinttypes>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "runtime/files/shared_files.h"
 #include "shared_data.h"
 #include "support/file_faults.h"
@@ -84,6 +86,29 @@ TEST_P(Removing, WhatAWriterKilledBeforeItsUnlinkLeftAsideGoesWithTheNextChange)
   EXPECT_EQ(changed.end, ChangeResult::End::Done);
   EXPECT_EQ(readFile(kData), "old\nmine\n");
   EXPECT_THAT(asides(), testing::IsEmpty());
+}
+
+// The aside name is the name and the random bits that the kernel gave: were it anything that another user could
+// foresee, they could take it first.
+TEST_P(Removing, IsMovedAsideToANameOfTheRandomBits) {
+  for (const uint64_t bits : {uint64_t{0x0123456789abcdef}, uint64_t{0xfedcba9876543210}}) {
+    ChildProcess writer([bits] {
+      const FixedRandomBits fixed(bits);
+      const BeforeFileCalls killing([](std::string_view call, const std::string& path, size_t) {
+        if (call == "unlink" && path.find(".gone.") != std::string::npos) raise(SIGKILL);
+      });
+      return changeSharedFile(kData, DEFFILEMODE, kAddMine) ? 0 : 1;
+    });
+    EXPECT_EQ(writer.wait(), -1);
+    EXPECT_THAT(asides(), testing::ElementsAre(fs::path(kData).filename().string() + left.suffix + ".gone." +
+                                               formatText("%016" PRIx64, bits)));
+    // What the killed writer left besides, its claim among it, would be moved aside first by the next.
+    for (const std::string& name : filesIn(kSharedFolder)) {
+      if (name != fs::path(kData).filename()) fs::remove(fs::path(kSharedFolder) / name);
+    }
+    writeFile(kData + left.suffix, left.text);
+    setMode(kData + left.suffix, left.mode);
+  }
 }
 
 // Another change took what was moved aside for what an ended writer left, and removed it first: it is gone, as it was
