@@ -162,9 +162,9 @@ bool ofAnotherWriter(const struct stat& named, const struct stat& file) {
   return maker != geteuid() && maker != 0 && writesFile(maker, &file);
 }
 
-bool heldByAWriter(int descriptor, const struct stat* file) {
+Holders holdersOf(int descriptor, const struct stat* file) {
   struct stat held {};
-  if (fstat(descriptor, &held) != 0) return true;
+  if (fstat(descriptor, &held) != 0) return Holders::Writer;
   // Asked of every process of the host, and of each of a process's ids: each user is judged once.
   std::map<uint64_t, bool> users;
   const Writes writes = [file, &users](const ProcessIds& ids) {
@@ -178,9 +178,10 @@ bool heldByAWriter(int descriptor, const struct stat* file) {
            std::ranges::find(ids.groups, file->st_gid) != ids.groups.end();
   };
   pid_t writer = writerFoundAt(held);
-  const Holders holders = lookAtHolders(held, writes, writer);
+  const Holders holders =
+      lookAtHolders(held, writes, writer, [descriptor] { return lockWholeFile(descriptor, Wait::NotAtAll); });
   noteWriter(held, writer);
-  return holders == Holders::Writer;
+  return holders;
 }
 
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp) {
@@ -190,12 +191,15 @@ Await awaitHolder(int descriptor, const std::string& name, const std::string& fi
   const auto byAWriter = [descriptor, &file] {
     struct stat status {};
     const bool there = !file.empty() && stat(file.c_str(), &status) == 0;
-    return heldByAWriter(descriptor, there ? &status : nullptr);
+    return holdersOf(descriptor, there ? &status : nullptr);
   };
   while (!lockWholeFile(descriptor, Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Await::Failed;
     const Next next = foundHeld(held);
-    if (next.looks && !byAWriter()) {
+    const Holders holders = next.looks ? byAWriter() : Holders::Writer;
+    // Let go during the look, and this caller's now.
+    if (holders == Holders::LetGo) break;
+    if (holders == Holders::OthersOnly) {
       forget(held);
       return removeLookedAt(name, held) ? Await::Removed : Await::Failed;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/files/flock_holders.h"
 #include "runtime/files/flocks.h"
 
 namespace hbarm {
@@ -24,8 +25,8 @@ bool ofAnotherWriter(const struct stat& named, const struct stat& file);
 
 /// Whether one who may write `file` (none: see writesFile) may hold the flock that the open file at `descriptor` finds
 /// held, as lookAtHolders tells it (runtime/files/flock_holders.h): by the ids of the processes that keep a descriptor
-/// of the open file that holds it.
-bool heldByAWriter(int descriptor, const struct stat* file);
+/// of the open file that holds it. The look tries the flock as it goes, and LetGo means that `descriptor` has it now.
+Holders holdersOf(int descriptor, const struct stat* file);
 
 enum class Await : uint8_t {
   Had,      ///< The flock is this caller's now.
