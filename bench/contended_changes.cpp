@@ -260,7 +260,7 @@ void holdersAmongMany(benchmark::State& state) {
   for (auto _ : state) {
     const double alone = changeBehindALongHolder(kRuns);
     const double theirsAlone = changeBehindTheirHold(kRuns, false);
-    const double hiddenAlone = changeBehindTheirHold(kRuns, true);
+    const double hiddenAlone = changeBehindTheirHold(1, true);
     double beside = 0;
     {
       const DescriptorCrowd crowd(3'000, 1'000);
@@ -279,7 +279,8 @@ void holdersAmongMany(benchmark::State& state) {
     const DescriptorCrowd crowd(300, 10'000);
     if (!crowd) break;
     const double theirs = changeBehindTheirHold(kRuns, false);
-    const double hidden = changeBehindTheirHold(kRuns, true);
+    // Each of its runs looks at every descriptor, and one is enough to tell what one costs.
+    const double hidden = changeBehindTheirHold(1, true);
     constexpr double kDescriptors = 3e6;
     report("a change behind another user's hold, beside 300 x 10,000 descriptors of theirs", "none",
            text("%.0f ms (idle %.0f ms)", theirs * 1e3, theirsAlone * 1e3), true);

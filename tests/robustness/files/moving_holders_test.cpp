@@ -148,7 +148,12 @@ std::unique_ptr<Story> mover(Who who, Signal& held) {
 std::unique_ptr<Story> besideThreads(Who who, Signal& held) {
   return std::make_unique<Story>([who, &held] {
     const auto makeThreads = [] {
-      for (;;) std::thread([] {}).join();
+      const auto make = [] {
+        for (;;) std::thread([] {}).join();
+      };
+      std::thread(make).detach();
+      std::thread(make).detach();
+      make();
       return 0;
     };
     if (who == Who::Root) return keptBy(who, held, [&](int) { return makeThreads(); });
