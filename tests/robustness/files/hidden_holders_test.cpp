@@ -355,16 +355,6 @@ TEST_P(HeldByRoot, IsWaitedForHoweverTheTakerHides) {
   EXPECT_TRUE(changed);
 }
 
-/// Gives up once the change has paused for `span` of the host's time.
-GiveUp afterWaiting(std::chrono::microseconds span) {
-  takePauses();
-  auto waited = std::make_shared<std::chrono::microseconds>(0);
-  return [span, waited] {
-    for (const auto pause : takePauses()) *waited += pause;
-    return *waited >= span;
-  };
-}
-
 const std::string kLock = kData + ".lock";
 
 const Held kHeldLock{"Lock", kLock};

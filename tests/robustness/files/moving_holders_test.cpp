@@ -57,16 +57,6 @@ void realPause(long nanoseconds) {
   nanosleep(&span, nullptr);
 }
 
-/// Gives up once the change has paused for `span` of the host's time.
-GiveUp afterWaiting(std::chrono::microseconds span) {
-  takePauses();
-  auto waited = std::make_shared<std::chrono::microseconds>(0);
-  return [span, waited] {
-    for (const auto pause : takePauses()) *waited += pause;
-    return *waited >= span;
-  };
-}
-
 /// Who keeps the lock: a writer of root's, or the other user, who may not write kData.
 enum class Who : uint8_t { Root, Them };
 
