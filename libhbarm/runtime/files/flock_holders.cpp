@@ -130,6 +130,12 @@ class Look {
   Look(const struct stat& held, const Writes& writes, const HasIt& hasIt)
       : held_(held), writes_(writes), hasIt_(hasIt), proc_(open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
+  /// Whether the hold has ended meanwhile, and the caller has the flock now: the look has nothing left to find.
+  bool hadIt() {
+    if (!had_ && hasIt_) had_ = hasIt_();
+    return had_;
+  }
+
   Holders run(pid_t& hint) {
     if (!proc_ || !ofThisNamespace()) return Holders::Writer;
     // Where it most likely is: where an earlier look found it, and the process that took the flock, unless that
@@ -185,12 +191,6 @@ class Look {
     uint64_t start;
     Kind kind;
   };
-
-  /// Whether the hold has ended meanwhile, and the caller has the flock now: the look has nothing left to find.
-  bool hadIt() {
-    if (!had_ && hasIt_) had_ = hasIt_();
-    return had_;
-  }
 
   /// A /proc of another PID namespace shows other processes, under other numbers.
   bool ofThisNamespace() const {
@@ -396,7 +396,10 @@ class Look {
 }  // namespace
 
 Holders lookAtHolders(const struct stat& held, const Writes& writes, pid_t& hint, const HasIt& hasIt) {
-  return Look(held, writes, hasIt).run(hint);
+  Look look(held, writes, hasIt);
+  const Holders found = look.run(hint);
+  // Whatever the look found, a flock that the caller has now is no other's to remove.
+  return look.hadIt() ? Holders::LetGo : found;
 }
 
 }  // namespace hbarm
