@@ -278,16 +278,19 @@ void holdersAmongMany(benchmark::State& state) {
            slower <= 1.5);
     const DescriptorCrowd crowd(300, 10'000);
     if (!crowd) break;
+    // Each run of the hidden hold looks at every descriptor: the first after the crowd was made, when the kernel
+    // makes its entries under /proc as they are listed, and once more.
+    const double first = changeBehindTheirHold(1, true);
+    const double again = changeBehindTheirHold(1, true);
     const double theirs = changeBehindTheirHold(kRuns, false);
-    // Each of its runs looks at every descriptor, and one is enough to tell what one costs.
-    const double hidden = changeBehindTheirHold(1, true);
     constexpr double kDescriptors = 3e6;
     report("a change behind another user's hold, beside 300 x 10,000 descriptors of theirs", "none",
            text("%.0f ms (idle %.0f ms)", theirs * 1e3, theirsAlone * 1e3), true);
-    report("the same, the hold taken by a child that ended: each descriptor looked at", "none",
-           text("%.0f ms (idle %.0f ms): %.2f us a descriptor", hidden * 1e3, hiddenAlone * 1e3,
-                (hidden - hiddenAlone) / kDescriptors * 1e6),
-           true);
+    report(
+        "the same, the hold taken by a child that ended: each descriptor looked at", "none",
+        text("%.0f ms, then %.0f ms (idle %.0f ms): %.2f, then %.2f us a descriptor", first * 1e3, again * 1e3,
+             hiddenAlone * 1e3, (first - hiddenAlone) / kDescriptors * 1e6, (again - hiddenAlone) / kDescriptors * 1e6),
+        true);
   }
   test::shortenPausesBy(UINT_MAX);
 }
