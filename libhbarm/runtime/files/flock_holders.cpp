@@ -64,6 +64,7 @@ class Entries {
       // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
       const char* record = buffer_.data() + at_;
       uint16_t length = 0;
+      std::memcpy(&inode_, record, sizeof inode_);
       std::memcpy(&length, record + 16, sizeof length);
       at_ += length;
       const char* name = record + 19;
@@ -71,11 +72,15 @@ class Entries {
     }
   }
 
+  /// The inode of the entry that was given last.
+  uint64_t inode() const { return inode_; }
+
  private:
   int folder_;
   std::span<char> buffer_;
   size_t at_ = 0;
   size_t size_ = 0;
+  uint64_t inode_ = 0;
 };
 
 std::optional<std::string> textAt(int at, const std::string& name) {
@@ -147,6 +152,10 @@ class Look {
       }
     }
     std::optional<uint64_t> keeper;
+    // Those who may not write, in the order in which they are looked at; those from `next` on were not yet, since a
+    // keeper was found before them.
+    std::vector<uint64_t> others;
+    size_t next = 0;
     for (int round = 0; round < kRounds; ++round) {
       std::vector<Process> made = round == 0 ? likely : std::vector<Process>();
       if (!listNewcomers(made)) return Holders::Writer;
@@ -162,15 +171,18 @@ class Look {
       }
       // Of those who may not write, what one keeps is kept by one who may not write: one keeper is enough.
       for (const Process& process : made) {
-        if (keeper || process.kind != Kind::Other) continue;
-        if (keeps(process.number, false) == Kept::Yes) keeper = process.number;
+        if (process.kind == Kind::Other) others.push_back(process.number);
+      }
+      while (!keeper && next < others.size()) {
+        const uint64_t process = others[next++];
+        if (keeps(process, false) == Kept::Yes) keeper = process;
         if (hadIt()) return Holders::LetGo;
       }
       if (round > 0 && made.empty() && !keeper) return Holders::Writer;
       // Only a writer can make a writer, and a child has only the descriptors of its parent: once a round finds no
       // writer made since the last listing, every writer that may keep one was looked at. The keeper may have handed
       // its descriptor on and let go of it since; once it is seen to keep it still, it is held by one who may not
-      // write. A keeper that forked and ended is followed to the processes made since.
+      // write. A keeper that forked and ended is followed to those not looked at yet and those made since.
       if (round == 0 || writersMade || !keeper) continue;
       if (kindOf(*keeper) == Kind::Other && keeps(*keeper, false) == Kept::Yes) {
         hint = static_cast<pid_t>(*keeper);
@@ -236,7 +248,7 @@ class Look {
   /// Adds to `made` the processes that no earlier listing showed, by number and start, and notes them as known.
   /// False where /proc can't be listed.
   bool listNewcomers(std::vector<Process>& made) {
-    for (const Process& process : made) known_.try_emplace(process.number, process.start);
+    for (const Process& process : made) known_.try_emplace(process.number, Seen{process.start, 0});
     const Descriptor all(openat(proc_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!all) return false;
     Entries entries(all.get(), processes_);
@@ -246,13 +258,20 @@ class Look {
       const auto number = wholeNumber(name);
       if (!number) continue;
       const auto known = known_.find(*number);
-      if (known != known_.end() && known->second != 0) {
+      if (known != known_.end() && known->second.start != 0) {
+        // The kernel drops a process's entry of /proc as the process is reaped, and one that gets its number later
+        // gets another: the same entry is the same process, and another is told by its start.
+        if (known->second.entry == entries.inode()) continue;
         const auto stat = textAt(proc_.get(), std::string(name) + "/stat");
-        if (!stat || startOf(*stat) == known->second) continue;
+        if (!stat) continue;
+        if (startOf(*stat) == known->second.start) {
+          known->second.entry = entries.inode();
+          continue;
+        }
       }
       const auto process = processAt(*number);
       if (!process) continue;
-      known_[*number] = process->start;
+      known_[*number] = Seen{process->start, entries.inode()};
       made.push_back(*process);
     }
     return errno == 0;
@@ -382,8 +401,12 @@ class Look {
   const Writes& writes_;
   const HasIt& hasIt_;
   Descriptor proc_;
-  /// The processes listed so far, by number, with their start.
-  std::unordered_map<uint64_t, uint64_t> known_;
+  /// The processes listed so far, by number.
+  struct Seen {
+    uint64_t start;
+    uint64_t entry;  ///< The inode of its entry of /proc, once listed.
+  };
+  std::unordered_map<uint64_t, Seen> known_;
   bool had_ = false;
   // What the listings read into, one for each that may be under way at once: large enough for a table of
   // thousands of descriptors a call.
