@@ -302,7 +302,7 @@ class Look {
         openat(proc_.get(), (std::to_string(process) + "/task").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!tasks) return ended(errno) ? Kept::No : Kept::Unknown;
     std::optional<uint64_t> first;
-    Entries entries(tasks.get(), keepersTasks_);
+    Entries entries(tasks.get(), tasks_);
     while (const char* name = entries.nextNumbered()) {
       const auto task = wholeNumber(name);
       if (!task || (first && shareTable(*first, *task))) continue;
@@ -412,7 +412,6 @@ class Look {
   // thousands of descriptors a call.
   std::vector<char> processes_ = std::vector<char>(64 * 1024);
   std::vector<char> tasks_ = std::vector<char>(4 * 1024);
-  std::vector<char> keepersTasks_ = std::vector<char>(4 * 1024);
   std::vector<char> table_ = std::vector<char>(64 * 1024);
 };
 
