@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <memory>
 #include <thread>
 
 #include "base/file.h"
 #include "runtime/files/flocks.h"
+#include "support/test_time.h"
 
 namespace test {
 
@@ -40,6 +42,15 @@ bool returnsInTime(std::function<void()> call) {
     returned->send();
   }).detach();
   return returned->await(kInTime);
+}
+
+hbarm::GiveUp afterWaiting(std::chrono::microseconds span) {
+  takePauses();
+  auto waited = std::make_shared<std::chrono::microseconds>(0);
+  return [span, waited] {
+    for (const auto pause : takePauses()) *waited += pause;
+    return *waited >= span;
+  };
 }
 
 }  // namespace test

@@ -3,10 +3,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "runtime/files/flocks.h"
 #include "support/child_process.h"
 
 namespace test {
@@ -17,6 +19,9 @@ std::unique_ptr<ChildProcess> holdStopped(const std::string& lock);
 /// As flock(1) takes a flock for the shell that opened the file (`exec 9<LOCK; flock 9`): in a child that ends, so
 /// that the process that took it is gone while the one that opened the file keeps it. The child's number, or -1.
 pid_t takenByAChildThatEnds(int file);
+
+/// Gives up once the wait of this thread has paused for `span` of the host's time (support/test_time.h).
+hbarm::GiveUp afterWaiting(std::chrono::microseconds span);
 
 /// Runs `call` on a thread of its own. False when it has not come back within kInTime of real time; it then stays
 /// behind, so let the process end soon after.

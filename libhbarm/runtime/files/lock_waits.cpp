@@ -53,7 +53,7 @@ struct Hold {
   /// so pauses of waits at once count once, and those of waits one after another add up.
   SteadyClock::duration paused{};
   std::optional<SteadyClock::duration> lookedAt;
-  pid_t writer = 0;  ///< The writer that the last look found, looked at first by the next.
+  pid_t keeper = 0;  ///< The keeper that the last look found, writer or not, looked at first by the next.
 
   /// By the clock, or by the pauses asked where they last longer than asked.
   SteadyClock::duration age(SteadyTime now) const { return std::max(now - since, paused); }
@@ -206,15 +206,15 @@ void forget(const struct stat& held) {
   }
 }
 
-pid_t writerFoundAt(const struct stat& held) {
+pid_t keeperFoundAt(const struct stat& held) {
   const std::lock_guard guard(holdsGuard);
   const Hold* hold = holdOf(held);
-  return hold != nullptr ? hold->writer : 0;
+  return hold != nullptr ? hold->keeper : 0;
 }
 
-void noteWriter(const struct stat& held, pid_t writer) {
+void noteKeeper(const struct stat& held, pid_t keeper) {
   const std::lock_guard guard(holdsGuard);
-  if (Hold* hold = holdOf(held)) hold->writer = writer;
+  if (Hold* hold = holdOf(held)) hold->keeper = keeper;
 }
 
 }  // namespace
@@ -261,9 +261,9 @@ bool ofAnotherWriter(const struct stat& named, const WriteRights& file) {
   return maker != geteuid() && maker != 0 && writesFile(maker, &file);
 }
 
-bool heldByAWriter(int descriptor, const WriteRights* file) {
+Holders holdersOf(int descriptor, const WriteRights* file) {
   struct stat held {};
-  if (fstat(descriptor, &held) != 0) return true;
+  if (fstat(descriptor, &held) != 0) return Holders::Writer;
   // Asked of every process of the host, and of each of a process's ids: each user is judged by the host's files once.
   std::map<uint64_t, bool> users;
   const Writes writes = [file, &users](const ProcessIds& ids) {
@@ -276,25 +276,29 @@ bool heldByAWriter(int descriptor, const WriteRights* file) {
     };
     return std::ranges::any_of(ids.users, writesAs);
   };
-  pid_t writer = writerFoundAt(held);
-  const Holders holders = lookAtHolders(held, writes, writer);
-  noteWriter(held, writer);
-  return holders == Holders::Writer;
+  pid_t keeper = keeperFoundAt(held);
+  const Holders holders =
+      lookAtHolders(held, writes, keeper, [descriptor] { return lockWholeFile(descriptor, Wait::NotAtAll); });
+  noteKeeper(held, keeper);
+  return holders;
 }
 
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp) {
   struct stat held {};
   if (fstat(descriptor, &held) != 0) return Await::Failed;
   // What the file lets a holder do is looked at as it stands now.
-  const auto byAWriter = [descriptor, &file] {
+  const auto holdersNow = [descriptor, &file] {
     const auto rights = file.empty() ? std::nullopt : WriteRights::at(file);
-    return heldByAWriter(descriptor, rights ? &*rights : nullptr);
+    return holdersOf(descriptor, rights ? &*rights : nullptr);
   };
   OwnHold own(held);
   while (!lockWholeFile(descriptor, Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Await::Failed;
     const Next next = foundHeld(held, own);
-    if (next.looks && !byAWriter()) {
+    const Holders holders = next.looks ? holdersNow() : Holders::Writer;
+    // Let go during the look, and this caller's now.
+    if (holders == Holders::LetGo) break;
+    if (holders == Holders::OthersOnly) {
       forget(held);
       return removeLookedAt(name, held) ? Await::Removed : Await::Failed;
     }

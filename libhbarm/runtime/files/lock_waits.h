@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/files/file_attributes.h"
+#include "runtime/files/flock_holders.h"
 #include "runtime/files/flocks.h"
 
 namespace hbarm {
@@ -27,8 +28,9 @@ bool ofAnotherWriter(const struct stat& named, const WriteRights& file);
 /// Whether one who may write `file` (none: see writesFile) may hold the flock that the open file at `descriptor` finds
 /// held, as lookAtHolders tells it (runtime/files/flock_holders.h): by the ids of the processes that keep a descriptor
 /// of the open file that holds it, each of their users with the groups that the process has and those that the host's
-/// group file gives that user, who may hand the descriptor on to another process of theirs.
-bool heldByAWriter(int descriptor, const WriteRights* file);
+/// group file gives that user, who may hand the descriptor on to another process of theirs. The look tries the flock
+/// as it goes, and LetGo means that `descriptor` has it now.
+Holders holdersOf(int descriptor, const WriteRights* file);
 
 enum class Await : uint8_t {
   Had,      ///< The flock is this caller's now.
