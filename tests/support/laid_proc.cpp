@@ -53,7 +53,12 @@ void LaidProc::task(pid_t process, pid_t task, const std::string& status) {
   fs::create_directories(path(folder + "/fd"));
   fs::create_directories(path(folder + "/fdinfo"));
   writeFile(path(folder + "/status"), status);
-  if (process == task) writeFile(path(std::to_string(process) + "/status"), status);
+  if (process != task) return;
+  writeFile(path(std::to_string(process) + "/status"), status);
+  // Its stat, of which a look reads the start, the 22nd field, to tell a process from one that got its number later.
+  const std::string start = std::to_string(1000 + process);
+  writeFile(path(std::to_string(process) + "/stat"),
+            std::to_string(process) + " (laid) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 " + start + " 0 0\n");
 }
 
 void LaidProc::descriptor(pid_t process, pid_t task, int number, const std::string& file, bool holds) {

@@ -19,7 +19,7 @@ class LaidProc {
   /// Empty, in `folder`, but for `self`, which names `self`, and ns_last_pid, which names it too.
   explicit LaidProc(pid_t self, std::string folder = "/tmp/laid-proc");
 
-  /// A thread `task` of `process`, whose status holds `status`.
+  /// A thread `task` of `process`, whose status holds `status`; the first of a process gives it its stat too.
   void task(pid_t process, pid_t task, const std::string& status);
   /// A descriptor `number` of the task, which leads to `file`; where `holds`, a flock of the file is held through it.
   void descriptor(pid_t process, pid_t task, int number, const std::string& file, bool holds);

@@ -81,6 +81,10 @@ struct Holds {
 static_assert(std::is_trivially_destructible_v<Holds>);
 
 std::mutex holdsGuard;
+// One look at a time in this process. A look reads this process's descriptors too, as another thread may hold a lock
+// through one, and takes a table that changes while it is read for one that may hide a writer's: the looks of other
+// threads, which open and close entries of /proc all the while, would have it find this process a writer every time.
+std::mutex looksGuard;
 Holds holdsFound;
 
 bool isOf(const Hold& hold, const struct stat& held) { return hold.device == held.st_dev && hold.inode == held.st_ino; }
@@ -277,6 +281,7 @@ Holders holdersOf(int descriptor, const WriteRights* file) {
     return std::ranges::any_of(ids.users, writesAs);
   };
   pid_t keeper = keeperFoundAt(held);
+  const std::lock_guard oneLook(looksGuard);
   const Holders holders =
       lookAtHolders(held, writes, keeper, [descriptor] { return lockWholeFile(descriptor, Wait::NotAtAll); });
   noteKeeper(held, keeper);
