@@ -29,10 +29,11 @@ using HasIt = std::function<bool()>;
 
 enum class Holders : uint8_t {
   /// A writer keeps a descriptor through which the flock is held, or not every keeper could be looked at: /proc is
-  /// not this process's namespace's or is missing, a process that may be a writer may not be looked into or its table
-  /// changed each time it was read, nobody was found (the keeper is in another PID namespace, or the descriptor is on
-  /// its way through a socket), or processes were made or handed the descriptor on without pause for as long as the
-  /// look went on.
+  /// not this process's namespace's or is missing; a process's tasks cannot be listed, or a task's status cannot be
+  /// read or shows no user, so it counts as a writer; a writer's tasks, table or descriptor may not be looked into, or
+  /// its table changed each time it was read; nobody was found (the keeper is in another PID namespace, or the
+  /// descriptor is on its way through a socket); or processes were made or handed the descriptor on without pause for
+  /// as long as the look went on. The one list of the holds that a change waits for as a writer's.
   Writer,
   /// Every process that keeps such a descriptor was found, and none of them is a writer.
   OthersOnly,

@@ -17,19 +17,18 @@ namespace hbarm {
 /// a member of none.
 bool memberOf(uid_t user, gid_t group);
 
-/// Whether `user` may write `file`, or may give itself the right: root, the writer's own user, and whomever the file's
-/// owner, mode and access ACL let write it (WriteRights::letsWrite) as a member of the groups that the host's group
-/// file gives them. With no file, root and the writer's own user alone.
+/// Whether `user` is a writer of `file` by the rule at the head of runtime/files/work_files.h, as a member of the
+/// groups that the host's group file gives them. With no file, root and the writer's own user alone.
 bool writesFile(uid_t user, const WriteRights* file);
 
 /// Whether another user than the writer's and root's made what stands at a name beside `file`, and may write the file.
 bool ofAnotherWriter(const struct stat& named, const WriteRights& file);
 
-/// Whether one who may write `file` (none: see writesFile) may hold the flock that the open file at `descriptor` finds
-/// held, as lookAtHolders tells it (runtime/files/flock_holders.h): by the ids of the processes that keep a descriptor
-/// of the open file that holds it, each of their users with the groups that the process has and those that the host's
-/// group file gives that user, who may hand the descriptor on to another process of theirs. The look tries the flock
-/// as it goes, and LetGo means that `descriptor` has it now.
+/// Who holds the flock that the open file at `descriptor` finds held, as lookAtHolders tells it, a writer of `file`
+/// (none: see writesFile) or not: each user of a process that keeps a descriptor of the open file is judged with the
+/// groups that the process has and those that the host's group file gives that user, who may hand the descriptor on to
+/// another process of theirs. One thread of the process looks at a time. The look tries the flock as it goes, and
+/// LetGo means that `descriptor` has it now.
 Holders holdersOf(int descriptor, const WriteRights* file);
 
 enum class Await : uint8_t {

@@ -1,5 +1,6 @@
 // The steps by which a writer of a shared file puts a new text in its place, and the rules of what stands beside the
-// file on the way: its lock, the claim of its work name and the work file. Each rule is said here once.
+// file on the way: its lock, the claim of its work name and the work file. Each rule is said here once, or where this
+// points: who holds a flock in flock_holders.h, how a name is removed in file_names.h.
 //
 // Who may open a lock. Whoever holds a file's lock stops every writer of it, so only those who may write the file may
 // open it: the owner, the file's group where that is the lock's group and may write the file, and everybody where
@@ -14,20 +15,17 @@
 //
 // Who is waited for. What stands at one of these names is judged by who holds its flock, not by its mode: a mode
 // can't take back a descriptor that was opened while it let more in, and a peer tool or an older release makes its
-// locks and work files with its own mode. Who holds a flock is whoever keeps a descriptor of the open file that took
-// it, found under /proc (lookAtHolders), and not the process that the kernel's lock table names. A writer of the file
-// is a process that root, the writer's own user, or another user whom the kernel lets write it by the file's owner,
-// mode and access ACL
-// (writesFile) is by any of its ids. A lock, claim or work file that a writer holds is waited for, or ends Busy where
-// the change may give up, and is never removed or replaced while so held; so is one whose holders cannot all be told
-// to be others: where /proc is missing or shows another PID namespace, where a process that may be a writer may not
-// be looked into, and where nobody who keeps it is found (in another PID namespace, or on its way through a socket).
-// One that nobody holds is replaced or removed at once, and one that only those who may not write the file hold once
-// the wait has lasted 200 ms: a writer's change holds it for milliseconds and costs no look. The holders, and what the
-// file then lets them do, are looked at from then on about once a second, whoever waits and however often it tries,
-// since holders hand descriptors on and a file's mode changes (awaitHolder). A lock of the writer's own that lets in
-// more than it should, or has an ACL, may be held later by whoever opened it meanwhile: once it is had it is removed
-// and made anew (TakenLock::fitTo), the one judgement of its mode.
+// locks and work files with its own mode. Who holds a flock, and which holds the look cannot tell from a writer's,
+// flock_holders.h says (lookAtHolders, Holders::Writer). A writer of the file is a process that root, the writer's
+// own user, or another user whom the kernel lets write it by the file's owner, mode and access ACL (writesFile,
+// WriteRights) is by any of its ids. A lock, claim or work file that a writer holds, or that may be a writer's, is
+// waited for, or ends Busy where the change may give up, and is never removed or replaced while so held. One that
+// nobody holds is replaced or removed at once, and one that only those who may not write the file hold once the wait
+// has lasted 200 ms: a writer's change holds it for milliseconds and costs no look. The holders, and what the file
+// then lets them do, are looked at from then on about once a second, whoever waits and however often it tries, and by
+// one thread of the process at a time, since holders hand descriptors on and a file's mode changes (awaitHolder). A
+// lock of the writer's own that lets in more than it should, or has an ACL, may be held later by whoever opened it
+// meanwhile: once it is had it is removed and made anew (TakenLock::fitTo), the one judgement of its mode.
 //
 // What is another user's. Their lock is never used: the change fails at once with its write-failure status. So do
 // their claim and their work file where they may write the file, while they hold them, and whatever of theirs at those
@@ -35,11 +33,9 @@
 // root's work file that took their owner, and goes. Where they may not write the file, what they put there is nobody's
 // and goes, unless a writer holds it.
 //
-// What is removed. A name is removed only while it still leads to the file that was looked at (removeLookedAt), since
-// another writer may have put its own there in between, and never a file that a writer holds. What is moved aside to
-// be removed and turns out to be another's goes back, never over what took the name meanwhile: it then stays aside,
-// its holder finds its name gone, and a writer whose work file it was removes it once it let go of the name.
-// What a writer that ended on the way left aside, the next change removes (removeLeftAsidesBeside).
+// What is removed. A name is removed only while it still leads to the file that was looked at, never a file that a
+// writer holds, and by way of an aside name that nobody can take first (removeLookedAt); what a writer that ended on
+// the way left aside, the next change removes (removeLeftAsidesBeside, removeLeftAsides).
 //
 // The protocol. Writers of a file exclude each other by its lock, a file of its own beside it (lockOf). A clean-up may
 // remove that lock while a writer holds it, and the next writer then makes another and takes that, so two writers may
