@@ -151,7 +151,7 @@ class Look {
         if (const auto found = processAt(process)) likely.push_back(*found);
       }
     }
-    std::optional<uint64_t> keeper;
+    uint64_t keeper = 0;  // None yet: no process has the number 0.
     // Those who may not write, in the order in which they are looked at; those from `next` on were not yet, since a
     // keeper was found before them.
     std::vector<uint64_t> others;
@@ -173,23 +173,23 @@ class Look {
       for (const Process& process : made) {
         if (process.kind == Kind::Other) others.push_back(process.number);
       }
-      while (!keeper && next < others.size()) {
+      while (keeper == 0 && next < others.size()) {
         const uint64_t process = others[next++];
         if (keeps(process, false) == Kept::Yes) keeper = process;
         if (hadIt()) return Holders::LetGo;
       }
-      if (round > 0 && made.empty() && !keeper) return Holders::Writer;
+      if (round > 0 && made.empty() && keeper == 0) return Holders::Writer;
       // Only a writer can make a writer, and a child has only the descriptors of its parent: once a round finds no
       // writer made since the last listing, every writer that may keep one was looked at. The keeper may have handed
       // its descriptor on and let go of it since; once it is seen to keep it still, it is held by one who may not
       // write. A keeper that forked and ended is followed to those not looked at yet and those made since.
-      if (round == 0 || writersMade || !keeper) continue;
-      if (kindOf(*keeper) == Kind::Other && keeps(*keeper, false) == Kept::Yes) {
-        hint = static_cast<pid_t>(*keeper);
+      if (round == 0 || writersMade || keeper == 0) continue;
+      if (kindOf(keeper) == Kind::Other && keeps(keeper, false) == Kept::Yes) {
+        hint = static_cast<pid_t>(keeper);
         return Holders::OthersOnly;
       }
       if (hadIt()) return Holders::LetGo;
-      keeper.reset();
+      keeper = 0;
     }
     return Holders::Writer;
   }
