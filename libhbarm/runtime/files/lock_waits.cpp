@@ -193,6 +193,20 @@ Next foundHeld(const struct stat& held, OwnHold& own) {
   return {looks, age >= kFirstLook ? kRetryPause : kShortPause, age};
 }
 
+enum class Turn : uint8_t { Taken, Had, Failed };
+
+/// Waits for this process's turn to look at holders, into `turn`. Another thread's look may last while a crowd's
+/// descriptors are read, and this wait's own hold may end meanwhile: the flock of `descriptor` is tried between short
+/// pauses. As a look does not, the wait does not give up: a caller that gives up at once gets its look all the same.
+Turn awaitTurn(std::unique_lock<std::mutex>& turn, int descriptor) {
+  while (!turn.try_lock()) {
+    if (lockWholeFile(descriptor, Wait::NotAtAll)) return Turn::Had;
+    if (errno != EWOULDBLOCK) return Turn::Failed;
+    cvn_usleep(kShortPause);
+  }
+  return Turn::Taken;
+}
+
 void paused(const struct stat& held, const Next& next) {
   const std::lock_guard guard(holdsGuard);
   Hold* hold = holdOf(held);
@@ -281,7 +295,6 @@ Holders holdersOf(int descriptor, const WriteRights* file) {
     return std::ranges::any_of(ids.users, writesAs);
   };
   pid_t keeper = keeperFoundAt(held);
-  const std::lock_guard oneLook(looksGuard);
   const Holders holders =
       lookAtHolders(held, writes, keeper, [descriptor] { return lockWholeFile(descriptor, Wait::NotAtAll); });
   noteKeeper(held, keeper);
@@ -300,7 +313,15 @@ Await awaitHolder(int descriptor, const std::string& name, const std::string& fi
   while (!lockWholeFile(descriptor, Wait::NotAtAll)) {
     if (errno != EWOULDBLOCK) return Await::Failed;
     const Next next = foundHeld(held, own);
-    const Holders holders = next.looks ? holdersNow() : Holders::Writer;
+    Holders holders = Holders::Writer;
+    if (next.looks) {
+      std::unique_lock turn(looksGuard, std::defer_lock);
+      switch (awaitTurn(turn, descriptor)) {
+        case Turn::Taken: holders = holdersNow(); break;
+        case Turn::Had: holders = Holders::LetGo; break;
+        case Turn::Failed: return Await::Failed;
+      }
+    }
     // Let go during the look, and this caller's now.
     if (holders == Holders::LetGo) break;
     if (holders == Holders::OthersOnly) {

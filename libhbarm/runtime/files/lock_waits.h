@@ -27,8 +27,7 @@ bool ofAnotherWriter(const struct stat& named, const WriteRights& file);
 /// Who holds the flock that the open file at `descriptor` finds held, as lookAtHolders tells it, a writer of `file`
 /// (none: see writesFile) or not: each user of a process that keeps a descriptor of the open file is judged with the
 /// groups that the process has and those that the host's group file gives that user, who may hand the descriptor on to
-/// another process of theirs. One thread of the process looks at a time. The look tries the flock as it goes, and
-/// LetGo means that `descriptor` has it now.
+/// another process of theirs. The look tries the flock as it goes, and LetGo means that `descriptor` has it now.
 Holders holdersOf(int descriptor, const WriteRights* file);
 
 enum class Await : uint8_t {
@@ -40,7 +39,9 @@ enum class Await : uint8_t {
 
 /// Takes the flock of `descriptor`, what was found at `name` beside the file at `file` (empty: a named lock, which only
 /// root and its own user write), waiting while a writer of the file may hold it, as the rules at the head of
-/// runtime/files/work_files.h say. `givesUp` is asked at every pause, and true ends the wait; a signal does not.
+/// runtime/files/work_files.h say. One thread of the process looks at holders at a time; a wait whose turn to look
+/// comes meanwhile waits for it, and takes the flock if it is let go meanwhile. `givesUp` is asked at every pause, and
+/// true ends the wait; a signal does not.
 Await awaitHolder(int descriptor, const std::string& name, const std::string& file, const GiveUp& givesUp);
 
 }  // namespace hbarm

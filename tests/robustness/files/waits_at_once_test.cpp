@@ -145,6 +145,51 @@ TEST_F(BesideManyWaits, AChangeTriedAgainReplacesTheOtherUsersHold) {
   EXPECT_EQ(readFile(dataFile(kWaits)), "old\nmine\n");
 }
 
+/// Whether the thread is the one whose look the test holds up.
+thread_local bool heldUpThread = false;
+
+// One thread of a process looks at holders at a time. A wait whose turn to look comes while another thread's look
+// goes on, as one beside a crowd's descriptors may for seconds, takes its own lock as soon as it is let go.
+TEST(TurnToLook, BehindAnotherThreadsLookTakesItsOwnLockOnceLetGo) {
+  freezeClock(1'700'000'000);
+  makeFilesWithOpenLocks(2);
+  const std::string secondLock = dataFile(1) + ".lock";
+  const auto stopped = holdStopped(dataFile(0) + ".lock");
+  Signal held;
+  Signal letGo;
+  ChildProcess roots([&] {
+    const Descriptor lock(open(secondLock.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!lock || !lockWholeFile(lock.get())) return 1;
+    held.send();
+    return letGo.await() ? 0 : 1;
+  });
+  ASSERT_TRUE(held.await(kInTime));
+  std::atomic<bool> looking = false;
+  std::atomic<bool> goOn = false;
+  std::atomic<int> secondsTries = 0;
+  const BeforeFileCalls holdingUp([&](std::string_view call, const std::string& path, size_t) {
+    if (heldUpThread && call == "open" && path == "/proc/locks" && !looking.exchange(true)) {
+      eventually([&] { return goOn.load(); });
+    }
+    // The second change looks after some 200 tries 1 ms apart, and the tries after those wait for its turn.
+    if (call == "flock" && path == secondLock && ++secondsTries == 300) letGo.send();
+  });
+  std::thread first([&] {
+    heldUpThread = true;
+    static_cast<void>(
+        changeSharedFile(SharedFile{.path = dataFile(0), .givesUp = [&] { return goOn.load(); }}, kAddMine));
+  });
+  ASSERT_TRUE(eventually([&] { return looking.load(); }));
+  ChangeResult second;
+  const bool returned = returnsInTime([&] { second = changeSharedFile(SharedFile{.path = dataFile(1)}, kAddMine); });
+  const bool whileLooking = !goOn.exchange(true);
+  first.join();
+  EXPECT_EQ(roots.wait(), 0);
+  ASSERT_TRUE(returned && whileLooking) << "the second change waited for the end of the first one's look";
+  EXPECT_EQ(second.end, ChangeResult::End::Done);
+  EXPECT_EQ(readFile(dataFile(1)), "old\nmine\n");
+}
+
 /// A look at who holds a flock begins by opening /proc.
 bool isLook(std::string_view call, const std::string& path) { return call == "open" && path == "/proc"; }
 
