@@ -13,6 +13,7 @@
 #include "support/host_files.h"
 #include "support/host_test.h"
 #include "support/laid_proc.h"
+#include "support/other_user.h"
 #include "support/test_time.h"
 
 namespace test {
@@ -124,7 +125,8 @@ const Shown kShown[] = {
      true},
 };
 
-class LaidHolders : public HostTest, public testing::WithParamInterface<Shown> {};
+// The laid processes are of users and groups that only a simulated host with a second user maps.
+class LaidHolders : public WithOtherUser<HostTest>, public testing::WithParamInterface<Shown> {};
 
 INSTANTIATE_TEST_SUITE_P(Each, LaidHolders, testing::ValuesIn(kShown), testing::PrintToStringParamName());
 
