@@ -104,6 +104,15 @@ const Staged kStaged[] = {
        proc.startIs(keeper, 90000);
      },
      true},
+    // Whose start cannot be read, like a process just made.
+    {"WriterMadeAtAnEndedKeepersNumberUnreadable", theirKeeperAndItsChild, keepersDescriptorInfo, 1,
+     [](LaidProc& proc, const std::string& opened, int) {
+       const pid_t keeper = keeperOf(opened);
+       proc.end(keeper);
+       keeps(proc, keeper, 0);
+       proc.unreadable(std::to_string(keeper) + "/stat");
+     },
+     true},
     // The child is another user's too: the one look that there is follows the descriptor to it.
     {"KeeperHandsItOnToAChildAndEnds", theirKeeper, keepersDescriptorInfo, 1,
      [](LaidProc& proc, const std::string&, int) {
