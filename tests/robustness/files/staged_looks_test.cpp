@@ -2,28 +2,18 @@
 // number below those listed or at an ended one's, a keeper hands its descriptor on and ends, a writer moves its
 // descriptor between two reads of its table. Each is laid in a /proc of the test's own and made to happen as the look
 // opens a given entry, so that "during the look" takes no timing.
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
-#include <filesystem>
-
-#include "runtime/files/flocks.h"
-#include "runtime/files/lock_waits.h"
-#include "shared_data.h"
-#include "support/child_process.h"
+#include "laid_waits.h"
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
-#include "support/laid_proc.h"
 #include "support/test_time.h"
 
 namespace test {
 namespace {
 
-using namespace hbarm;
-namespace fs = std::filesystem;
-
-const std::string kLock = kData + ".lock";
+const std::string& kLock = kLaidLock;
 
 constexpr pid_t kKeeper = 4000;
 constexpr pid_t kKeepersChild = 4500;
@@ -160,34 +150,22 @@ INSTANTIATE_TEST_SUITE_P(Each, StagedLooks, testing::ValuesIn(kStaged), testing:
 TEST_P(StagedLooks, ReplaceOnlyWhatNoWriterMayKeepAsTheLookEnds) {
   writeFile(kData, "old\n");
   setMode(kData, 0644);
-  writeFile(kLock, "");
-  setMode(kLock, 0644);
-  const ino_t lock = statusOf(kLock).st_ino;
-  const Descriptor held(open(kLock.c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_TRUE(held && lockWholeFile(held.get()));
-  enum Answer : int { kWaited = 0, kRemoved = 1, kOther = 2, kUnstaged = 3, kNoProc = 125 };
-  ChildProcess waiter([] {
-    const Staged& staged = GetParam();
-    LaidProc proc(getpid());
-    staged.lay(proc);
-    if (!proc.mountAndLookAsAnyone()) return int(kNoProc);
-    int seen = 0;
+  int seen = 0;
+  const Staged& staged = GetParam();
+  // The first look comes after 200 ms, the next a second later.
+  const LaidOutcome outcome = waitBehindLaid(staged.lay, 600ms, [&](LaidProc& proc, const auto& wait) {
     const BeforeFileCalls staging([&](std::string_view call, const std::string& path, size_t) {
       if (!call.starts_with("open") || !staged.at(path)) return;
       ++seen;
       if (staged.nth == 0 || seen == staged.nth) staged.change(proc, path, seen);
     });
-    const Descriptor mine(open(kLock.c_str(), O_RDWR | O_CLOEXEC));
-    // The first look comes after 200 ms, the next a second later.
-    const auto answer = awaitHolder(mine.get(), kLock, kData, afterPausing(600ms));
-    if (seen < std::max(staged.nth, 1)) return int(kUnstaged);
-    return int(answer == Await::GaveUp ? kWaited : answer == Await::Removed ? kRemoved : kOther);
+    const LaidWait answer = wait();
+    return seen < std::max(staged.nth, 1) ? LaidWait::Unstaged : answer;
   });
-  const int answer = waiter.wait();
-  ASSERT_NE(answer, kNoProc) << "no /proc of the test's own";
-  ASSERT_NE(answer, kUnstaged) << "the look never reached the moment of the change";
-  EXPECT_EQ(answer, GetParam().waits ? kWaited : kRemoved);
-  EXPECT_EQ(fs::exists(kLock) && statusOf(kLock).st_ino == lock, GetParam().waits);
+  ASSERT_NE(outcome.answer, LaidWait::NoProc) << "no /proc of the test's own";
+  ASSERT_NE(outcome.answer, LaidWait::Unstaged) << "the look never reached the moment of the change";
+  EXPECT_EQ(outcome.answer, staged.waits ? LaidWait::GaveUp : LaidWait::Removed);
+  EXPECT_EQ(outcome.lockKept, staged.waits);
 }
 
 }  // namespace
