@@ -55,15 +55,26 @@ void LaidProc::task(pid_t process, pid_t task, const std::string& status) {
   writeFile(path(folder + "/status"), status);
   if (process != task) return;
   writeFile(path(std::to_string(process) + "/status"), status);
-  // Its stat, of which a look reads the start, the 22nd field, to tell a process from one that got its number later.
-  const std::string start = std::to_string(1000 + process);
-  writeFile(path(std::to_string(process) + "/stat"),
-            std::to_string(process) + " (laid) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 " + start + " 0 0\n");
+  startIs(process, 1000 + static_cast<unsigned long>(process));
+}
+
+void LaidProc::startIs(pid_t process, unsigned long start) {
+  // A look reads the start, the 22nd field, to tell a process from one that got its number later.
+  writeFile(
+      path(std::to_string(process) + "/stat"),
+      std::to_string(process) + " (laid) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 " + std::to_string(start) + " 0 0\n");
+}
+
+void LaidProc::end(pid_t process) {
+  fs::create_directories(path("ended"));
+  const std::string entry = std::to_string(process);
+  fs::rename(path(entry), path("ended/" + entry + "-" + std::to_string(ended_++)));
 }
 
 void LaidProc::descriptor(pid_t process, pid_t task, int number, const std::string& file, bool holds) {
   const std::string folder = taskFolder(process, task);
   const std::string entry = std::to_string(number);
+  fs::remove(path(folder + "/fd/" + entry));
   fs::create_symlink(file, path(folder + "/fd/" + entry));
   const struct stat status = statusOf(file);
   std::string info = "pos:\t0\nflags:\t02100000\nmnt_id:\t30\nino:\t" + std::to_string(status.st_ino) + "\n";

@@ -19,10 +19,17 @@ class LaidProc {
   /// Empty, in `folder`, but for `self`, which names `self`, and ns_last_pid, which names it too.
   explicit LaidProc(pid_t self, std::string folder = "/tmp/laid-proc");
 
-  /// A thread `task` of `process`, whose status holds `status`; the first of a process gives it its stat too.
+  /// A thread `task` of `process`, whose status holds `status`; the first of a process gives it its stat too, which
+  /// shows it begun at 1000 + `process`. Laid again, it shows the ids of `status` from then on.
   void task(pid_t process, pid_t task, const std::string& status);
   /// A descriptor `number` of the task, which leads to `file`; where `holds`, a flock of the file is held through it.
+  /// One of that number that the task had already is replaced, as by dup2.
   void descriptor(pid_t process, pid_t task, int number, const std::string& file, bool holds);
+  /// The process ends: its entry goes. It is moved out of sight rather than removed, so that a process laid later
+  /// under its number gets an entry of another inode, as in the kernel's own /proc.
+  void end(pid_t process);
+  /// The start that the process's stat shows, as one that got the number of an ended process shows its own.
+  void startIs(pid_t process, unsigned long start);
   /// Makes an entry below the folder, such as "PID/task", one that nobody but a holder of the right to pass by every
   /// file's mode may read.
   void unreadable(const std::string& entry);
@@ -40,6 +47,7 @@ class LaidProc {
 
  private:
   std::string folder_;
+  unsigned ended_ = 0;
 };
 
 }  // namespace test

@@ -263,8 +263,9 @@ class Look {
         // gets another: the same entry is the same process, and another is told by its start.
         if (known->second.entry == entries.inode()) continue;
         const auto stat = textAt(proc_.get(), std::string(name) + "/stat");
-        if (!stat) continue;
-        if (startOf(*stat) == known->second.start) {
+        // One whose start cannot be read may be another all the same: it is looked at as one made just now.
+        if (!stat && ended(errno)) continue;
+        if (stat && startOf(*stat) == known->second.start) {
           known->second.entry = entries.inode();
           continue;
         }

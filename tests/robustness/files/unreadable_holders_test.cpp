@@ -1,28 +1,18 @@
 // What a look at who holds a flock cannot read counts against replacing it: a keeper whose ids cannot all be told, or
 // a writer who may keep a descriptor that cannot be looked at, holds the wait up as a writer does. The suite's looks
 // run as root, to which the host's /proc hides nothing, so these are laid out in a /proc of the test's own.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <filesystem>
-
-#include "runtime/files/flocks.h"
-#include "runtime/files/lock_waits.h"
-#include "shared_data.h"
-#include "support/child_process.h"
+#include "laid_waits.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
-#include "support/laid_proc.h"
 #include "support/other_user.h"
 #include "support/test_time.h"
 
 namespace test {
 namespace {
 
-using namespace hbarm;
-namespace fs = std::filesystem;
-
-const std::string kLock = kData + ".lock";
+const std::string& kLock = kLaidLock;
 
 // Laid out as processes of the host: the other user's keeper, and a writer of root's.
 constexpr pid_t kKeeper = 4000;
@@ -137,24 +127,10 @@ TEST_P(LaidHolders, HoldUpTheWaitWhereAnyOfThemMayBeAWriter) {
   writeFile(kData, "old\n");
   ASSERT_EQ(chown(kData.c_str(), 0, kWritingGroup), 0);
   setMode(kData, 0664);
-  writeFile(kLock, "");
-  setMode(kLock, 0644);
-  const ino_t lock = statusOf(kLock).st_ino;
-  const Descriptor held(open(kLock.c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_TRUE(held && lockWholeFile(held.get()));
-  enum Answer : int { kWaited = 0, kRemoved = 1, kOther = 2, kNoProc = 125 };
-  ChildProcess waiter([] {
-    LaidProc proc(getpid());
-    GetParam().lay(proc);
-    if (!proc.mountAndLookAsAnyone()) return int(kNoProc);
-    const Descriptor mine(open(kLock.c_str(), O_RDWR | O_CLOEXEC));
-    const auto answer = awaitHolder(mine.get(), kLock, kData, afterPausing(1100ms));
-    return int(answer == Await::GaveUp ? kWaited : answer == Await::Removed ? kRemoved : kOther);
-  });
-  const int answer = waiter.wait();
-  ASSERT_NE(answer, kNoProc) << "no /proc of the test's own";
-  EXPECT_EQ(answer, GetParam().waits ? kWaited : kRemoved);
-  EXPECT_EQ(fs::exists(kLock) && statusOf(kLock).st_ino == lock, GetParam().waits);
+  const LaidOutcome outcome = waitBehindLaid(GetParam().lay, 1100ms);
+  ASSERT_NE(outcome.answer, LaidWait::NoProc) << "no /proc of the test's own";
+  EXPECT_EQ(outcome.answer, GetParam().waits ? LaidWait::GaveUp : LaidWait::Removed);
+  EXPECT_EQ(outcome.lockKept, GetParam().waits);
 }
 
 }  // namespace
