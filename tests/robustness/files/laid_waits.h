@@ -2,6 +2,8 @@
 // it: the libraries' look at its holders meets only what the test laid.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,6 +14,11 @@
 namespace test {
 
 inline const std::string kLaidLock = kData + ".lock";
+
+// Laid out as processes of the host: the other user's keeper, and a writer of root's.
+inline constexpr pid_t kLaidKeeper = 4000;
+inline constexpr pid_t kLaidWriter = 4100;
+inline constexpr uid_t kLaidOtherUser = 1000;
 
 /// How the wait ended; NoProc where no /proc of the test's own could be mounted, and Unstaged where what was to change
 /// while the wait went on never came.

@@ -14,14 +14,9 @@
 namespace test {
 namespace {
 
-const std::string& kLock = kLaidLock;
-
-constexpr pid_t kKeeper = 4000;
 constexpr pid_t kKeepersChild = 4500;
-constexpr pid_t kWriter = 4100;
 // A number below every other, as one given after the numbers came round past pid_max.
 constexpr pid_t kCameRound = 300;
-constexpr uid_t kTheirs = 1000;
 
 /// What the laid /proc shows as the look begins, what changes in it as the look opens an entry, and whether the wait
 /// goes on.
@@ -41,21 +36,21 @@ void PrintTo(const Staged& staged, std::ostream* out) { *out << staged.name; }
 /// A process of `user`'s that keeps the flock through its descriptor 3.
 void keeps(LaidProc& proc, pid_t process, uid_t user) {
   proc.task(process, process, taskStatus(user, user));
-  proc.descriptor(process, process, 3, kLock, true);
+  proc.descriptor(process, process, 3, kLaidLock, true);
 }
 
-void theirKeeper(LaidProc& proc) { keeps(proc, kKeeper, kTheirs); }
+void theirKeeper(LaidProc& proc) { keeps(proc, kLaidKeeper, kLaidOtherUser); }
 
 /// The keeper and a child of its, which keeps the same open file.
 void theirKeeperAndItsChild(LaidProc& proc) {
   theirKeeper(proc);
-  keeps(proc, kKeepersChild, kTheirs);
+  keeps(proc, kKeepersChild, kLaidOtherUser);
 }
 
 /// The look at a keeper's descriptor of the lock, once the first listing of /proc is over and the keeper was judged
 /// one who may not write.
 bool keepersDescriptorInfo(const std::string& opened) {
-  return opened.ends_with("/" + std::to_string(kKeeper) + "/fdinfo/3") ||
+  return opened.ends_with("/" + std::to_string(kLaidKeeper) + "/fdinfo/3") ||
          opened.ends_with("/" + std::to_string(kKeepersChild) + "/fdinfo/3");
 }
 
@@ -66,18 +61,18 @@ pid_t keeperOf(const std::string& opened) {
 }
 
 bool writersDescriptorInfo(const std::string& opened) {
-  const std::string entry = "/" + std::to_string(kWriter) + "/fdinfo/";
+  const std::string entry = "/" + std::to_string(kLaidWriter) + "/fdinfo/";
   return opened.ends_with(entry + "3") || opened.ends_with(entry + "4");
 }
 
 bool writersThirdDescriptorInfo(const std::string& opened) {
-  return opened.ends_with("/" + std::to_string(kWriter) + "/fdinfo/3");
+  return opened.ends_with("/" + std::to_string(kLaidWriter) + "/fdinfo/3");
 }
 
 const Staged kStaged[] = {
     // As by a set-user-id program that the keeper runs.
     {"KeepersIdsBecomeAWritersOnceJudged", theirKeeper, keepersDescriptorInfo, 1,
-     [](LaidProc& proc, const std::string&, int) { proc.task(kKeeper, kKeeper, taskStatus(0, 0)); }, true},
+     [](LaidProc& proc, const std::string&, int) { proc.task(kLaidKeeper, kLaidKeeper, taskStatus(0, 0)); }, true},
     // A child of the keeper's ran a set-user-id program, which keeps the descriptor, and the keeper ends. What it
     // looks at still, through the folders it opened, is its descriptor as it was.
     {"WriterMadeBelowTheListedNumbers", theirKeeperAndItsChild, keepersDescriptorInfo, 1,
@@ -107,8 +102,8 @@ const Staged kStaged[] = {
     // The child is another user's too: the one look that there is follows the descriptor to it.
     {"KeeperHandsItOnToAChildAndEnds", theirKeeper, keepersDescriptorInfo, 1,
      [](LaidProc& proc, const std::string&, int) {
-       keeps(proc, kKeepersChild, kTheirs);
-       proc.end(kKeeper);
+       keeps(proc, kKeepersChild, kLaidOtherUser);
+       proc.end(kLaidKeeper);
      },
      false},
     // The writer has two descriptors of the lock, neither of the flock; after the first of them was read, the flocked
@@ -116,13 +111,13 @@ const Staged kStaged[] = {
     {"WritersDescriptorMovesOntoOneReadAlready",
      [](LaidProc& proc) {
        theirKeeper(proc);
-       proc.task(kWriter, kWriter, taskStatus(0, 0));
-       proc.descriptor(kWriter, kWriter, 3, kLock, false);
-       proc.descriptor(kWriter, kWriter, 4, kLock, false);
+       proc.task(kLaidWriter, kLaidWriter, taskStatus(0, 0));
+       proc.descriptor(kLaidWriter, kLaidWriter, 3, kLaidLock, false);
+       proc.descriptor(kLaidWriter, kLaidWriter, 4, kLaidLock, false);
      },
      writersDescriptorInfo, 2,
      [](LaidProc& proc, const std::string& opened, int) {
-       proc.descriptor(kWriter, kWriter, opened.ends_with("3") ? 4 : 3, kLock, true);
+       proc.descriptor(kLaidWriter, kLaidWriter, opened.ends_with("3") ? 4 : 3, kLaidLock, true);
      },
      true},
     // Its descriptor 9 leads elsewhere at each read.
@@ -130,13 +125,13 @@ const Staged kStaged[] = {
      [](LaidProc& proc) {
        theirKeeper(proc);
        writeFile(proc.path("elsewhere"), "");
-       proc.task(kWriter, kWriter, taskStatus(0, 0));
-       proc.descriptor(kWriter, kWriter, 3, kLock, false);
-       proc.descriptor(kWriter, kWriter, 9, proc.path("elsewhere"), false);
+       proc.task(kLaidWriter, kLaidWriter, taskStatus(0, 0));
+       proc.descriptor(kLaidWriter, kLaidWriter, 3, kLaidLock, false);
+       proc.descriptor(kLaidWriter, kLaidWriter, 9, proc.path("elsewhere"), false);
      },
      writersThirdDescriptorInfo, 0,
      [](LaidProc& proc, const std::string&, int count) {
-       proc.descriptor(kWriter, kWriter, 9, count % 2 == 1 ? kData : proc.path("elsewhere"), false);
+       proc.descriptor(kLaidWriter, kLaidWriter, 9, count % 2 == 1 ? kData : proc.path("elsewhere"), false);
      },
      true},
 };

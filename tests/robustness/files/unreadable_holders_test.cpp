@@ -12,13 +12,7 @@
 namespace test {
 namespace {
 
-const std::string& kLock = kLaidLock;
-
-// Laid out as processes of the host: the other user's keeper, and a writer of root's.
-constexpr pid_t kKeeper = 4000;
-constexpr pid_t kWriter = 4100;
 constexpr pid_t kAnother = 4200;
-constexpr uid_t kTheirs = 1000;
 // A group that the file lets write, of which the other user is no member by the host's group file.
 constexpr gid_t kWritingGroup = 4242;
 
@@ -32,25 +26,25 @@ struct Shown {
 void PrintTo(const Shown& shown, std::ostream* out) { *out << shown.name; }
 
 void theirKeeper(LaidProc& proc) {
-  proc.task(kKeeper, kKeeper, taskStatus(kTheirs, kTheirs));
-  proc.descriptor(kKeeper, kKeeper, 3, kLock, true);
+  proc.task(kLaidKeeper, kLaidKeeper, taskStatus(kLaidOtherUser, kLaidOtherUser));
+  proc.descriptor(kLaidKeeper, kLaidKeeper, 3, kLaidLock, true);
 }
 
 /// A writer of root's with a descriptor of the lock through which no flock is held.
 void rootsBystander(LaidProc& proc) {
   theirKeeper(proc);
-  proc.task(kWriter, kWriter, taskStatus(0, 0));
-  proc.descriptor(kWriter, kWriter, 3, kLock, false);
+  proc.task(kLaidWriter, kLaidWriter, taskStatus(0, 0));
+  proc.descriptor(kLaidWriter, kLaidWriter, 3, kLaidLock, false);
 }
 
 /// Another process that keeps the lock, of ids that `status` shows.
 void anotherOfTheirs(LaidProc& proc, const std::string& status) {
   proc.task(kAnother, kAnother, status);
-  proc.descriptor(kAnother, kAnother, 3, kLock, true);
+  proc.descriptor(kAnother, kAnother, 3, kLaidLock, true);
 }
 
 const std::string kAnothersTask = std::to_string(kAnother) + "/task";
-const std::string kWritersTask = std::to_string(kWriter) + "/task";
+const std::string kWritersTask = std::to_string(kLaidWriter) + "/task";
 
 const Shown kShown[] = {
     {"TheirKeeperAlone", theirKeeper, false},
@@ -58,14 +52,14 @@ const Shown kShown[] = {
     {"BesideOneWhoseTasksAreUnlisted",
      [](LaidProc& proc) {
        theirKeeper(proc);
-       anotherOfTheirs(proc, taskStatus(kTheirs, kTheirs));
+       anotherOfTheirs(proc, taskStatus(kLaidOtherUser, kLaidOtherUser));
        proc.unreadable(kAnothersTask);
      },
      true},
     {"BesideOneWhoseStatusIsUnread",
      [](LaidProc& proc) {
        theirKeeper(proc);
-       anotherOfTheirs(proc, taskStatus(kTheirs, kTheirs));
+       anotherOfTheirs(proc, taskStatus(kLaidOtherUser, kLaidOtherUser));
        proc.unreadable(kAnothersTask + "/4200/status");
      },
      true},
@@ -79,13 +73,13 @@ const Shown kShown[] = {
     {"KeepersOtherThreadIsRoots",
      [](LaidProc& proc) {
        theirKeeper(proc);
-       proc.task(kKeeper, kKeeper + 1, taskStatus(0, 0));
+       proc.task(kLaidKeeper, kLaidKeeper + 1, taskStatus(0, 0));
      },
      true},
     {"KeepersOtherGroupWrites",
      [](LaidProc& proc) {
-       proc.task(kKeeper, kKeeper, taskStatus(kTheirs, kTheirs, {kWritingGroup}));
-       proc.descriptor(kKeeper, kKeeper, 3, kLock, true);
+       proc.task(kLaidKeeper, kLaidKeeper, taskStatus(kLaidOtherUser, kLaidOtherUser, {kWritingGroup}));
+       proc.descriptor(kLaidKeeper, kLaidKeeper, 3, kLaidLock, true);
      },
      true},
     {"WritersTasksUnlisted",
@@ -103,8 +97,8 @@ const Shown kShown[] = {
     {"WritersDescriptorHidden",
      [](LaidProc& proc) {
        theirKeeper(proc);
-       proc.task(kWriter, kWriter, taskStatus(0, 0));
-       proc.hiddenDescriptor(kWriter, kWriter, 3);
+       proc.task(kLaidWriter, kLaidWriter, taskStatus(0, 0));
+       proc.hiddenDescriptor(kLaidWriter, kLaidWriter, 3);
      },
      true},
     {"OfAnotherPidNamespace",
