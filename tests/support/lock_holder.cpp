@@ -11,6 +11,7 @@
 
 #include "base/file.h"
 #include "runtime/files/flocks.h"
+#include "support/other_user.h"
 #include "support/test_time.h"
 
 namespace test {
@@ -26,6 +27,19 @@ std::unique_ptr<ChildProcess> holdStopped(const std::string& lock) {
   });
   EXPECT_TRUE(held.await()) << lock;
   return holder;
+}
+
+HeldUntilLetGo::HeldUntilLetGo(const std::string& lock, By by)
+    : holder_([this, lock, by] {
+        const auto hold = [this, &lock] {
+          const hbarm::Descriptor file(open(lock.c_str(), O_RDONLY | O_CLOEXEC));
+          if (!file || !hbarm::lockWholeFile(file.get())) return 1;
+          held_.send();
+          return letGo_.await(kInTime * 3) ? 0 : 1;
+        };
+        return by == By::TheOtherUser ? asOtherUser(hold)() : hold();
+      }) {
+  EXPECT_TRUE(held_.await(kInTime)) << lock;
 }
 
 pid_t takenByAChildThatEnds(int file) {

@@ -94,15 +94,7 @@ TEST_P(LockHeldByThem, IsWaitedForWhereTheFileLetsThemWrite) {
   writeFile(kLock, "");
   setMode(kLock, 0644);
   const ino_t theirs = statusOf(kLock).st_ino;
-  Signal held;
-  Signal letGo;
-  ChildProcess holder(asOtherUser([&] {
-    const Descriptor lock(open(kLock.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!lock || !lockWholeFile(lock.get())) return 1;
-    held.send();
-    return letGo.await(kInTime * 3) ? 0 : 1;
-  }));
-  ASSERT_TRUE(held.await());
+  HeldUntilLetGo holder(kLock, HeldUntilLetGo::By::TheOtherUser);
   int looks = 0;
   bool letThemGo = false;
   ChangeResult changed;
@@ -112,7 +104,7 @@ TEST_P(LockHeldByThem, IsWaitedForWhereTheFileLetsThemWrite) {
       EXPECT_EQ(statusOf(kLock).st_ino, theirs) << "their lock was removed";
       EXPECT_EQ(readFile(kData), "old\n") << "the change went on beside them";
       letThemGo = true;
-      letGo.send();
+      holder.letGo();
       EXPECT_EQ(holder.wait(), 0);
     });
     ASSERT_TRUE(returnsInTime([&] { changed = changeSharedFile(kData, DEFFILEMODE, kAddMine); }));
@@ -123,7 +115,7 @@ TEST_P(LockHeldByThem, IsWaitedForWhereTheFileLetsThemWrite) {
   if (!rights.writes) {
     EXPECT_EQ(looks, 1);
   }
-  letGo.send();
+  holder.letGo();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/file_faults.h"
 #include "support/host_files.h"
 #include "support/host_test.h"
+#include "support/lock_holder.h"
 #include "support/other_user.h"
 #include "support/test_time.h"
 
@@ -92,15 +93,7 @@ TEST_F(FailedLooksOfAHold, AHeldLockWhoseStatusCannotBeHadIsWaitedFor) {
   writeFile(lock, "");
   setMode(lock, 0644);
   const ino_t theirs = statusOf(lock).st_ino;
-  Signal held;
-  Signal letGo;
-  ChildProcess holder(asOtherUser([&] {
-    const Descriptor taken(open(lock.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!taken || !lockWholeFile(taken.get())) return 1;
-    held.send();
-    return letGo.await(kInTime * 3) ? 0 : 1;
-  }));
-  ASSERT_TRUE(held.await(kInTime));
+  HeldUntilLetGo holder(lock, HeldUntilLetGo::By::TheOtherUser);
   std::atomic<bool> waiting = false;
   const GiveUp givesUp = [&waiting, waited = afterPausing(1100ms)] {
     waiting = true;
@@ -112,7 +105,7 @@ TEST_F(FailedLooksOfAHold, AHeldLockWhoseStatusCannotBeHadIsWaitedFor) {
         [&](std::string_view call, const std::string& path) { return waiting && call == "fstat" && path == lock; });
     changed = changeSharedFile(SharedFile{.path = kData, .givesUp = givesUp}, FileChange::toText("new"));
   }
-  letGo.send();
+  holder.letGo();
   EXPECT_EQ(holder.wait(), 0);
   EXPECT_EQ(changed.end, ChangeResult::End::Busy);
   EXPECT_EQ(statusOf(lock).st_ino, theirs);

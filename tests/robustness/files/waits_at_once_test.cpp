@@ -106,15 +106,7 @@ TEST_F(BesideManyWaits, AChangeTriedAgainReplacesTheOtherUsersHold) {
     return 0;
   });
   ASSERT_TRUE(held.await(kInTime));
-  Signal theirsHeld;
-  Signal letGo;
-  ChildProcess theirs(asOtherUser([&] {
-    const Descriptor lock(open(theirLock.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!lock || !lockWholeFile(lock.get())) return 1;
-    theirsHeld.send();
-    return letGo.await(kInTime * 3) ? 0 : 1;
-  }));
-  ASSERT_TRUE(theirsHeld.await(kInTime));
+  HeldUntilLetGo theirs(theirLock, HeldUntilLetGo::By::TheOtherUser);
   freezeClock(1'700'000'000);
   std::atomic<bool> done = false;
   std::atomic<int> waiting = 0;
@@ -137,7 +129,7 @@ TEST_F(BesideManyWaits, AChangeTriedAgainReplacesTheOtherUsersHold) {
   }
   done = true;
   for (std::thread& wait : waits) wait.join();
-  letGo.send();
+  theirs.letGo();
   EXPECT_EQ(theirs.wait(), 0);
   std::vector<ChangeResult::End> expected(10, ChangeResult::End::Busy);
   expected.push_back(ChangeResult::End::Done);
@@ -155,15 +147,7 @@ TEST(TurnToLook, BehindAnotherThreadsLookTakesItsOwnLockOnceLetGo) {
   makeFilesWithOpenLocks(2);
   const std::string secondLock = dataFile(1) + ".lock";
   const auto stopped = holdStopped(dataFile(0) + ".lock");
-  Signal held;
-  Signal letGo;
-  ChildProcess roots([&] {
-    const Descriptor lock(open(secondLock.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!lock || !lockWholeFile(lock.get())) return 1;
-    held.send();
-    return letGo.await() ? 0 : 1;
-  });
-  ASSERT_TRUE(held.await(kInTime));
+  HeldUntilLetGo roots(secondLock, HeldUntilLetGo::By::Root);
   std::atomic<bool> looking = false;
   std::atomic<bool> goOn = false;
   std::atomic<int> secondsTries = 0;
@@ -172,7 +156,7 @@ TEST(TurnToLook, BehindAnotherThreadsLookTakesItsOwnLockOnceLetGo) {
       eventually([&] { return goOn.load(); });
     }
     // The second change looks after some 200 tries 1 ms apart, and the tries after those wait for its turn.
-    if (call == "flock" && path == secondLock && ++secondsTries == 300) letGo.send();
+    if (call == "flock" && path == secondLock && ++secondsTries == 300) roots.letGo();
   });
   std::thread first([&] {
     heldUpThread = true;
